@@ -1,0 +1,1 @@
+// Benchmarks of the engine core; each file adds its own cases.

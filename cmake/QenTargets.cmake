@@ -1,0 +1,43 @@
+# Helpers shared by every subsystem folder.
+#
+# A subsystem library takes every source below its folder (platform subfolders
+# such as opengl/ or sdl/ included), so adding a class never means editing a
+# list of files. Headers are included relative to engine/ or the project root:
+#   #include "core/Array.h"          (engine)
+#   #include "game/app/GGameApplication.h"
+
+# qen_add_library(<name> [DEPENDS <lib>...] [PACKAGES <imported target>...])
+function(qen_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES})
+endfunction()
+
+# qen_add_tests(<name> <library>...): one GoogleTest executable from every
+# test source below the calling folder, registered with CTest.
+function(qen_add_tests name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE QEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+endfunction()
+
+# qen_add_bench(<name> <library>...): one Google Benchmark executable from every
+# source below the calling folder. Built with the project, never run by CTest.
+function(qen_add_bench name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
