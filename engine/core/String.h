@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <type_traits>
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "string order scans words little-endian");
+
 namespace qen {
 namespace core {
 
@@ -357,7 +359,22 @@ public:
     // signed bytes); a prefix sorts before the longer text.
     bool operator<(const string& other) const {
         const u32 common = (Used < other.Used ? Used : other.Used) - 1;
-        for (u32 i = 0; i < common; ++i) {
+        // Keys often share long prefixes: skip equal 8-byte runs first.
+        constexpr u32 PerWord = sizeof(u64) / sizeof(T);
+        u32 i = 0;
+        for (; i + PerWord <= common; i += PerWord) {
+            u64 a;
+            u64 b;
+            std::memcpy(&a, Characters + i, sizeof(a));
+            std::memcpy(&b, other.Characters + i, sizeof(b));
+            if (a != b) {
+                // On little-endian machines the lowest differing bit lies in
+                // the first differing character.
+                i += static_cast<u32>(__builtin_ctzll(a ^ b)) / (8 * sizeof(T));
+                return detail::orderValue(Characters[i]) < detail::orderValue(other.Characters[i]);
+            }
+        }
+        for (; i < common; ++i) {
             const s64 a = detail::orderValue(Characters[i]);
             const s64 b = detail::orderValue(other.Characters[i]);
             if (a != b) {

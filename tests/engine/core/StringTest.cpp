@@ -236,6 +236,11 @@ TEST(String, LessIsMapKeyOrder) {
         {"ab", "abc", true},  {"abc", "abd", true}, {"b", "abc", false},
         {"abc", "abc", false}, {"abc", "ab", false}, {"", "a", true},
         {"\x80", "a", true}, // narrow characters compare as signed bytes
+        {"abc\x80" "efghij", "abcAefghij", true}, // ... also inside a long common run
+        {"abcAefghij", "abc\x80" "efghij", false},
+        {"content/scenes/b", "content/scenes/a", false},
+        {"content/scenes/a", "content/scenes/b", true},
+        {"content/scenes/", "content/scenes/a", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stringc(c.a) < stringc(c.b), c.less) << c.a << " < " << c.b;
