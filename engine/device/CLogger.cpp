@@ -18,7 +18,7 @@ const wchar_t FileLineEnd[] = L"\r";
 constexpr std::size_t ConsoleLineEndLength = 2;
 constexpr std::size_t FileLineEndLength = 1;
 
-// Narrow text is widened in pieces of this many characters.
+// Narrow text is widened in chunks of this many characters.
 constexpr std::size_t WidenChunk = 256;
 
 std::atomic<CLogger*> Instance{nullptr};
@@ -186,8 +186,8 @@ void CLogger::writeLine(s32 level, const T* text, std::size_t length) {
         // The stream's own lock keeps the line whole against other threads.
         flockfile(console);
         core::writeUtf8(console, prefix, prefixLength);
-        forWide(text, length, [console](const wchar_t* piece, std::size_t count) {
-            core::writeUtf8(console, piece, count);
+        forWide(text, length, [console](const wchar_t* chunk, std::size_t count) {
+            core::writeUtf8(console, chunk, count);
         });
         core::writeUtf8(console, ConsoleLineEnd, ConsoleLineEndLength);
         std::fflush(console);
@@ -202,8 +202,8 @@ void CLogger::writeLine(s32 level, const T* text, std::size_t length) {
     if (!file)
         return;
     std::fwrite(prefix, sizeof(wchar_t), prefixLength, file);
-    forWide(text, length, [file](const wchar_t* piece, std::size_t count) {
-        std::fwrite(piece, sizeof(wchar_t), count, file);
+    forWide(text, length, [file](const wchar_t* chunk, std::size_t count) {
+        std::fwrite(chunk, sizeof(wchar_t), count, file);
     });
     std::fwrite(FileLineEnd, sizeof(wchar_t), FileLineEndLength, file);
     std::fflush(file);
