@@ -1,5 +1,6 @@
 #include "core/CEngineServices.h"
 
+#include "core/CObjectMap.h"
 #include "core/CRandomGenerator.h"
 
 #include <cstdio>
@@ -8,12 +9,14 @@ namespace qen {
 
 namespace {
 
+CRefCounted* createObjectMap() { return new CObjectMap(); }
 CRefCounted* createRandomGenerator() { return new CRandomGenerator(); }
 
 // Plain constant-initialised storage: valid before any constructor has run and
-// after the services are gone, so registration works at any time.
+// after the services are gone, so registration works at any time. Core's own
+// members have their creators from the start.
 CEngineServices::MemberCreator Creators[CEngineServices::ESS_COUNT] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &createRandomGenerator,
+    nullptr, nullptr, nullptr, &createObjectMap, nullptr, nullptr, nullptr, &createRandomGenerator,
 };
 CEngineServices* CachedInstance = nullptr;
 bool Destroyed = false;
@@ -58,10 +61,9 @@ CRefCounted* CEngineServices::getMember(EServiceSlot slot) const {
     return slot < ESS_COUNT ? Members[slot].get() : nullptr;
 }
 
-CRandomGenerator* CEngineServices::getRandomGenerator() const {
-    // Only core fills this slot, so the member is always a CRandomGenerator.
-    return static_cast<CRandomGenerator*>(Members[ESS_RANDOM_GENERATOR].get());
-}
+CObjectMap* CEngineServices::getObjectMap() const { return get<CObjectMap>(ESS_OBJECT_MAP); }
+
+CRandomGenerator* CEngineServices::getRandomGenerator() const { return get<CRandomGenerator>(ESS_RANDOM_GENERATOR); }
 
 CEngineServices::CEngineServices() {
     for (u32 slot = 0; slot < ESS_COUNT; ++slot)

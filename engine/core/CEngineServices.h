@@ -6,6 +6,7 @@
 
 namespace qen {
 
+class CObjectMap;
 class CRandomGenerator;
 
 // The process-wide owner of the engine's registries and factories, so that
@@ -53,8 +54,9 @@ public:
     static CEngineServices* existingInstance();
 
     // Sets the creator of a slot. Registering the same creator again is
-    // harmless; a different creator for a taken slot, the core-owned random
-    // generator slot or a slot out of range is refused (false).
+    // harmless; a different creator for a taken slot (core's own object map
+    // and random generator slots included) or a slot out of range is refused
+    // (false).
     static bool registerCreator(EServiceSlot slot, MemberCreator creator);
 
     // The member of a slot, or null when no creator was registered for it or
@@ -67,7 +69,8 @@ public:
         return dynamic_cast<T*>(getMember(slot));
     }
 
-    // Always present. No reference for the caller.
+    // Core's own members, always present. No reference for the caller.
+    CObjectMap* getObjectMap() const;
     CRandomGenerator* getRandomGenerator() const;
 
     CEngineServices(const CEngineServices&) = delete;

@@ -1,4 +1,5 @@
 #include "core/CEngineServices.h"
+#include "core/CObjectMap.h"
 #include "core/CRandomGenerator.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 using qen::CEngineServices;
+using qen::CObjectMap;
 using qen::CRandomGenerator;
 using qen::CRefCounted;
 using qen::u32;
@@ -144,6 +146,9 @@ TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) 
             require(!CEngineServices::registerCreator(CEngineServices::ESS_RANDOM_GENERATOR,
                                                       &createRecorder<CEngineServices::ESS_RANDOM_GENERATOR>),
                     "random generator slot belongs to core");
+            require(!CEngineServices::registerCreator(CEngineServices::ESS_OBJECT_MAP,
+                                                      &createRecorder<CEngineServices::ESS_OBJECT_MAP>),
+                    "object map slot belongs to core");
             require(services->get<CRandomGenerator>(CEngineServices::ESS_RANDOM_GENERATOR) ==
                         services->getRandomGenerator(),
                     "random generator unchanged");
@@ -161,7 +166,7 @@ TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) 
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(EngineServices, OneObjectWithARandomGeneratorOfItsOwn) {
+TEST(EngineServices, OneObjectWithCoresOwnMembers) {
     CEngineServices* services = CEngineServices::instance();
     ASSERT_NE(services, nullptr);
     EXPECT_EQ(CEngineServices::instance(), services);
@@ -173,6 +178,23 @@ TEST(EngineServices, OneObjectWithARandomGeneratorOfItsOwn) {
     EXPECT_EQ(services->get<CRandomGenerator>(CEngineServices::ESS_RANDOM_GENERATOR), generator);
     EXPECT_EQ(services->get<Recorder>(CEngineServices::ESS_RANDOM_GENERATOR), nullptr)
         << "get<T> of another class gives null";
+
+    CObjectMap* objects = services->getObjectMap();
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(services->get<CObjectMap>(CEngineServices::ESS_OBJECT_MAP), objects);
+}
+
+TEST(ObjectMap, HoldsOneReferencePerEntryAndDropsThemWhenItGoes) {
+    auto* object = new Recorder(0);
+    auto* objects = new CObjectMap();
+    objects->getObjects()["shared"].share(object);
+    EXPECT_EQ(object->getReferenceCount(), 2);
+    ASSERT_NE(objects->getObjects().find("shared"), nullptr);
+    EXPECT_EQ(objects->getObjects().find("shared")->getValue().get(), object);
+
+    objects->releaseRef();
+    EXPECT_EQ(object->getReferenceCount(), 1);
+    object->releaseRef();
 }
 
 } // namespace
