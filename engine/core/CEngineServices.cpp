@@ -2,8 +2,8 @@
 
 #include "core/CObjectMap.h"
 #include "core/CRandomGenerator.h"
+#include "core/Log.h"
 
-#include <cstdio>
 
 namespace qen {
 
@@ -21,8 +21,8 @@ CEngineServices::MemberCreator Creators[CEngineServices::ESS_COUNT] = {
 CEngineServices* CachedInstance = nullptr;
 bool Destroyed = false;
 
-// Core's log forwarding is not available yet; these are rare setup mistakes.
-void warn(const char* message, u32 slot) { std::fprintf(stderr, "WRN: %s (slot %u)\n", message, slot); }
+// Rare setup mistakes of a higher library's registration.
+void warn(const char* message, u32 slot) { core::log(ELL_WARNING, "%s (slot %u)", message, slot); }
 
 } // namespace
 
