@@ -41,16 +41,6 @@ u32 CNameRegistry::getId(const core::stringc& name) {
     return Count;
 }
 
-const core::stringc& CNameRegistry::getName(u32 id) const {
-    // Id 0 wraps to the largest index and the empty name's id is past any
-    // real count, so both fall out of range here with the unknown ids; the
-    // empty name's name is the empty string either way.
-    const u32 index = id - 1;
-    if (index < IdToName.size())
-        return *IdToName[index];
-    return core::stringc::emptyString();
-}
-
 SNameId::SNameId(const core::stringc& name) : Id(CNameRegistry::instance().getId(name)) {}
 
 SNameId::SNameId(const c8* name)

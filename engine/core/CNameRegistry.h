@@ -28,7 +28,12 @@ public:
 
     // The name of an id, or the shared empty string when the id was never
     // issued. The reference stays valid until process exit.
-    const core::stringc& getName(u32 id) const;
+    const core::stringc& getName(u32 id) const {
+        // Id 0 wraps to the largest index and the empty name's id lies past
+        // any real count, so both fall out of range with the unknown ids.
+        const u32 index = id - 1;
+        return index < IdToName.size() ? *IdToName[index] : core::stringc::emptyString();
+    }
 
     // How many ids have been issued (the last id issued).
     u32 getCount() const { return Count; }
