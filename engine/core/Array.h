@@ -91,8 +91,8 @@ public:
         used = usedNow;
     }
 
-    void push_back(const T& element) { insertElement(element, used); }
-    void push_back(T&& element) { insertElement(std::move(element), used); }
+    void push_back(const T& element) { appendElement(element); }
+    void push_back(T&& element) { appendElement(std::move(element)); }
 
     void push_front(const T& element) { insertElement(element, 0); }
     void push_front(T&& element) { insertElement(std::move(element), 0); }
@@ -107,7 +107,7 @@ public:
     void append(const array& other) {
         const u32 count = other.used;
         for (u32 i = 0; i < count; ++i)
-            insertElement(other.data[i], used);
+            appendElement(other.data[i]);
     }
 
     // Removes one element, keeping the order of the rest.
@@ -282,6 +282,19 @@ private:
         return !before(&element, data) && before(&element, data + used);
     }
 
+    // Push-back: nothing shifts, so only a reallocation can disturb the element.
+    template <typename U>
+    void appendElement(U&& element) {
+        const u32 count = used; // a local: stores to u32 elements may alias `used`
+        if (count < allocated) {
+            allocator.construct(&data[count], std::forward<U>(element));
+            used = count + 1;
+            is_sorted = false;
+        } else {
+            insertElement(std::forward<U>(element), used);
+        }
+    }
+
     template <typename U>
     void insertElement(U&& element, u32 index) {
         assert(index <= used && "array::insert index out of range");
@@ -361,14 +374,20 @@ private:
     static void siftDown(T* heap, u32 start, u32 count) {
         T moving(std::move(heap[start]));
         u32 hole = start;
-        for (;;) {
-            u32 child = 2 * hole + 1;
-            if (child >= count)
-                break;
-            if (child + 1 < count && heap[child] < heap[child + 1])
-                ++child;
-            if (!(moving < heap[child]))
-                break;
+        u32 child = 2 * hole + 1;
+        // Both children present: take the larger without a branch to mispredict.
+        while (child + 1 < count) {
+            child += heap[child] < heap[child + 1] ? 1u : 0u;
+            if (!(moving < heap[child])) {
+                heap[hole] = std::move(moving);
+                return;
+            }
+            heap[hole] = std::move(heap[child]);
+            hole = child;
+            child = 2 * hole + 1;
+        }
+        // A last node with a single child.
+        if (child < count && moving < heap[child]) {
             heap[hole] = std::move(heap[child]);
             hole = child;
         }

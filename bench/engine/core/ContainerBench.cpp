@@ -36,16 +36,22 @@ std::vector<u32> randomKeys(u32 count, u32 seed) {
 // Times both halves of one case and keeps the running totals.
 class PairTimer {
 public:
+    // The halves swap places every iteration so that neither always meets
+    // the warmer caches or the memory the other has just freed.
     template <typename Ours, typename Theirs>
     void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        const auto start = Clock::now();
-        ours();
-        const auto middle = Clock::now();
-        theirs();
-        const auto end = Clock::now();
-        const double oursSeconds = std::chrono::duration<double>(middle - start).count();
+        double oursSeconds;
+        double theirsSeconds;
+        if (OursFirst) {
+            oursSeconds = timed(ours);
+            theirsSeconds = timed(theirs);
+        } else {
+            theirsSeconds = timed(theirs);
+            oursSeconds = timed(ours);
+        }
+        OursFirst = !OursFirst;
         OursTotal += oursSeconds;
-        TheirsTotal += std::chrono::duration<double>(end - middle).count();
+        TheirsTotal += theirsSeconds;
         state.SetIterationTime(oursSeconds);
     }
 
@@ -57,6 +63,14 @@ public:
     }
 
 private:
+    template <typename Operation>
+    static double timed(Operation& operation) {
+        const auto start = Clock::now();
+        operation();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    bool OursFirst = true;
     double OursTotal = 0;
     double TheirsTotal = 0;
 };

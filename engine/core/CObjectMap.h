@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/CRefCounted.h"
+#include "core/Map.h"
+#include "core/String.h"
+#include "core/refptr.h"
+
+namespace qen {
+
+// A table of shared objects by name, owned by the engine services. Each entry
+// holds one reference of its object; the table drops them all when it goes.
+// Lookup and insertion are those of core::map (O(log n)).
+class CObjectMap : public virtual CRefCounted {
+public:
+    typedef core::map<core::stringc, core::refptr<CRefCounted>> ObjectTable;
+
+    ObjectTable& getObjects() { return Objects; }
+    const ObjectTable& getObjects() const { return Objects; }
+
+private:
+    ObjectTable Objects;
+};
+
+} // namespace qen
