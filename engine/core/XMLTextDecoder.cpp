@@ -15,6 +15,12 @@ constexpr u16 Utf16SwappedMark = 0xFFFE;
 constexpr u8 Utf8Mark[] = {0xEF, 0xBB, 0xBF};
 constexpr u32 Utf8MarkSize = sizeof(Utf8Mark);
 
+// Bytes looked at together on the ASCII path, and the masks that find a byte
+// at or above 0x80 or a zero byte among them.
+constexpr u32 AsciiRun = 8;
+constexpr u64 LowBits = 0x0101010101010101ull;
+constexpr u64 HighBits = 0x8080808080808080ull;
+
 bool isContinuation(u8 byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -114,6 +120,21 @@ u32 decodeUtf8(const u8* bytes, u32 count, wchar_t* out) {
     u32 i = 0;
     u32 written = 0;
     while (i < count) {
+        // Most of a file is ASCII: widen eight bytes at a time while they are
+        // all below 0x80 and none is zero.
+        while (count - i >= AsciiRun) {
+            u64 word;
+            std::memcpy(&word, bytes + i, sizeof(word));
+            const bool hasZero = ((word - LowBits) & ~word & HighBits) != 0;
+            if ((word & HighBits) != 0 || hasZero)
+                break;
+            for (u32 k = 0; k < AsciiRun; ++k)
+                out[written + k] = bytes[i + k];
+            i += AsciiRun;
+            written += AsciiRun;
+        }
+        if (i >= count)
+            break;
         const u8 lead = bytes[i];
         if (lead < 0x80) {
             if (lead == 0)

@@ -236,6 +236,21 @@ TEST(XmlReaderUtf8, DecodingStopsAtAZeroByteAndAtTheCount) {
     EXPECT_EQ(decodeUtf8(bytes, 5, out), 2u);
     EXPECT_EQ(decodeUtf8(bytes, 2, out), 2u); // the cut lead becomes U+FFFD
     EXPECT_EQ(out[1], ReplacementCharacter);
+
+    // Long ASCII runs are taken in blocks; a zero or a lead byte inside a
+    // block must still be seen where it is.
+    for (size_t at = 0; at < 24; ++at) {
+        std::vector<u8> text(24, 'x');
+        std::vector<wchar_t> decoded(text.size());
+        text[at] = 0;
+        EXPECT_EQ(decodeUtf8(text.data(), 24, decoded.data()), at);
+        text[at] = 0xC3;
+        text.insert(text.begin() + static_cast<long>(at) + 1, 0xA9);
+        decoded.resize(text.size());
+        ASSERT_EQ(decodeUtf8(text.data(), static_cast<u32>(text.size()), decoded.data()), 24u);
+        EXPECT_EQ(decoded[at], L'\u00e9');
+        EXPECT_EQ(decoded[at == 23 ? 0 : 23], L'x');
+    }
 }
 
 TEST(XmlReaderUtf8, FourByteCharacterInTextReadsAsOneQuestionMark) {
