@@ -1,0 +1,30 @@
+#include "core/events/EventMap.h"
+
+namespace qen {
+
+EventMap::EventMap(const EventMap& parent, std::initializer_list<SEventMapRow> ownRows) {
+    inherit(parent);
+    for (const SEventMapRow& own : ownRows)
+        findOrInsert(own.typeId) = own.handler;
+}
+
+const EventMap& EventMap::getEmptyMap() {
+    static const EventMap empty;
+    return empty;
+}
+
+void EventMap::inherit(const EventMap& parent) {
+    for (auto it = parent.Rows.getIterator(); !it.atEnd(); ++it)
+        Rows.insert(it->getKey(), it->getValue());
+}
+
+EventHandlerFunction& EventMap::findOrInsert(u32 typeId) {
+    return Rows[typeId];
+}
+
+EventHandlerFunction EventMap::find(u32 typeId) const {
+    auto* node = Rows.find(typeId);
+    return node ? node->getValue() : nullptr;
+}
+
+} // namespace qen

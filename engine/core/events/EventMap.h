@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/Map.h"
+#include "core/events/CEvent.h"
+#include "core/events/IEventHandler.h"
+
+#include <initializer_list>
+
+namespace qen {
+
+// One row's handler: receives the receiving object's IEventHandler part and
+// the event, calls one virtual method of the class and returns its result.
+using EventHandlerFunction = bool (*)(IEventHandler& receiver, CEvent* event);
+
+// One own row of a class's event map.
+struct SEventMapRow {
+    u32 typeId;
+    EventHandlerFunction handler;
+};
+
+// A class's table from event type id to handler, holding every row of the
+// parent class's map plus the class's own rows (an own row replaces the
+// parent's row for the same id). Each handling class keeps one as a
+// function-local static, built on the first call of its accessor:
+//
+//   const EventMap& ControlNode::getEventMap() {
+//       static const EventMap map(BaseNode::getEventMap(), {
+//           EventMap::row<&ControlNode::onMouseMove>(),
+//           EventMap::row<&ControlNode::onPressGained>(EET_CONTROL_PRESS_GAINED),
+//       });
+//       return map;
+//   }
+//
+// Lookup is a binary tree search by the event's exact id; nothing is
+// allocated after the map was built.
+class EventMap {
+public:
+    EventMap() = default;
+    EventMap(const EventMap& parent, std::initializer_list<SEventMapRow> ownRows);
+    EventMap(const EventMap&) = delete;
+    EventMap& operator=(const EventMap&) = delete;
+
+    // The shared empty map at the root of every chain.
+    static const EventMap& getEmptyMap();
+
+    // Copies every row of the parent into this map, keeping rows already here.
+    void inherit(const EventMap& parent);
+    // The handler slot for the id, inserting an empty (null) one when absent.
+    EventHandlerFunction& findOrInsert(u32 typeId);
+    // The handler of the row with exactly this id, null when there is none.
+    EventHandlerFunction find(u32 typeId) const;
+
+    u32 size() const { return Rows.size(); }
+
+    // A row calling `Method` (bool Class::method(EventClass*)) for events of
+    // EventClass's own type id.
+    template <auto Method>
+    static SEventMapRow row();
+
+    // A row calling `Method` for the given id; for methods that take a plain
+    // CEvent* or a family class, whose id no event reports as its own.
+    template <auto Method>
+    static SEventMapRow row(u32 typeId) {
+        return {typeId, &callMethod<Method>};
+    }
+
+private:
+    template <typename M>
+    struct MethodTraits;
+
+    template <typename C, typename E>
+    struct MethodTraits<bool (C::*)(E*)> {
+        using Class = C;
+        using Event = E;
+    };
+
+    template <auto Method>
+    static bool callMethod(IEventHandler& receiver, CEvent* event);
+
+    core::map<u32, EventHandlerFunction> Rows;
+};
+
+template <auto Method>
+SEventMapRow EventMap::row() {
+    using Event = typename MethodTraits<decltype(Method)>::Event;
+    static_assert(Event::StaticTypeId != EET_ANY,
+                  "a method taking a plain CEvent needs an explicit row id");
+    return row<Method>(Event::StaticTypeId);
+}
+
+template <auto Method>
+bool EventMap::callMethod(IEventHandler& receiver, CEvent* event) {
+    using Traits = MethodTraits<decltype(Method)>;
+    // The handler part is a virtual base, so only a dynamic cast leads back
+    // to the class. A row reached with an unrelated object or an event of
+    // another class refuses the event instead of calling through a bad cast.
+    auto* self = dynamic_cast<typename Traits::Class*>(&receiver);
+    auto* typed = eventCast<typename Traits::Event>(event);
+    if (!self || !typed)
+        return false;
+    return (self->*Method)(typed);
+}
+
+} // namespace qen

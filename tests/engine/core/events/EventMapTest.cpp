@@ -1,0 +1,286 @@
+#include "core/events/CEventSystemFlow.h"
+#include "core/events/EventMap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qen;
+
+namespace {
+
+template <u32 Id, u32 Category, u32... Ancestors>
+class TestEvent : public CEvent {
+    QEN_EVENT_REFLECTION(Id, Ancestors...)
+    TestEvent() : CEvent(Category) {}
+};
+
+using PressedEvent = TestEvent<EET_CONTROL_PRESSED, EEC_NODE, EET_NODE, EET_CONTROL_PRESS_GAINED>;
+using LocaleEvent = TestEvent<EET_NODE_LOCALE_CHANGED, EEC_NODE, EET_NODE>;
+using UnmappedEvent = TestEvent<EET_GAME + 7, EEC_GAME, EET_GAME>;
+
+std::string gLog;
+
+void note(const char* what) {
+    if (!gLog.empty())
+        gLog += ' ';
+    gLog += what;
+}
+
+// A handling class with rows keyed by a class id (19, 44) and by a family id
+// (52) that no event reports as its own.
+class BaseReceiver : public IEventHandler {
+public:
+    static const EventMap& getEventMap() {
+        static const EventMap map(EventMap::getEmptyMap(),
+                                  {
+                                      EventMap::row<&BaseReceiver::onUpdate>(),
+                                      EventMap::row<&BaseReceiver::onLocale>(),
+                                      EventMap::row<&BaseReceiver::onPressFamily>(
+                                          EET_CONTROL_PRESS_GAINED),
+                                  });
+        return map;
+    }
+
+    bool onEvent(CEvent* event) override { return dispatchThroughMap(getEventMap(), event); }
+
+    virtual bool onUpdate(CEventSystemFlowUpdate* event) {
+        note("base update");
+        LastElapsed = event->elapsed;
+        return Takes;
+    }
+    virtual bool onLocale(LocaleEvent*) {
+        note("base locale");
+        if (ListenerToAddDuringRow)
+            addPostHandler(ListenerToAddDuringRow);
+        return Takes;
+    }
+    virtual bool onPressFamily(CEvent*) {
+        note("press family");
+        return true;
+    }
+
+    bool Takes = true;
+    u32 LastElapsed = 0;
+    IEventHandler* ListenerToAddDuringRow = nullptr;
+};
+
+// Overrides a virtual handler without a row of its own, and lists id 44 again
+// with its own handler.
+class DerivedReceiver : public BaseReceiver {
+public:
+    static const EventMap& getEventMap() {
+        static const EventMap map(BaseReceiver::getEventMap(),
+                                  {EventMap::row<&DerivedReceiver::onLocaleReplaced>()});
+        return map;
+    }
+
+    bool onEvent(CEvent* event) override { return dispatchThroughMap(getEventMap(), event); }
+
+    bool onUpdate(CEventSystemFlowUpdate*) override {
+        note("derived update");
+        return true;
+    }
+    bool onLocaleReplaced(LocaleEvent*) {
+        note("derived locale");
+        return true;
+    }
+};
+
+// A pre- or post-handler that notes its name and answers as told.
+class Listener : public IEventHandler {
+public:
+    Listener(std::string name, bool takes) : Name(std::move(name)), Takes(takes) {}
+
+    bool onEvent(CEvent*) override {
+        note(Name.c_str());
+        if (ToAdd)
+            Target->addPostHandler(ToAdd);
+        ToAdd = nullptr;
+        return Takes;
+    }
+
+    std::string Name;
+    bool Takes;
+    IEventHandler* Target = nullptr;
+    IEventHandler* ToAdd = nullptr;
+};
+
+class EventDispatch : public ::testing::Test {
+protected:
+    void SetUp() override { gLog.clear(); }
+};
+
+TEST_F(EventDispatch, TheRowOfTheEventsOwnIdRuns) {
+    BaseReceiver receiver;
+    CEventSystemFlowUpdate update(16);
+    EXPECT_TRUE(receiver.onEvent(&update));
+    EXPECT_EQ(gLog, "base update");
+    EXPECT_EQ(receiver.LastElapsed, 16u);
+}
+
+TEST_F(EventDispatch, FamilyRowIsNotSelectedByAMemberOfTheFamily) {
+    BaseReceiver receiver;
+    PressedEvent pressed;
+    ASSERT_TRUE(pressed.isOfType(EET_CONTROL_PRESS_GAINED));
+    EXPECT_FALSE(receiver.onEvent(&pressed));
+    EXPECT_EQ(gLog, "");
+}
+
+TEST_F(EventDispatch, SubclassOverrideIsReachedThroughTheBaseRow) {
+    DerivedReceiver receiver;
+    CEventSystemFlowUpdate update(1);
+    EXPECT_TRUE(receiver.onEvent(&update));
+    EXPECT_EQ(gLog, "derived update");
+}
+
+TEST_F(EventDispatch, OwnRowReplacesTheParentsRowInTheDerivedMapOnly) {
+    const EventMap& base = BaseReceiver::getEventMap();
+    const EventMap& derived = DerivedReceiver::getEventMap();
+    EXPECT_EQ(base.size(), 3u);
+    EXPECT_EQ(derived.size(), 3u);
+    EXPECT_NE(base.find(EET_NODE_LOCALE_CHANGED), derived.find(EET_NODE_LOCALE_CHANGED));
+    EXPECT_EQ(base.find(EET_SYSTEM_FLOW_UPDATE), derived.find(EET_SYSTEM_FLOW_UPDATE));
+
+    LocaleEvent locale;
+    BaseReceiver baseReceiver;
+    DerivedReceiver derivedReceiver;
+    EXPECT_TRUE(baseReceiver.onEvent(&locale));
+    EXPECT_TRUE(derivedReceiver.onEvent(&locale));
+    EXPECT_EQ(gLog, "base locale derived locale");
+}
+
+TEST_F(EventDispatch, AccessorReturnsTheSameMapEachTime) {
+    EXPECT_EQ(&BaseReceiver::getEventMap(), &BaseReceiver::getEventMap());
+    EXPECT_EQ(EventMap::getEmptyMap().size(), 0u);
+    EXPECT_EQ(EventMap::getEmptyMap().find(EET_ANY), nullptr);
+}
+
+TEST_F(EventDispatch, InheritKeepsRowsAlreadyPresent) {
+    EventMap map;
+    EventHandlerFunction own = EventMap::row<&DerivedReceiver::onLocaleReplaced>().handler;
+    map.findOrInsert(EET_NODE_LOCALE_CHANGED) = own;
+    map.inherit(BaseReceiver::getEventMap());
+    EXPECT_EQ(map.size(), 3u);
+    EXPECT_EQ(map.find(EET_NODE_LOCALE_CHANGED), own);
+    EXPECT_EQ(map.find(EET_SYSTEM_FLOW_UPDATE),
+              BaseReceiver::getEventMap().find(EET_SYSTEM_FLOW_UPDATE));
+}
+
+TEST_F(EventDispatch, RowRefusesAnUnrelatedReceiverOrEventClass) {
+    IEventHandler stranger;
+    BaseReceiver receiver;
+    CEventSystemFlowUpdate update(1);
+    LocaleEvent locale;
+    EventHandlerFunction onUpdate = BaseReceiver::getEventMap().find(EET_SYSTEM_FLOW_UPDATE);
+    EXPECT_FALSE(onUpdate(stranger, &update));
+    // A row keyed by hand to an id of another class must not reach the method.
+    EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).handler(
+        receiver, &locale));
+    EXPECT_EQ(gLog, "");
+}
+
+struct ListenerCase {
+    const char* what;
+    std::vector<bool> pre;
+    bool rowTakes;
+    bool mapped;
+    std::vector<bool> post;
+    const char* log;
+    bool handled;
+};
+
+const ListenerCase kListenerCases[] = {
+    {"a taking pre-handler hides the event from the map and the post-handlers",
+     {true}, true, true, {true}, "pre0", true},
+    {"pre-handlers are offered in order", {false, true}, true, true, {}, "pre0 pre1", true},
+    {"a taking row ends before the post-handlers", {false}, true, true, {true}, "pre0 base locale",
+     true},
+    {"post-handlers follow a declining row, first taker ends", {}, false, true,
+     {false, true, true}, "base locale post0 post1", true},
+    {"post-handlers see an event without a row", {}, true, false, {false}, "post0", false},
+    {"a declining row without post-handlers", {}, false, true, {}, "base locale", false},
+};
+
+TEST_F(EventDispatch, ListenersAroundTheMap) {
+    for (const ListenerCase& c : kListenerCases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        BaseReceiver receiver;
+        receiver.Takes = c.rowTakes;
+        std::vector<std::unique_ptr<Listener>> listeners;
+        auto make = [&](const char* prefix, size_t i, bool takes) {
+            listeners.push_back(std::make_unique<Listener>(prefix + std::to_string(i), takes));
+            return listeners.back().get();
+        };
+        for (size_t i = 0; i < c.pre.size(); ++i)
+            receiver.addPreHandler(make("pre", i, c.pre[i]));
+        for (size_t i = 0; i < c.post.size(); ++i)
+            receiver.addPostHandler(make("post", i, c.post[i]));
+
+        LocaleEvent locale;
+        UnmappedEvent unmapped;
+        EXPECT_EQ(receiver.onEvent(c.mapped ? static_cast<CEvent*>(&locale) : &unmapped),
+                  c.handled);
+        EXPECT_EQ(gLog, c.log);
+    }
+}
+
+TEST_F(EventDispatch, PostListIsJudgedBeforeTheRowAndReadLive) {
+    BaseReceiver receiver;
+    receiver.Takes = false;
+    Listener late("late", true);
+    receiver.ListenerToAddDuringRow = &late;
+    LocaleEvent locale;
+    // The list was empty when the row ran: the listener it added waits.
+    EXPECT_FALSE(receiver.onEvent(&locale));
+    EXPECT_EQ(gLog, "base locale");
+
+    // A post-handler that adds another one: the walk reaches the newcomer.
+    gLog.clear();
+    receiver.ListenerToAddDuringRow = nullptr;
+    BaseReceiver other;
+    other.Takes = false;
+    Listener first("first", false);
+    Listener second("second", true);
+    first.Target = &other;
+    first.ToAdd = &second;
+    other.addPostHandler(&first);
+    EXPECT_TRUE(other.onEvent(&locale));
+    EXPECT_EQ(gLog, "base locale first second");
+}
+
+TEST_F(EventDispatch, RemovingAListenerTakesItsFirstOccurrence) {
+    BaseReceiver receiver;
+    Listener a("a", false), b("b", false);
+    receiver.addPreHandler(&a);
+    receiver.addPreHandler(&b);
+    receiver.addPreHandler(&a);
+    receiver.addPreHandler(nullptr);
+    ASSERT_EQ(receiver.getPreHandlers().size(), 3u);
+
+    receiver.removePreHandler(&a);
+    ASSERT_EQ(receiver.getPreHandlers().size(), 2u);
+    EXPECT_EQ(receiver.getPreHandlers()[0], &b);
+    EXPECT_EQ(receiver.getPreHandlers()[1], &a);
+
+    Listener absent("absent", false);
+    receiver.removePreHandler(&absent);
+    EXPECT_EQ(receiver.getPreHandlers().size(), 2u);
+
+    receiver.addPostHandler(&a);
+    receiver.removePostHandler(&a);
+    EXPECT_TRUE(receiver.getPostHandlers().empty());
+}
+
+TEST_F(EventDispatch, NullEventIsNotHandled) {
+    BaseReceiver receiver;
+    Listener pre("pre", true);
+    receiver.addPreHandler(&pre);
+    EXPECT_FALSE(receiver.onEvent(nullptr));
+    EXPECT_EQ(gLog, "");
+}
+
+} // namespace
