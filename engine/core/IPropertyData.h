@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CRefCounted.h"
+#include "core/Reflection.h"
 #include "core/String.h"
 #include "core/Types.h"
 
@@ -77,12 +78,12 @@ public:
 // The value as a T when it is one (by its type id), else null.
 template <typename T>
 T* propertyCast(IPropertyData* value) {
-    return value && value->isOfType(T::StaticTypeId) ? static_cast<T*>(value) : nullptr;
+    return core::reflectCast<T>(value);
 }
 
 template <typename T>
 const T* propertyCast(const IPropertyData* value) {
-    return value && value->isOfType(T::StaticTypeId) ? static_cast<const T*>(value) : nullptr;
+    return core::reflectCast<const T>(value);
 }
 
 // Text of a value, or the empty text for null.
@@ -92,21 +93,14 @@ core::stringw propertyValueToStringW(const IPropertyData* value);
 } // namespace qen
 
 // The reflection block of a property value class: its type id, the word that
-// names it in saved files and its class name, both wide literals. The names
-// are statics built on first use. Leaves the class body in public access.
+// names it in saved files and its class name, both wide literals. Property
+// values have no ancestors but the interface (id 0). Leaves the class body in
+// public access.
 //
 //   class CPropertyDataInt : public IPropertyData {
 //       QEN_PROPERTY_DATA_REFLECTION(EPT_INT, L"int", L"CPropertyDataInt")
 #define QEN_PROPERTY_DATA_REFLECTION(typeId, typeName, className)                         \
 public:                                                                                  \
-    static constexpr ::qen::u32 StaticTypeId = typeId;                                   \
-    const ::qen::core::stringw& getTypeName() const override {                           \
-        static const ::qen::core::stringw reflectedTypeName(typeName);                   \
-        return reflectedTypeName;                                                        \
-    }                                                                                    \
-    const ::qen::core::stringw& getClassName() const override {                          \
-        static const ::qen::core::stringw reflectedClassName(className);                 \
-        return reflectedClassName;                                                       \
-    }                                                                                    \
-    ::qen::u32 getTypeId() const override { return StaticTypeId; }                       \
-    bool isOfType(::qen::u32 id) const override { return id == 0 || id == StaticTypeId; }
+    QEN_REFLECT_NAME(getTypeName, typeName)                                              \
+    QEN_REFLECT_NAME(getClassName, className)                                            \
+    QEN_REFLECT_TYPE_ID(typeId)
