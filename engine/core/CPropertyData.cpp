@@ -146,9 +146,11 @@ bool CPropertyDataInt::interpolate(const IPropertyData* to, IPropertyData* out, 
     auto* result = propertyCast<CPropertyDataInt>(out);
     if (!end || !result)
         return false;
-    // The difference in 64 bits: end - start must not overflow.
+    // The difference in 64 bits: end - start must not overflow. A NaN t
+    // moves nothing.
     const f32 step = static_cast<f32>(static_cast<s64>(end->value) - value) * t;
-    result->value = saturatingTruncate(static_cast<f64>(value) + std::trunc(static_cast<f64>(step)));
+    const f64 whole = step == step ? std::trunc(static_cast<f64>(step)) : 0.0;
+    result->value = saturatingTruncate(static_cast<f64>(value) + whole);
     return true;
 }
 
