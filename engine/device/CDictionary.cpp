@@ -1,5 +1,6 @@
 #include "device/CDictionary.h"
 
+#include "core/IXMLReader.h"
 #include "core/Log.h"
 
 namespace qen {
@@ -8,6 +9,23 @@ namespace {
 
 constexpr wchar_t ReferenceMark = L'%';
 constexpr wchar_t ArgumentMark = L'#';
+
+// Element and attribute names of the two section forms of a dictionary file.
+constexpr const wchar_t* KeyedSection = L"Dictionary";
+constexpr const wchar_t* KeyedEntry = L"s";
+constexpr const wchar_t* KeyedEntryKey = L"n";
+constexpr const wchar_t* PhraseSection = L"texts";
+constexpr const wchar_t* PhraseEntry = L"phrase";
+constexpr const wchar_t* PhraseEntryKey = L"tag";
+constexpr const wchar_t* PhraseEntryText = L"text";
+
+bool isElement(const IXMLReader* reader, const wchar_t* name) {
+    return reader->getNodeType() == EXNT_ELEMENT && reader->getNodeName() == name;
+}
+
+bool isElementEnd(const IXMLReader* reader, const wchar_t* name) {
+    return reader->getNodeType() == EXNT_ELEMENT_END && reader->getNodeName() == name;
+}
 
 // Index of the first `mark` in text[from..last], or -1. Signed bounds, so a
 // range that ends before it begins (short texts) simply finds nothing.
@@ -119,17 +137,77 @@ void CDictionary::set(const core::stringc& key, const core::stringw& text) {
     Texts[key] = text;
 }
 
+bool CDictionary::load(IXMLReader* reader) {
+    if (reader == nullptr) {
+        core::log(core::ELL_WARNING, "Dictionary: no XML reader to load from");
+        return false;
+    }
+    while (reader->read()) {
+        // A section written as an empty element has nothing in it; reading
+        // on to its missing end tag would swallow the sections after it.
+        if (isElement(reader, KeyedSection) && !reader->isEmptyElement()) {
+            readKeyedSection(reader);
+        } else if (isElement(reader, PhraseSection) && !reader->isEmptyElement()) {
+            readPhraseSection(reader);
+        }
+    }
+    return true;
+}
+
+// <s n="KEY">text</s> entries up to the section's end tag. Only the first
+// text of an entry counts; an entry without text gets the empty text.
+void CDictionary::readKeyedSection(IXMLReader* reader) {
+    core::stringc key;
+    bool pending = false;
+    while (reader->read()) {
+        switch (reader->getNodeType()) {
+        case EXNT_ELEMENT:
+            if (reader->getNodeName() == KeyedEntry) {
+                key = core::stringc(reader->getAttributeValue(KeyedEntryKey));
+                // An entry without a key, or one that closes itself, takes no
+                // text: otherwise the next text met (the indentation before
+                // the following entry) would become the text of this key or
+                // of one left waiting before it.
+                pending = !key.empty() && !reader->isEmptyElement();
+            }
+            break;
+        case EXNT_TEXT:
+        case EXNT_CDATA:
+            if (pending) {
+                set(key, reader->getNodeData());
+                pending = false;
+            }
+            break;
+        case EXNT_ELEMENT_END:
+            if (reader->getNodeName() == KeyedSection) {
+                return;
+            }
+            if (pending && reader->getNodeName() == KeyedEntry) {
+                set(key, core::stringw());
+                pending = false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// <phrase tag="KEY" text="text"/> entries up to the section's end tag.
+void CDictionary::readPhraseSection(IXMLReader* reader) {
+    while (reader->read()) {
+        if (isElementEnd(reader, PhraseSection)) {
+            return;
+        }
+        if (isElement(reader, PhraseEntry)) {
+            set(core::stringc(reader->getAttributeValue(PhraseEntryKey)),
+                reader->getAttributeValue(PhraseEntryText));
+        }
+    }
+}
+
 void CDictionary::clear() {
     Texts.clear();
 }
 
-} // namespace qen
-
-// Until the XML reader is in the engine, no file can be read.
-namespace qen {
-bool CDictionary::load(IXMLReader* reader) {
-    (void)reader;
-    core::log(core::ELL_WARNING, "Dictionary: no XML reader to load with");
-    return false;
-}
 } // namespace qen

@@ -54,6 +54,9 @@ public:
     u32 size() const { return Texts.size(); }
 
 private:
+    void readKeyedSection(IXMLReader* reader);
+    void readPhraseSection(IXMLReader* reader);
+
     core::map<core::stringc, core::stringw> Texts;
 };
 
