@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace qen {
 
@@ -33,15 +35,15 @@ bool copyFileContents(const char* from, const char* to) {
         std::fclose(source);
         return false;
     }
-    static thread_local char chunk[MoveCopyChunk];
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof(chunk), source);
-        if (got > 0 && std::fwrite(chunk, 1, got, target) != got) {
+    std::unique_ptr<char[]> chunk(new (std::nothrow) char[MoveCopyChunk]);
+    bool ok = chunk != nullptr;
+    while (ok) {
+        const size_t got = std::fread(chunk.get(), 1, MoveCopyChunk, source);
+        if (got > 0 && std::fwrite(chunk.get(), 1, got, target) != got) {
             ok = false;
             break;
         }
-        if (got < sizeof(chunk)) {
+        if (got < MoveCopyChunk) {
             ok = !std::ferror(source);
             break;
         }

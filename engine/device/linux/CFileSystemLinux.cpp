@@ -14,9 +14,10 @@ namespace {
 constexpr mode_t DataFolderMode = 0700;
 
 // The variable's value, else $HOME followed by `homeRelative`, else empty.
+// As the XDG rules say, a value that is not an absolute path is ignored.
 core::stringc xdgFolder(const char* variable, const char* homeRelative) {
     const char* value = std::getenv(variable);
-    if (value && *value)
+    if (value && value[0] == '/')
         return core::stringc(value);
     const char* home = std::getenv("HOME");
     if (home && *home)

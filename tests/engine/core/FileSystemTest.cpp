@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <cwctype>
+#include <sys/stat.h>
 
 using namespace qen;
 using test::Bytes;
@@ -264,4 +265,30 @@ TEST_F(FileSystemTest, XMLReadersAndWritersNeedAFile) {
     EXPECT_EQ(fs->createXMLReader(scratch.wide("missing.xml")), nullptr);
     EXPECT_EQ(fs->createXMLReader(static_cast<IReadFile*>(nullptr)), nullptr);
     EXPECT_EQ(fs->createXMLWriter(scratch.wide("no/folder.xml")), nullptr);
+}
+
+TEST_F(FileSystemTest, MoveAcrossFileSystemsCopiesAndRemovesTheOriginal) {
+    // Memory-backed /dev/shm usually lies on another file system than the
+    // temporary folder, which makes rename() refuse the move.
+    std::string pattern = "/dev/shm/qen-fs-XXXXXX";
+    struct stat here;
+    struct stat there;
+    if (!mkdtemp(pattern.data()))
+        GTEST_SKIP() << "no /dev/shm";
+    const std::string other = pattern;
+    if (stat(scratch.path().c_str(), &here) != 0 || stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+        std::filesystem::remove_all(other);
+        GTEST_SKIP() << "no second file system";
+    }
+    const std::string big(200 * 1024, 'z'); // more than one copy chunk
+    scratch.write("big.bin", big);
+    const std::string target = other + "/big.bin";
+    EXPECT_TRUE(fs->moveFile(scratch.wide("big.bin"), core::stringw(target.c_str())));
+    EXPECT_FALSE(fs->fileExists(scratch.wide("big.bin"), false));
+    core::refptr<IReadFile> moved(fs->openRead(core::stringw(target.c_str())));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(readText(moved.get()), big);
+    moved = nullptr;
+    EXPECT_FALSE(fs->moveFile(scratch.wide("big.bin"), core::stringw(target.c_str())));
+    std::filesystem::remove_all(other);
 }

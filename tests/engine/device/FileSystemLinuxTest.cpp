@@ -63,9 +63,11 @@ TEST_F(FileSystemLinuxTest, UserFolderIsTheDataHomeWithPublisherAndTitleAndIsCre
     EXPECT_EQ(narrow(fs->getUserFolder()), xdg + "/A/B");
     EXPECT_TRUE(isFolder(xdg + "/A/B"));
 
-    // An empty variable counts as unset.
-    setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(narrow(fs->getUserFolder()), expected);
+    // An empty or relative value counts as unset.
+    for (const char* ignored : {"", "relative/data"}) {
+        setenv("XDG_DATA_HOME", ignored, 1);
+        EXPECT_EQ(narrow(fs->getUserFolder()), expected) << ignored;
+    }
 }
 
 TEST_F(FileSystemLinuxTest, CommonFolderIsTheSameFolderWithItsOwnOverride) {
@@ -110,6 +112,9 @@ TEST_F(FileSystemLinuxTest, TempFolderIsTheCacheHomeAsItStands) {
     const std::string temp = narrow(fs->getTempFolder());
     EXPECT_EQ(temp, "/elsewhere/cache");
     EXPECT_NE(temp.substr(temp.size() - 1), "B");
+
+    setenv("XDG_CACHE_HOME", "cache", 1);
+    EXPECT_EQ(narrow(fs->getTempFolder()), home.path() + "/.cache");
 
     fs->setTempFolder(L"T");
     EXPECT_EQ(fs->getTempFolder(), core::stringw(L"T"));
