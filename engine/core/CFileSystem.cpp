@@ -8,6 +8,8 @@
 #include "core/CRandomGenerator.h"
 #include "core/CReadFile.h"
 #include "core/CWriteFile.h"
+#include "core/CXMLReader.h"
+#include "core/CXMLWriter.h"
 #include "core/Log.h"
 #include "core/Path.h"
 
@@ -224,9 +226,7 @@ IXMLReader* CFileSystem::createXMLReader(const core::stringw& path) {
 IXMLReader* CFileSystem::createXMLReader(IReadFile* file) {
     if (!file)
         return nullptr;
-    // XML HOOK: becomes `return new CXMLReader(file);` once the XML reader
-    // is part of the core.
-    return nullptr;
+    return new CXMLReader(file);
 }
 
 IXMLWriter* CFileSystem::createXMLWriter(const core::stringw& path) {
@@ -239,10 +239,7 @@ IXMLWriter* CFileSystem::createXMLWriter(const core::stringw& path) {
 }
 
 IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file) {
-    // XML HOOK: becomes `return new CXMLWriter(file);` once the XML writer
-    // is part of the core.
-    (void)file;
-    return nullptr;
+    return new CXMLWriter(file);
 }
 
 void CFileSystem::setUserFolder(const core::stringw& path) {

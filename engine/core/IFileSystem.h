@@ -5,13 +5,12 @@
 #include "core/IFileArchive.h"
 #include "core/IReadFile.h"
 #include "core/IWriteFile.h"
+#include "core/IXMLReader.h"
+#include "core/IXMLWriter.h"
 #include "core/String.h"
 #include "core/Types.h"
 
 namespace qen {
-
-class IXMLReader;
-class IXMLWriter;
 
 // The one door to files: reads from the disk or, failing that, from the
 // archives added to it (in the order added), writes disk and memory files,

@@ -261,6 +261,32 @@ TEST_F(FileSystemTest, BaseFoldersAreTheirOverrides) {
     EXPECT_EQ(fs->getTempFolder(), core::stringw(L"t"));
 }
 
+TEST_F(FileSystemTest, XMLWrittenToDiskReadsBackFromDiskAndFromAnArchive) {
+    {
+        core::refptr<IXMLWriter> writer(fs->createXMLWriter(scratch.wide("doc.xml")));
+        ASSERT_TRUE(writer);
+        writer->writeElement(L"Root", true);
+    } // the writer holds the file until it goes
+    std::FILE* raw = std::fopen(scratch.file("doc.xml").c_str(), "rb");
+    ASSERT_NE(raw, nullptr);
+    std::string bytes;
+    for (int c; (c = std::fgetc(raw)) != EOF;)
+        bytes += static_cast<char>(c);
+    std::fclose(raw);
+
+    core::refptr<IXMLReader> fromDisk(fs->createXMLReader(scratch.wide("doc.xml")));
+    ASSERT_TRUE(fromDisk);
+    ASSERT_TRUE(fromDisk->read());
+    EXPECT_EQ(fromDisk->getNodeName(), core::stringw(L"Root"));
+
+    scratch.write("docs.qca", qcaWith("packed.xml", bytes));
+    fs->addArchive(scratch.wide("docs.qca"), nullptr);
+    core::refptr<IXMLReader> fromArchive(fs->createXMLReader(L"packed.xml"));
+    ASSERT_TRUE(fromArchive);
+    ASSERT_TRUE(fromArchive->read());
+    EXPECT_EQ(fromArchive->getNodeName(), core::stringw(L"Root"));
+}
+
 TEST_F(FileSystemTest, XMLReadersAndWritersNeedAFile) {
     EXPECT_EQ(fs->createXMLReader(scratch.wide("missing.xml")), nullptr);
     EXPECT_EQ(fs->createXMLReader(static_cast<IReadFile*>(nullptr)), nullptr);
