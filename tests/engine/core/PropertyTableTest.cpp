@@ -2,6 +2,7 @@
 
 #include "core/CProperties.h"
 #include "core/CPropertyData.h"
+#include "PropertyXmlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,30 @@ TEST(PropertyExchange, LoadThenSaveGivesTheSameEntries) {
     for (u32 i = 0; i < saved->getCount(); ++i)
         EXPECT_TRUE(again->getValue(i)->equals(saved->getValue(i))) << saved->getName(i).c_str();
     EXPECT_EQ(loaded.Name, source.Name);
+}
+
+TEST(PropertyExchange, SavedAttributesSurviveTheXmlForm) {
+    TestButton source;
+    source.setPosition(core::vector3df(0.25f, 8, -1));
+    source.Text = L"Go \x3A9";
+    source.Name = SNameId("Menu.Start");
+    core::refptr<CProperties> saved(new CProperties());
+    source.writeProperties(*saved);
+
+    proptest::XmlOutput output;
+    ASSERT_TRUE(saved->writeXml(output.writer(), true));
+    proptest::XmlInput input(output.bytes());
+    ASSERT_TRUE(input.toElement());
+    core::refptr<CProperties> read(new CProperties());
+    ASSERT_TRUE(read->readXml(input.reader()));
+
+    TestButton loaded;
+    loaded.readProperties(*read);
+    EXPECT_EQ(loaded.Position, source.Position);
+    EXPECT_EQ(loaded.Text, source.Text);
+    EXPECT_EQ(loaded.Name, source.Name);
+    EXPECT_EQ(loaded.Tint, source.Tint);
+    EXPECT_FALSE(loaded.Visible);
 }
 
 TEST(PropertyExchange, LoadingSkipsAbsentNamesAndZeroesWrongTypes) {
