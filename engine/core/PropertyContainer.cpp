@@ -4,12 +4,13 @@
 
 namespace qen {
 
-PropertyTable buildPropertyTable(const PropertyTable& parent, std::initializer_list<SPropertyRow> ownRows) {
+PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount) {
     PropertyTable table;
-    table.setCapacity(parent.size() + static_cast<u32>(ownRows.size()));
+    table.setCapacity(parent.size() + ownCount);
     for (const SPropertyDescriptor& row : parent)
         table.push_back(row);
-    for (const SPropertyRow& own : ownRows) {
+    for (u32 i = 0; i < ownCount; ++i) {
+        const SPropertyRow& own = ownRows[i];
         const core::stringc name(own.name);
         if (own.remove) {
             removePropertyDescriptor(table, name);

@@ -42,7 +42,11 @@ struct SPropertyRow {
 // The parent's rows in order, then the own rows in theirs. An own row named
 // like an inherited one takes that row's place, so lookups by name (which
 // stop at the first match) reach the class's accessors.
-PropertyTable buildPropertyTable(const PropertyTable& parent, std::initializer_list<SPropertyRow> ownRows);
+PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount);
+
+inline PropertyTable buildPropertyTable(const PropertyTable& parent, std::initializer_list<SPropertyRow> ownRows) {
+    return buildPropertyTable(parent, ownRows.begin(), static_cast<u32>(ownRows.size()));
+}
 
 // The index of the first row named exactly `name`, -1 when there is none.
 // Linear: tables are a few dozen rows and callers keep the index.
