@@ -175,7 +175,9 @@ constexpr SPropertyRow removedPropertyRow(const c8* name) { return {name, nullpt
 //
 // The table holds Parent's rows, then the listed ones. Accessor types pick
 // the value class (see PropertyValueTraits): `void setSpeed(f32)` with
-// `f32 getSpeed() const` makes a float row. Declares Self and Super and
+// `f32 getSpeed() const` makes a float row. An accessor named in a row must
+// not be overloaded (its address has to be unambiguous); a setter may return
+// anything, which is ignored. Declares Self and Super and
 // leaves the class body in public access.
 #define QEN_PROPERTY_TABLE(Class, Parent, ...)                                            \
 public:                                                                                  \

@@ -13,9 +13,17 @@
 //       QEN_EVENT_REFLECTION(EET_KEY_INPUT_DOWN, EET_INPUT, EET_KEY_INPUT)
 //   ...
 //
+// Nodes and animators name only their parent; their ancestors' ids follow
+// from it, and their property tables come in the same block
+// (QEN_REFLECTIVE_CLASS in core/PropertyContainer.h):
+//
+//   class ButtonNode : public ControlNode {
+//       QEN_REFLECT_CLASS(ControlNode, 10, L"ButtonNode")
+//
 // The family's root class declares the virtual operations these macros
-// override. Type ids are unique within one family only, so casts are checked
-// by the compiler to stay inside a family (see reflectCast).
+// override, or uses QEN_REFLECT_ROOT_CLASS, which declares them. Type ids are
+// unique within one family only, so casts are checked by the compiler to stay
+// inside a family (see reflectCast).
 
 namespace qen {
 namespace core {
