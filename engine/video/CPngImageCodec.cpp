@@ -20,7 +20,7 @@ namespace qen {
 namespace {
 
 constexpr u32 SignatureSize = 8;
-// Longest piece handed to one file call.
+// Most bytes handed to one file call.
 constexpr size_t MaxTransfer = 1u << 30;
 
 void logAndRecover(png_structp png, png_const_charp message) {

@@ -38,7 +38,8 @@ Bytes makePng(const PngSource& source) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    const size_t rowBytes = (static_cast<size_t>(source.width) * channelsOf(source.colorType) * source.bitDepth + 7) / 8;
+    const size_t rowBits = static_cast<size_t>(source.width) * channelsOf(source.colorType) * source.bitDepth;
+    const size_t rowBytes = (rowBits + 7) / 8;
     std::vector<png_bytep> rows(source.height);
     Bytes samples = source.rows;
     samples.resize(rowBytes * source.height);
