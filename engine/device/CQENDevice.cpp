@@ -1,5 +1,6 @@
 #include "device/CQENDevice.h"
 
+#include "core/CProperties.h"
 #include "core/CScheduler.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
@@ -49,7 +50,12 @@ CQENDevice::CQENDevice(const SQENDeviceParameters& parameters) {
     Parameters.SDK_version_do_not_use = VersionText;
     setCategoryMask(AllCategories);
 
-    // The property store and its three texts come here.
+    // Defaults until the application names itself; the user folder and the
+    // window caption are built from them.
+    Properties = new CProperties();
+    Properties->setStringW("PublisherName", L"QEN");
+    Properties->setStringW("TitleName", L"QEN Title");
+    Properties->setStringW("TitleCaption", L"QEN Title");
 
     VideoModeList = new SVideoModeList();
     Timer = new CTimer();
@@ -74,7 +80,7 @@ CQENDevice::~CQENDevice() {
     CursorControl.release();
     releaseAndClear(VideoModeList);
     releaseAndClear(Timer);
-    // The property store is released here.
+    releaseAndClear(Properties);
     releaseAndClear(RenderEvent);
     releaseAndClear(UpdateEvent);
     releaseAndClear(MouseMoveEvent);

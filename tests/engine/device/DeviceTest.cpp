@@ -1,5 +1,6 @@
 #include "engine/device/DeviceTestSupport.h"
 
+#include "core/CProperties.h"
 #include "core/CScheduler.h"
 #include "core/events/RouteEvent.h"
 #include "device/SVideoModeList.h"
@@ -338,6 +339,32 @@ TEST(VideoModeListTest, ModesStaySortedAndUnique) {
     for (u32 i = 0; i < expected.size(); ++i)
         EXPECT_EQ(list->Modes[i], expected[i]) << i;
     list->releaseRef();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DevicePropertiesTest, TheStoreStartsWithTheThreeNamingTexts) {
+    CQENDevice* device = new CQENDevice(SQENDeviceParameters());
+    ASSERT_NE(device->Properties, nullptr);
+    const struct {
+        const char* name;
+        const wchar_t* text;
+    } expected[] = {
+        {"PublisherName", L"QEN"},
+        {"TitleName", L"QEN Title"},
+        {"TitleCaption", L"QEN Title"},
+    };
+    EXPECT_EQ(device->Properties->getCount(), 3u);
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.name);
+        core::refptr<IPropertyData> value = device->Properties->get(row.name);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->getTypeId(), u32(EPT_STRINGW));
+        EXPECT_EQ(value->toStringW(), core::stringw(row.text));
+    }
+    device->releaseRef();
 }
 
 } // namespace
