@@ -7,6 +7,7 @@
 #include "device/CLogger.h"
 #include "device/CTimer.h"
 #include "device/SVideoModeList.h"
+#include "device/linux/CFileSystemLinux.h"
 #include "device/events/CEventMouseInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
 
@@ -75,7 +76,7 @@ CQENDevice::~CQENDevice() {
     ProfileService.release();
     SoundManager.release();
     ContentProcessorsManager.release();
-    // The file system is released here.
+    releaseAndClear(FileSystem);
     OSOperator.release();
     CursorControl.release();
     releaseAndClear(VideoModeList);
@@ -103,7 +104,7 @@ CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
         return nullptr;
     }
     CQENDevice* device = new CQENDevice(parameters);
-    // The Linux file system is made here.
+    device->FileSystem = new CFileSystemLinux(device);
     device->createServices();
     DeviceInstance = device;
     return device;
@@ -277,6 +278,12 @@ void CQENDevice::sendRenderEvent() {
     const u32 spent = CTimer::getRealTime() - startedAt;
     if (spent >= SlowFrameWorkMs)
         logTiming("Render time: ", spent);
+}
+
+core::stringc CQENDevice::getPropertyText(const c8* name) const {
+    if (!Properties || !name)
+        return core::stringc();
+    return propertyValueToString(Properties->get(name).get());
 }
 
 // --- Receivers. ---

@@ -6,6 +6,7 @@
 #include "core/events/IEventHandler.h"
 #include "device/CServicePtr.h"
 #include "device/SQENDeviceParameters.h"
+#include "device/linux/IPropertyTextSource.h"
 
 namespace qen {
 
@@ -48,8 +49,10 @@ struct SEventReceiverPriopityPair {
 // headless, with no window, no cursor control and no drivers, and the window
 // operations answer as for a missing window. The platform device derives from
 // it, makes the window, drivers and OS services and runs the loop. The owned
-// services are public fields read directly by the engine and the game.
-class CQENDevice : public IEventHandler {
+// services are public fields read directly by the engine and the game. The
+// file system reads the publisher and title names through the device's
+// property texts.
+class CQENDevice : public IEventHandler, public IPropertyTextSource {
 public:
     // The version text the device always reports, whatever the caller passed.
     static constexpr const c8* VersionText = "0.9.5";
@@ -141,6 +144,9 @@ public:
     u32 getLastUpdateTime() const { return LastUpdateTime; }
 
     const core::array<SEventReceiverPriopityPair>& getReceivers() const { return Receivers; }
+
+    // The text of a property of the store; empty when it is absent.
+    core::stringc getPropertyText(const c8* name) const override;
 
     // --- State read and written by the engine and the game. ---
 

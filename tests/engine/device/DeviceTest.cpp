@@ -5,9 +5,13 @@
 #include "core/events/RouteEvent.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventMouseInput.h"
+#include "device/linux/CFileSystemLinux.h"
+
+#include "engine/core/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace qen;
@@ -364,6 +368,28 @@ TEST(DevicePropertiesTest, TheStoreStartsWithTheThreeNamingTexts) {
         EXPECT_EQ(value->getTypeId(), u32(EPT_STRINGW));
         EXPECT_EQ(value->toStringW(), core::stringw(row.text));
     }
+    EXPECT_EQ(device->getPropertyText("TitleName"), core::stringc("QEN Title"));
+    EXPECT_EQ(device->getPropertyText("Absent"), core::stringc());
+    EXPECT_EQ(device->getPropertyText(nullptr), core::stringc());
+    device->releaseRef();
+}
+
+// The headless device's file system names the user folder after the
+// publisher and title the application stores, read at every call.
+TEST(DevicePropertiesTest, TheFileSystemFollowsThePublisherAndTitle) {
+    test::ScratchFolder home;
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+
+    CQENDevice* device = CQENDevice::createDevice(SQENDeviceParameters());
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->FileSystem, nullptr);
+    const core::stringw dataHome = core::stringw(home.path().c_str()) + L"/.local/share/";
+    EXPECT_EQ(device->FileSystem->getUserFolder(), dataHome + L"QEN/QEN Title");
+
+    device->Properties->setStringW("PublisherName", L"Maker");
+    device->Properties->setStringW("TitleName", L"Game");
+    EXPECT_EQ(device->FileSystem->getUserFolder(), dataHome + L"Maker/Game");
     device->releaseRef();
 }
 
