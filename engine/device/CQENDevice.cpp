@@ -97,12 +97,11 @@ CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
                   ELL_ERROR);
         return nullptr;
     }
-    if (parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL) {
+    // A missing sound is no reason to refuse a device: it stays silent.
+    if (parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL)
         logDevice(core::stringc("No audio driver of type ") + core::stringc(parameters.Audio.DriverType) +
-                      " can be made without a platform",
-                  ELL_ERROR);
-        return nullptr;
-    }
+                      " can be made without a platform; running silent",
+                  ELL_WARNING);
     CQENDevice* device = new CQENDevice(parameters);
     device->FileSystem = new CFileSystemLinux(device);
     device->createServices();
@@ -111,12 +110,26 @@ CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
 }
 
 void CQENDevice::createServices() {
-    // In this order, once their classes exist: the profile service over the
-    // file system and the properties; the content processors manager over
-    // the drivers, the file system and the node factory (receiver at
-    // ContentProcessorsPriority); the sound manager over the audio driver
-    // (receiver at SoundManagerPriority).
+    createProfileService();
+    createContentProcessorsManager();
+    createSoundManager();
     LastUpdateTime = Timer->getTime();
+}
+
+void CQENDevice::createProfileService() {
+    // Pending its class: a profile service over FileSystem and Properties.
+}
+
+void CQENDevice::createContentProcessorsManager() {
+    // Pending its class: a content processors manager over VideoDriver,
+    // AudioDriver, FileSystem and the node factory of the engine services,
+    // registered with addEventReceiver at ContentProcessorsPriority, so that
+    // it sees driver changes before the content managers do.
+}
+
+void CQENDevice::createSoundManager() {
+    // Pending its class: a sound manager over AudioDriver, registered with
+    // addEventReceiver at SoundManagerPriority.
 }
 
 // --- Overridable operations. ---

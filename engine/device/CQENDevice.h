@@ -78,9 +78,10 @@ public:
     CQENDevice& operator=(const CQENDevice&) = delete;
 
     // The headless device: the Linux file system and the services, no
-    // window and no drivers. Null, with a log line, when a video or audio
-    // driver other than the null driver is asked for, since none can be made
-    // here. Carries one reference; sets the singleton.
+    // window and no drivers. Null, with a log line, when a video driver
+    // other than the null driver is asked for, since none can be made here;
+    // an audio driver that cannot be made leaves the device silent. Carries
+    // one reference; sets the singleton.
     static CQENDevice* createDevice(const SQENDeviceParameters& parameters);
 
     // --- Overridable operations. ---
@@ -186,6 +187,11 @@ protected:
     virtual void updateCursorControl();
 
 private:
+    // The steps of createServices, in their order.
+    void createProfileService();
+    void createContentProcessorsManager();
+    void createSoundManager();
+
     void sendUpdates(u32 minInterval, u32 maxStep, u32 lagLimit);
     void sendUpdateEvent(u32 elapsed, u32 repeats);
     void sendRenderEvent();

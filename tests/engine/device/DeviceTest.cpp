@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -312,17 +313,24 @@ TEST(DeviceSingletonTest, ADeviceMadeDirectlyIsNotTheSingleton) {
     singleton->releaseRef();
 }
 
-TEST(DeviceSingletonTest, ADriverThatCannotBeMadeLeavesNoDevice) {
+TEST(DeviceSingletonTest, AVideoDriverThatCannotBeMadeLeavesNoDevice) {
     SQENDeviceParameters opengl;
     opengl.Video.DriverType = SQENVideoParameters::EDT_OPENGL;
     EXPECT_EQ(CQENDevice::createDevice(opengl), nullptr);
 
+    CQENDevice* device = getDevice();
+    ASSERT_NE(device, nullptr) << "the refused creation left no singleton behind";
+    EXPECT_EQ(device->Parameters.Video.DriverType, SQENVideoParameters::EDT_NULL);
+    device->releaseRef();
+}
+
+TEST(DeviceSingletonTest, AnAudioDriverThatCannotBeMadeLeavesTheDeviceSilent) {
     SQENDeviceParameters openal;
     openal.Audio.DriverType = SQENAudioParameters::EDT_OPENAL;
-    EXPECT_EQ(CQENDevice::createDevice(openal), nullptr);
-
-    CQENDevice* device = getDevice();
-    ASSERT_NE(device, nullptr) << "the refused creations left no singleton behind";
+    CQENDevice* device = CQENDevice::createDevice(openal);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->AudioDriver.get(), nullptr);
+    EXPECT_EQ(getDevice(), device);
     device->releaseRef();
 }
 
