@@ -6,6 +6,7 @@
 #include "core/events/RouteEvent.h"
 #include "device/CLogger.h"
 #include "device/CTimer.h"
+#include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
 #include "device/linux/CFileSystemLinux.h"
 #include "device/events/CEventMouseInput.h"
@@ -50,6 +51,8 @@ CQENDevice::CQENDevice(const SQENDeviceParameters& parameters) {
     Parameters.Audio = parameters.Audio;
     Parameters.SDK_version_do_not_use = VersionText;
     setCategoryMask(AllCategories);
+    // The device library's members of the engine services (the dictionary).
+    registerDeviceServices();
 
     // Defaults until the application names itself; the user folder and the
     // window caption are built from them.

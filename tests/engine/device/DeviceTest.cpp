@@ -3,6 +3,8 @@
 #include "core/CProperties.h"
 #include "core/CScheduler.h"
 #include "core/events/RouteEvent.h"
+#include "device/CDictionary.h"
+#include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventMouseInput.h"
 #include "device/linux/CFileSystemLinux.h"
@@ -399,6 +401,16 @@ TEST(DevicePropertiesTest, TheFileSystemFollowsThePublisherAndTitle) {
     device->Properties->setStringW("TitleName", L"Game");
     EXPECT_EQ(device->FileSystem->getUserFolder(), dataHome + L"Maker/Game");
     device->releaseRef();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceServices, AConstructedDeviceProvidesTheDictionary) {
+    qen::SQENDeviceParameters parameters;
+    qen::core::refptr<qen::CQENDevice> device(new qen::CQENDevice(parameters));
+    EXPECT_NE(qen::getDictionary(), nullptr);
 }
 
 } // namespace
