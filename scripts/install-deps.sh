@@ -10,6 +10,8 @@ packages=(
   zlib1g-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # XML parsers the reader's benchmark compares against (benchmark only)
+  libexpat1-dev libpugixml-dev
 )
 
 missing=()

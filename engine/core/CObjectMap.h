@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CRefCounted.h"
+#include "core/events/IEventHandler.h"
 #include "core/Map.h"
 #include "core/String.h"
 #include "core/refptr.h"
@@ -9,8 +10,9 @@ namespace qen {
 
 // A table of shared objects by name, owned by the engine services. Each entry
 // holds one reference of its object; the table drops them all when it goes.
+// An event handler like the other services, though it handles no event.
 // Lookup and insertion are those of core::map (O(log n)).
-class CObjectMap : public virtual CRefCounted {
+class CObjectMap : public IEventHandler {
 public:
     typedef core::map<core::stringc, core::refptr<CRefCounted>> ObjectTable;
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/Array.h"
+#include "core/Map.h"
+#include "core/String.h"
+#include "core/Types.h"
+
+namespace qen {
+
+// The process-wide table of interned wide names: content names, normally the
+// full paths of the files contents came from. Each distinct name gets an id
+// the first time it is seen (1, 2, 3, ... in that order) and keeps it until
+// process exit; the empty name is -1. Names compare exactly, case included.
+// Interning is one tree descent (O(log n) string compares); id to name is a
+// direct index. Not locked: main thread only.
+class CWideNameRegistry {
+public:
+    // The id of the empty name; never given to any other name.
+    static constexpr s32 EmptyNameId = -1;
+
+    // The registry, built on the first call and destroyed at process exit.
+    static CWideNameRegistry* getInstance();
+
+    // The name's id, registering the name first when it is new.
+    s32 intern(const core::stringw& name);
+
+    // The registered name of the id, or the shared empty string for an id
+    // that was never issued. The reference stays valid until process exit.
+    const core::stringw& getName(s32 id) const {
+        // Ids below 1 wrap to huge indices and fall out of range with the
+        // unknown ones; the empty name comes back as the empty string anyway.
+        const u32 index = static_cast<u32>(id) - 1u;
+        return index < IdToName.size() ? *IdToName[index] : core::stringw::emptyString();
+    }
+
+    // How many names were registered after construction (the last id issued).
+    s32 getCount() const { return Count; }
+
+    CWideNameRegistry(const CWideNameRegistry&) = delete;
+    CWideNameRegistry& operator=(const CWideNameRegistry&) = delete;
+
+private:
+    CWideNameRegistry();
+    ~CWideNameRegistry();
+
+    core::map<core::stringw, s32> NameToId;
+    // Ids are dense, so the reverse table is an array: entry i names id i + 1.
+    // It points at the keys of NameToId, whose nodes stay in place until the
+    // registry goes.
+    core::array<const core::stringw*> IdToName;
+    s32 Count = 0;
+};
+
+} // namespace qen

@@ -1,0 +1,14 @@
+#include "device/SContentKey.h"
+
+#include "device/CWideNameRegistry.h"
+
+namespace qen {
+
+SContentKey::SContentKey(CContentManager* contentManager, const core::stringw& name)
+    : manager(contentManager), nameId(CWideNameRegistry::getInstance()->intern(name)) {}
+
+const core::stringw& SContentKey::getName() const {
+    return CWideNameRegistry::getInstance()->getName(nameId);
+}
+
+} // namespace qen
