@@ -1,12 +1,7 @@
 #include "core/CArchiveLoaderZip.h"
 
 #include "core/CVirtualFilesReaderZip.h"
-// Opening by path goes through the file system, which joins the core
-// separately; until then only open files can be read as archives.
-#if __has_include("core/IFileSystem.h")
 #include "core/IFileSystem.h"
-#define QEN_HAVE_FS 1
-#endif
 #include "core/Path.h"
 #include "core/refptr.h"
 
@@ -37,15 +32,10 @@ bool CArchiveLoaderZip::canLoadByContent(IReadFile* file) const {
 }
 
 IFileArchive* CArchiveLoaderZip::createArchive(const core::stringw& path, const c8* password) const {
-#ifdef QEN_HAVE_FS
     if (!FileSystem)
         return nullptr;
     const core::refptr<IReadFile> file(FileSystem->openRead(path));
     return file ? createArchive(file.get(), password) : nullptr;
-#else
-    (void)path; (void)password;
-    return nullptr;
-#endif
 }
 
 IFileArchive* CArchiveLoaderZip::createArchive(IReadFile* file, const c8* /*password*/) const {

@@ -1,10 +1,12 @@
-// Reading a deflated zip entry through the archive against inflating the same
-// raw deflate bytes with zlib directly, the limit the archive can approach.
-// The archive's extra work is copying the packed bytes out of the archive
+// Reading a deflated zip entry through the file system (openRead of a name
+// found in a mounted zip) against inflating the same raw deflate bytes with
+// zlib directly, the limit the archive can approach. The archive's extra work
+// is the failed disk lookup, copying the packed bytes out of the archive
 // file, checking the CRC-32 and handing the bytes over through a read.
 // Reports both times and their ratio (archive / zlib) as counters.
 
 #include "core/CArchiveLoaderZip.h"
+#include "core/CFileSystem.h"
 #include "core/CMemoryFile.h"
 #include "core/IFileArchive.h"
 #include "core/refptr.h"
@@ -121,12 +123,18 @@ void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) {
 
     const core::refptr<IReadFile> archiveFile(
         new CMemoryFile(archiveBytes.data(), static_cast<s64>(archiveBytes.size()), L"bench.zip", false));
-    const core::refptr<CArchiveLoaderZip> loader(new CArchiveLoaderZip(nullptr));
-    const core::refptr<IFileArchive> archive(loader->createArchive(archiveFile.get(), nullptr));
+    const core::refptr<CFileSystem> fileSystem(new CFileSystem());
+    // Added for file systems that do not yet create a zip loader themselves;
+    // where they do, theirs answers first.
+    fileSystem->addArchiveLoader(new CArchiveLoaderZip(fileSystem.get()));
+    if (!fileSystem->addArchive(archiveFile.get(), nullptr)) {
+        state.SkipWithError("the archive did not mount");
+        return;
+    }
     std::vector<u8> out(EntrySize);
 
     auto ours = [&] {
-        const core::refptr<IReadFile> file(archive->openFile(L"level/data.bin"));
+        const core::refptr<IReadFile> file(fileSystem->openRead(L"level/data.bin"));
         if (!file || file->read(out.data(), EntrySize) != static_cast<s32>(EntrySize))
             state.SkipWithError("the entry did not read");
         benchmark::DoNotOptimize(out.data());

@@ -2,10 +2,13 @@
 // entries, entries followed by data descriptors, damaged and truncated files.
 
 #include "core/CArchiveLoaderZip.h"
+#include "core/CFileSystem.h"
 #include "core/CMemoryFile.h"
 #include "core/CVirtualFilesReaderZip.h"
 #include "core/Log.h"
 #include "core/refptr.h"
+
+#include "engine/core/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -584,4 +587,29 @@ TEST(ZipArchiveLoader, NameBytesWidenAsTheEngineWidensText) {
     const core::stringw expected("caf\xE9.txt");
     EXPECT_EQ(archive->getFileInfo(0)->Name, expected);
     EXPECT_GE(archive->findFile(expected), 0);
+}
+
+TEST(ZipArchiveLoader, OpensArchivesByPathThroughTheFileSystem) {
+    ZipWriter zip;
+    zip.add("inner/a.txt", "through the file system", Deflated, true);
+    zip.add("b.txt", "stored", Stored);
+    const Bytes bytes = zip.finish();
+    test::ScratchFolder scratch;
+    scratch.write("pack.zip", bytes);
+    scratch.write("data.bin", bytes);
+
+    const core::refptr<CFileSystem> fs(new CFileSystem());
+    const core::refptr<CArchiveLoaderZip> loader(new CArchiveLoaderZip(fs.get()));
+    const core::refptr<IFileArchive> byPath(loader->createArchive(scratch.wide("pack.zip"), nullptr));
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(byPath->getFileCount(), 2u);
+    EXPECT_EQ(loader->createArchive(scratch.wide("missing.zip"), nullptr), nullptr);
+
+    // Mounted by its content alone, its entries then open through openRead.
+    loader->grab();
+    fs->addArchiveLoader(loader.get());
+    ASSERT_NE(fs->addArchive(scratch.wide("data.bin"), nullptr), nullptr);
+    const core::refptr<IReadFile> inner(fs->openRead(L"inner/a.txt"));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(readAll(inner.get()), "through the file system");
 }
