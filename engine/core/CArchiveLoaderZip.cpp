@@ -1,0 +1,48 @@
+#include "core/CArchiveLoaderZip.h"
+
+#include "core/CVirtualFilesReaderZip.h"
+#include "core/IFileSystem.h"
+#include "core/Path.h"
+#include "core/refptr.h"
+
+namespace qen {
+
+namespace {
+
+constexpr u32 LocalHeaderSignature = 0x04034b50;
+
+} // namespace
+
+CArchiveLoaderZip::CArchiveLoaderZip(IFileSystem* fileSystem) : FileSystem(fileSystem) {}
+
+bool CArchiveLoaderZip::canLoadByExtension(const core::stringw& path) const {
+    const core::stringw extension = core::getFileExtension(path);
+    return extension.equalsIgnoreCase(L"zip") || extension.equalsIgnoreCase(L"pk3");
+}
+
+bool CArchiveLoaderZip::canLoadByContent(IReadFile* file) const {
+    if (!file)
+        return false;
+    u8 bytes[4];
+    if (file->read(bytes, sizeof(bytes)) != static_cast<s32>(sizeof(bytes)))
+        return false;
+    const u32 signature = static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) |
+                          (static_cast<u32>(bytes[2]) << 16) | (static_cast<u32>(bytes[3]) << 24);
+    return signature == LocalHeaderSignature;
+}
+
+IFileArchive* CArchiveLoaderZip::createArchive(const core::stringw& path, const c8* password) const {
+    if (!FileSystem)
+        return nullptr;
+    const core::refptr<IReadFile> file(FileSystem->openRead(path));
+    return file ? createArchive(file.get(), password) : nullptr;
+}
+
+IFileArchive* CArchiveLoaderZip::createArchive(IReadFile* file, const c8* /*password*/) const {
+    if (!file)
+        return nullptr;
+    file->seek(0, false);
+    return new CVirtualFilesReaderZip(file);
+}
+
+} // namespace qen
