@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # XML parsers the reader's benchmark compares against (benchmark only)
+  libexpat1-dev libpugixml-dev
 )
 
 missing=()

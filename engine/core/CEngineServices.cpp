@@ -1,6 +1,7 @@
 #include "core/CEngineServices.h"
 
 #include "core/CObjectMap.h"
+#include "core/CPropertyDataFactory.h"
 #include "core/CRandomGenerator.h"
 #include "core/Log.h"
 
@@ -9,6 +10,7 @@ namespace qen {
 
 namespace {
 
+CRefCounted* createPropertyDataFactory() { return new CPropertyDataFactory(); }
 CRefCounted* createObjectMap() { return new CObjectMap(); }
 CRefCounted* createRandomGenerator() { return new CRandomGenerator(); }
 
@@ -16,7 +18,7 @@ CRefCounted* createRandomGenerator() { return new CRandomGenerator(); }
 // after the services are gone, so registration works at any time. Core's own
 // members have their creators from the start.
 CEngineServices::MemberCreator Creators[CEngineServices::ESS_COUNT] = {
-    nullptr, nullptr, nullptr, &createObjectMap, nullptr, nullptr, nullptr, &createRandomGenerator,
+    &createPropertyDataFactory, nullptr, nullptr, &createObjectMap, nullptr, nullptr, nullptr, &createRandomGenerator,
 };
 CEngineServices* CachedInstance = nullptr;
 bool Destroyed = false;
@@ -59,6 +61,10 @@ bool CEngineServices::registerCreator(EServiceSlot slot, MemberCreator creator) 
 
 CRefCounted* CEngineServices::getMember(EServiceSlot slot) const {
     return slot < ESS_COUNT ? Members[slot].get() : nullptr;
+}
+
+CPropertyDataFactory* CEngineServices::getPropertyDataFactory() const {
+    return get<CPropertyDataFactory>(ESS_PROPERTY_DATA_FACTORY);
 }
 
 CObjectMap* CEngineServices::getObjectMap() const { return get<CObjectMap>(ESS_OBJECT_MAP); }

@@ -7,6 +7,7 @@
 namespace qen {
 
 class CObjectMap;
+class CPropertyDataFactory;
 class CRandomGenerator;
 
 // The process-wide owner of the engine's registries and factories, so that
@@ -54,9 +55,9 @@ public:
     static CEngineServices* existingInstance();
 
     // Sets the creator of a slot. Registering the same creator again is
-    // harmless; a different creator for a taken slot (core's own object map
-    // and random generator slots included) or a slot out of range is refused
-    // (false).
+    // harmless; a different creator for a taken slot (core's own property
+    // value factory, object map and random generator slots included) or a
+    // slot out of range is refused (false).
     static bool registerCreator(EServiceSlot slot, MemberCreator creator);
 
     // The member of a slot, or null when no creator was registered for it or
@@ -70,6 +71,7 @@ public:
     }
 
     // Core's own members, always present. No reference for the caller.
+    CPropertyDataFactory* getPropertyDataFactory() const;
     CObjectMap* getObjectMap() const;
     CRandomGenerator* getRandomGenerator() const;
 

@@ -1,5 +1,6 @@
 #include "core/CEngineServices.h"
 #include "core/CObjectMap.h"
+#include "core/CPropertyDataFactory.h"
 #include "core/CRandomGenerator.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 using qen::CEngineServices;
 using qen::CObjectMap;
+using qen::CPropertyDataFactory;
 using qen::CRandomGenerator;
 using qen::CRefCounted;
 using qen::u32;
@@ -68,7 +70,7 @@ bool recordsAre(const u32* records, u32 count, std::initializer_list<u32> expect
 }
 
 constexpr std::initializer_list<u32> RegisteredSlots = {
-    CEngineServices::ESS_PROPERTY_DATA_FACTORY, CEngineServices::ESS_DICTIONARY,
+    CEngineServices::ESS_SOUND_DECODERS, CEngineServices::ESS_DICTIONARY,
     CEngineServices::ESS_NODE_FACTORY, CEngineServices::ESS_EMITTER_FACTORY};
 
 CRandomGenerator* HeldGenerator = nullptr;
@@ -98,8 +100,8 @@ TEST_F(EngineServicesDeathTest, BuildsRegisteredMembersOnceInSlotOrderAndDropsTh
                                              &createRecorder<CEngineServices::ESS_EMITTER_FACTORY>);
             CEngineServices::registerCreator(CEngineServices::ESS_NODE_FACTORY,
                                              &createRecorder<CEngineServices::ESS_NODE_FACTORY>);
-            CEngineServices::registerCreator(CEngineServices::ESS_PROPERTY_DATA_FACTORY,
-                                             &createRecorder<CEngineServices::ESS_PROPERTY_DATA_FACTORY>);
+            CEngineServices::registerCreator(CEngineServices::ESS_SOUND_DECODERS,
+                                             &createRecorder<CEngineServices::ESS_SOUND_DECODERS>);
             CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY,
                                              &createRecorder<CEngineServices::ESS_DICTIONARY>);
             require(CEngineServices::existingInstance() == nullptr, "nothing built before the first access");
@@ -114,7 +116,7 @@ TEST_F(EngineServicesDeathTest, BuildsRegisteredMembersOnceInSlotOrderAndDropsTh
             for (u32 slot : RegisteredSlots)
                 require(first->get<Recorder>(CEngineServices::EServiceSlot(slot)) != nullptr,
                         "registered member reachable");
-            require(first->getMember(CEngineServices::ESS_SOUND_DECODERS) == nullptr, "unregistered slot empty");
+            require(first->getMember(CEngineServices::ESS_IMAGE_CODECS) == nullptr, "unregistered slot empty");
 
             HeldGenerator = first->getRandomGenerator();
             require(HeldGenerator != nullptr, "random generator present");
@@ -146,6 +148,9 @@ TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) 
             require(!CEngineServices::registerCreator(CEngineServices::ESS_RANDOM_GENERATOR,
                                                       &createRecorder<CEngineServices::ESS_RANDOM_GENERATOR>),
                     "random generator slot belongs to core");
+            require(!CEngineServices::registerCreator(CEngineServices::ESS_PROPERTY_DATA_FACTORY,
+                                                      &createRecorder<CEngineServices::ESS_PROPERTY_DATA_FACTORY>),
+                    "property value factory slot belongs to core");
             require(!CEngineServices::registerCreator(CEngineServices::ESS_OBJECT_MAP,
                                                       &createRecorder<CEngineServices::ESS_OBJECT_MAP>),
                     "object map slot belongs to core");
@@ -178,6 +183,10 @@ TEST(EngineServices, OneObjectWithCoresOwnMembers) {
     EXPECT_EQ(services->get<CRandomGenerator>(CEngineServices::ESS_RANDOM_GENERATOR), generator);
     EXPECT_EQ(services->get<Recorder>(CEngineServices::ESS_RANDOM_GENERATOR), nullptr)
         << "get<T> of another class gives null";
+
+    CPropertyDataFactory* factory = services->getPropertyDataFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(services->get<CPropertyDataFactory>(CEngineServices::ESS_PROPERTY_DATA_FACTORY), factory);
 
     CObjectMap* objects = services->getObjectMap();
     ASSERT_NE(objects, nullptr);
