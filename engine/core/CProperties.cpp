@@ -1,8 +1,52 @@
 #include "core/CProperties.h"
 
+#include "core/CEngineServices.h"
 #include "core/CPropertyData.h"
+#include "core/CPropertyDataFactory.h"
+#include "core/IXMLReader.h"
+#include "core/IXMLWriter.h"
+#include "core/Log.h"
 
 namespace qen {
+
+const wchar_t* const CProperties::DefaultElementName = L"Properties";
+
+namespace {
+
+// How many containers are being read or written inside one another right
+// now. A hostile file could nest "properties" values until the stack runs
+// out; past the limit they are passed over. Main thread only, like the rest.
+u32 NestingDepth = 0;
+
+class NestingGuard {
+public:
+    NestingGuard() { ++NestingDepth; }
+    ~NestingGuard() { --NestingDepth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+    static bool tooDeep() { return NestingDepth >= CProperties::MaxNestingDepth; }
+};
+
+// Moves the reader to the end of the element it stands on.
+void passOverElement(IXMLReader* reader) {
+    if (reader->isEmptyElement())
+        return;
+    u32 open = 1;
+    while (reader->read()) {
+        const EXML_NODE_TYPE type = reader->getNodeType();
+        if (type == EXNT_ELEMENT && !reader->isEmptyElement())
+            ++open;
+        else if (type == EXNT_ELEMENT_END && --open == 0)
+            return;
+    }
+}
+
+const wchar_t* chosenName(const core::stringw& elementName) {
+    return elementName.empty() ? CProperties::DefaultElementName : elementName.c_str();
+}
+
+} // namespace
 
 CProperties::CProperties(CContentManager* context) : Context(context) {}
 
@@ -87,6 +131,74 @@ void CProperties::setVector3d(const core::stringc& name, const core::vector3df& 
 
 void CProperties::setColor(const core::stringc& name, core::color value) {
     setNew(name, new CPropertyDataColor(value));
+}
+
+bool CProperties::readXml(IXMLReader* reader, bool checkElementName, const core::stringw& elementName) {
+    if (!reader)
+        return false;
+    clear();
+    const core::stringw name(chosenName(elementName));
+    if (checkElementName && reader->getNodeName() != name)
+        return false;
+    if (NestingGuard::tooDeep()) {
+        core::log(ELL_WARNING, L"Properties nested deeper than %u levels passed over", MaxNestingDepth);
+        passOverElement(reader);
+        return false;
+    }
+    if (reader->isEmptyElement())
+        return true;
+    NestingGuard nested;
+    while (reader->read()) {
+        const EXML_NODE_TYPE type = reader->getNodeType();
+        if (type == EXNT_ELEMENT)
+            readEntry(reader);
+        else if (type == EXNT_ELEMENT_END && reader->getNodeName() == name)
+            return true;
+    }
+    return true;
+}
+
+void CProperties::readEntry(IXMLReader* reader) {
+    // Copies: reading the value moves the reader on.
+    const core::stringw typeName = reader->getNodeName();
+    const core::stringc name(reader->getAttributeValue(L"Name"));
+    CEngineServices* services = CEngineServices::instance();
+    CPropertyDataFactory* factory = services ? services->getPropertyDataFactory() : nullptr;
+    core::refptr<IPropertyData> value(factory ? factory->create(typeName, Context) : nullptr);
+    // An unknown type reads nothing: whatever its element holds is met by
+    // the container's own loop.
+    if (value)
+        value->readXml(reader);
+    if (!name.empty())
+        add(name, value.get());
+}
+
+bool CProperties::writeXml(IXMLWriter* writer, bool writeHeader, const core::stringw& elementName,
+                           bool writeEnclosingElement) const {
+    if (!writer)
+        return false;
+    if (writeHeader)
+        writer->writeXMLHeader();
+    const wchar_t* name = chosenName(elementName);
+    if (writeEnclosingElement) {
+        writer->writeElement(name);
+        writer->writeLineBreak();
+    }
+    const bool tooDeep = NestingGuard::tooDeep();
+    if (tooDeep)
+        core::log(ELL_WARNING, L"Properties nested deeper than %u levels not written", MaxNestingDepth);
+    NestingGuard nested;
+    for (const SPropertyEntry* entry : Entries) {
+        if (tooDeep || !entry->value)
+            continue;
+        entry->value->writeXml(writer, entry->name);
+        writer->writeLineBreak();
+    }
+    if (writeEnclosingElement) {
+        writer->writeClosingTag(name);
+        writer->writeLineBreak();
+    }
+    return !tooDeep;
 }
 
 } // namespace qen

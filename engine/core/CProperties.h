@@ -13,6 +13,8 @@
 namespace qen {
 
 class CContentManager;
+class IXMLReader;
+class IXMLWriter;
 
 // One named value of a container. The value may be null (a type the factory
 // did not know when the entry was read).
@@ -22,7 +24,11 @@ struct SPropertyEntry {
 };
 
 // An ordered set of named property values with an index from name to
-// position: what nodes, states and animators save their attributes into and
+// position, saved as one element with one child element per value:
+//     <Properties>
+//         <int Name="Count" Value="3" />
+//     </Properties>
+// It is what nodes, states and animators save their attributes into and
 // load them from, and the device's store of global properties. Entries keep
 // insertion order; a name added twice keeps both entries and the index points
 // at the later one. Lookup by name is O(log n), by position O(1).
@@ -73,9 +79,31 @@ public:
     void setVector3d(const core::stringc& name, const core::vector3df& value);
     void setColor(const core::stringc& name, core::color value);
 
+    // Element name used when none is given.
+    static const wchar_t* const DefaultElementName;
+    // Containers nested deeper than this inside one another are neither
+    // read (their elements are passed over) nor written.
+    static constexpr u32 MaxNestingDepth = 32;
+
+    // Empties the container, then reads the entries of the element the reader
+    // stands on (named `elementName`, "Properties" when empty) up to its end
+    // tag. Elements of unknown types give entries with a null value; elements
+    // without a "Name" give none; other nodes and stray end tags are passed
+    // over. False without a reader, or when asked to check the element name
+    // and it differs.
+    bool readXml(IXMLReader* reader, bool checkElementName = true, const core::stringw& elementName = core::stringw());
+
+    // Writes every entry with a value, each followed by a line break, inside
+    // an element named `elementName` ("Properties" when empty) when asked,
+    // after the XML header when asked. False without a writer.
+    bool writeXml(IXMLWriter* writer, bool writeHeader = false, const core::stringw& elementName = core::stringw(),
+                  bool writeEnclosingElement = true) const;
+
 private:
     // Stores a new value and drops the creator's reference.
     void setNew(const core::stringc& name, IPropertyData* value);
+    // Reads the entry element the reader stands on.
+    void readEntry(IXMLReader* reader);
 
     CContentManager* Context;
     core::array<SPropertyEntry*> Entries;

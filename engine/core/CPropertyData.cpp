@@ -2,6 +2,8 @@
 
 #include "core/Easing.h"
 #include "core/GeometryText.h"
+#include "core/IXMLReader.h"
+#include "core/IXMLWriter.h"
 
 #include <cmath>
 
@@ -483,6 +485,33 @@ bool CPropertyDataStringWArray::interpolate(const IPropertyData* to, IPropertyDa
     const auto* end = propertyCast<CPropertyDataStringWArray>(to);
     auto* result = propertyCast<CPropertyDataStringWArray>(out);
     return end && result && copyAtEnd(end->value, result->value, t);
+}
+
+void CPropertyDataStringWArray::readXml(IXMLReader* reader) {
+    value.clear();
+    if (!reader || reader->isEmptyElement())
+        return;
+    const core::stringw& arrayName = getTypeName();
+    while (reader->read()) {
+        const EXML_NODE_TYPE type = reader->getNodeType();
+        if (type == EXNT_ELEMENT && reader->getNodeName() == L"stringw")
+            value.push_back(reader->getAttributeValue(0));
+        else if (type == EXNT_ELEMENT_END && reader->getNodeName() == arrayName)
+            return;
+    }
+}
+
+void CPropertyDataStringWArray::writeXml(IXMLWriter* writer, const core::stringc& name) const {
+    if (!writer)
+        return;
+    const core::stringw wideName(name);
+    writer->writeElement(getTypeName().c_str(), false, L"Name", wideName.c_str());
+    writer->writeLineBreak();
+    for (const core::stringw& text : value) {
+        writer->writeElement(L"stringw", true, L"Value", text.c_str());
+        writer->writeLineBreak();
+    }
+    writer->writeClosingTag(getTypeName().c_str());
 }
 
 } // namespace qen

@@ -211,6 +211,12 @@ class CPropertyDataStringWArray : public IPropertyData {
     bool equals(const IPropertyData* other) const override;
     // Copies the end value once t reaches 1; true then.
     bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
+    // One "stringw" child element per string, its text in "Value":
+    //     <stringwArray Name="Lines">
+    //         <stringw Value="first" />
+    //     </stringwArray>
+    void readXml(IXMLReader* reader) override;
+    void writeXml(IXMLWriter* writer, const core::stringc& name) const override;
 
     core::array<core::stringw> value;
 };

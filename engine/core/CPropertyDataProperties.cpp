@@ -1,6 +1,7 @@
 #include "core/CPropertyDataProperties.h"
 
 #include "core/CProperties.h"
+#include "core/IXMLWriter.h"
 
 namespace qen {
 
@@ -18,6 +19,24 @@ IPropertyData* CPropertyDataProperties::clone() const {
 bool CPropertyDataProperties::equals(const IPropertyData* other) const {
     const auto* o = propertyCast<CPropertyDataProperties>(other);
     return o && o->Properties == Properties;
+}
+
+void CPropertyDataProperties::readXml(IXMLReader* reader) {
+    if (!reader)
+        return;
+    if (!Properties)
+        Properties = new CProperties(nullptr);
+    Properties->readXml(reader, true, getTypeName());
+}
+
+void CPropertyDataProperties::writeXml(IXMLWriter* writer, const core::stringc& name) const {
+    if (!writer || !Properties)
+        return;
+    const core::stringw wideName(name);
+    writer->writeElement(getTypeName().c_str(), false, L"Name", wideName.c_str());
+    writer->writeLineBreak();
+    Properties->writeXml(writer, false, core::stringw(), false);
+    writer->writeClosingTag(getTypeName().c_str());
 }
 
 void CPropertyDataProperties::setProperties(CProperties* properties) {

@@ -28,6 +28,14 @@ class CPropertyDataProperties : public IPropertyData {
     bool equals(const IPropertyData* other) const override;
     // Containers are not interpolated.
     bool interpolate(const IPropertyData*, IPropertyData*, f32) const override { return false; }
+    // The element "properties" holding the entries; read into a container
+    // of its own (made without a content manager when there is none yet).
+    //     <properties Name="Extra">
+    //         <int Name="Count" Value="3" />
+    //     </properties>
+    void readXml(IXMLReader* reader) override;
+    // Nothing at all without a container.
+    void writeXml(IXMLWriter* writer, const core::stringc& name) const override;
 
     CProperties* getProperties() const { return Properties; }
     // Holds a new container (grabbed) and releases the old one.

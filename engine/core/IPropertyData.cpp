@@ -1,5 +1,8 @@
 #include "core/IPropertyData.h"
 
+#include "core/IXMLReader.h"
+#include "core/IXMLWriter.h"
+
 namespace qen {
 
 void IPropertyData::fromStringW(const core::stringw& text) { fromString(core::stringc(text)); }
@@ -9,6 +12,19 @@ bool IPropertyData::interpolateEased(const IPropertyData* to, IPropertyData* out
 }
 
 void IPropertyData::prepareInterpolation(const IPropertyData*) {}
+
+void IPropertyData::readXml(IXMLReader* reader) {
+    if (reader)
+        fromStringW(reader->getAttributeValue(L"Value"));
+}
+
+void IPropertyData::writeXml(IXMLWriter* writer, const core::stringc& name) const {
+    if (!writer)
+        return;
+    const core::stringw wideName(name);
+    const core::stringw text = toStringW();
+    writer->writeElement(getTypeName().c_str(), true, L"Name", wideName.c_str(), L"Value", text.c_str());
+}
 
 core::stringc propertyValueToString(const IPropertyData* value) {
     return value ? value->toString() : core::stringc();

@@ -8,6 +8,8 @@
 namespace qen {
 
 class CContentManager;
+class IXMLReader;
+class IXMLWriter;
 
 // Type ids of the property value classes. They are stored in no file, but
 // casts and tables rely on them staying fixed; 0 stands for any value.
@@ -36,7 +38,9 @@ enum E_PROPERTY_TYPE : u32 {
 // templates and configuration records exchange. A value names its type (the
 // word that names it in saved files), converts to and from text, compares
 // with and interpolates towards a value of its own class, and reads and
-// writes its own XML element. A new value carries one reference.
+// writes its own XML element:
+//     <vector3d Name="Position" Value="1;2;0" />
+// A new value carries one reference.
 //
 // Operations that take a second value expect one of the same class; given
 // another class or null they do nothing and report false.
@@ -73,6 +77,13 @@ public:
     virtual bool interpolateEased(const IPropertyData* to, IPropertyData* out, u32 easing, f32 t) const;
     // Lets a value prepare for interpolating towards `to`; nothing by default.
     virtual void prepareInterpolation(const IPropertyData* to);
+
+    // Reads the value from the element the reader stands on; by default the
+    // text of its attribute "Value" (the empty text when it is missing).
+    virtual void readXml(IXMLReader* reader);
+    // Writes the value's element; by default an empty element named by the
+    // type name with the attributes "Name" and "Value".
+    virtual void writeXml(IXMLWriter* writer, const core::stringc& name) const;
 };
 
 // The value as a T when it is one (by its type id), else null.

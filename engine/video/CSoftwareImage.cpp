@@ -28,7 +28,9 @@ u64 CSoftwareImage::getAcceptedDataSize(ColorFormat format, const core::size2du&
     return bytes <= MaxDataBytes ? bytes : 0;
 }
 
-CSoftwareImage::CSoftwareImage(ColorFormat format, const core::size2du& size) : Format(format) {
+CSoftwareImage::CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size)
+    : IContent(key), Format(format) {
+    setContentFlags(ECF_SHARED);
     if (!accept(format, size))
         return;
     // Zero-filled, so that a decoder or blit that stops early leaves black
@@ -36,9 +38,10 @@ CSoftwareImage::CSoftwareImage(ColorFormat format, const core::size2du& size) : 
     Data = new u8[getDataSize()]();
 }
 
-CSoftwareImage::CSoftwareImage(ColorFormat format, const core::size2du& size, void* data, bool ownForeignMemory,
-                               bool deleteMemory)
-    : Format(format) {
+CSoftwareImage::CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
+                               bool ownForeignMemory, bool deleteMemory)
+    : IContent(key), Format(format) {
+    setContentFlags(ECF_SHARED);
     u8* bytes = static_cast<u8*>(data);
     if (!bytes) {
         core::log(ELL_ERROR, "Refused an image of %u x %u pixels without pixel data", size.Width, size.Height);
@@ -60,7 +63,9 @@ CSoftwareImage::CSoftwareImage(ColorFormat format, const core::size2du& size, vo
     std::memcpy(Data, bytes, getDataSize());
 }
 
-CSoftwareImage::CSoftwareImage(ColorFormat format, const CSoftwareImage* source) : Format(format) {
+CSoftwareImage::CSoftwareImage(const SContentKey& key, ColorFormat format, const CSoftwareImage* source)
+    : IContent(key), Format(format) {
+    setContentFlags(ECF_SHARED);
     if (!source || !source->isValid()) {
         core::log(ELL_ERROR, "Refused to convert a missing image");
         return;
@@ -76,17 +81,17 @@ CSoftwareImage::~CSoftwareImage() {
         delete[] Data;
 }
 
-CSoftwareImage* CSoftwareImage::create(ColorFormat format, const core::size2du& size) {
-    return keepValid(new CSoftwareImage(format, size));
+CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat format, const core::size2du& size) {
+    return keepValid(new CSoftwareImage(key, format, size));
 }
 
-CSoftwareImage* CSoftwareImage::create(ColorFormat format, const core::size2du& size, void* data,
-                                       bool ownForeignMemory, bool deleteMemory) {
-    return keepValid(new CSoftwareImage(format, size, data, ownForeignMemory, deleteMemory));
+CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat format, const core::size2du& size,
+                                       void* data, bool ownForeignMemory, bool deleteMemory) {
+    return keepValid(new CSoftwareImage(key, format, size, data, ownForeignMemory, deleteMemory));
 }
 
-CSoftwareImage* CSoftwareImage::create(ColorFormat format, const CSoftwareImage* source) {
-    return keepValid(new CSoftwareImage(format, source));
+CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat format, const CSoftwareImage* source) {
+    return keepValid(new CSoftwareImage(key, format, source));
 }
 
 bool CSoftwareImage::accept(ColorFormat format, const core::size2du& size) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/CRefCounted.h"
 #include "core/Color.h"
 #include "core/Size2d.h"
 #include "core/Types.h"
 #include "core/Vector2d.h"
+#include "device/IContent.h"
 #include "video/ColorFormat.h"
 
 namespace qen {
@@ -19,33 +19,31 @@ namespace qen {
 // unknown format or with no pixels is refused: it is built without data and
 // with the size 0 × 0 (every operation on it does nothing) and one error line
 // is logged. The create functions turn a refusal into a null result.
-class CSoftwareImage : public virtual CRefCounted {
+class CSoftwareImage : public IContent {
 public:
     // Sizes come from files: these bounds keep a corrupt header from asking
     // for more memory than any texture could use.
     static constexpr u32 MaxSideLength = 16384;
     static constexpr u64 MaxDataBytes = 256ull * 1024 * 1024;
 
-    // "imag", the content type code of images.
-    static constexpr u32 ContentTypeCode = 0x67616d69u;
-    // Shared content: the cached image itself is handed out.
-    static constexpr u32 ImageContentFlags = 1;
+    // Every constructor takes the content key first; the image is shared
+    // content (ECF_SHARED).
 
     // A new zero-filled image.
-    CSoftwareImage(ColorFormat format, const core::size2du& size);
+    CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size);
 
     // With ownForeignMemory the image uses the caller's buffer of pitch ×
     // height bytes directly and frees it (delete[], so it must come from
     // new u8[]) when deleteMemory is set - also when the image is refused, as
     // the buffer was handed over. Without it the image copies the buffer into
     // one of its own, which it always frees.
-    CSoftwareImage(ColorFormat format, const core::size2du& size, void* data, bool ownForeignMemory,
-                   bool deleteMemory = true);
+    CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
+                   bool ownForeignMemory, bool deleteMemory = true);
 
     // An image of the source's size in the given format, converted from the
     // source with Blit (copy and convert). A missing or empty source gives a
     // refused image.
-    CSoftwareImage(ColorFormat format, const CSoftwareImage* source);
+    CSoftwareImage(const SContentKey& key, ColorFormat format, const CSoftwareImage* source);
 
     ~CSoftwareImage() override;
 
@@ -54,10 +52,10 @@ public:
 
     // The constructors above, returning null (after the log line) instead of
     // a refused image. The result carries one reference for the caller.
-    static CSoftwareImage* create(ColorFormat format, const core::size2du& size);
-    static CSoftwareImage* create(ColorFormat format, const core::size2du& size, void* data, bool ownForeignMemory,
-                                  bool deleteMemory = true);
-    static CSoftwareImage* create(ColorFormat format, const CSoftwareImage* source);
+    static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const core::size2du& size);
+    static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
+                                  bool ownForeignMemory, bool deleteMemory = true);
+    static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const CSoftwareImage* source);
 
     // The byte count of an image, or 0 when it would be refused.
     static u64 getAcceptedDataSize(ColorFormat format, const core::size2du& size);
@@ -65,10 +63,9 @@ public:
     // False for a refused image.
     bool isValid() const { return Data != nullptr; }
 
-    u32 getContentType() const { return ContentTypeCode; }
-    u32 getContentFlags() const { return ImageContentFlags; }
+    u32 getContentType() const override { return ECT_IMAGE; }
     // Images are shared content and never copied by the cache.
-    CSoftwareImage* clone() const { return nullptr; }
+    IContent* clone() override { return nullptr; }
 
     u8* getData() { return Data; }
     const u8* getData() const { return Data; }

@@ -3,6 +3,7 @@
 #include "core/CPropertyData.h"
 #include "core/CPropertyDataFactory.h"
 #include "core/CPropertyDataProperties.h"
+#include "PropertyXmlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,118 @@ TEST(PropertyValue, CastsAndTextOfNull) {
     EXPECT_EQ(propertyValueToStringW(number.get()), L"3");
     EXPECT_TRUE(propertyValueToString(nullptr).empty());
     EXPECT_TRUE(propertyValueToStringW(nullptr).empty());
+}
+
+// --- XML -------------------------------------------------------------------
+
+using proptest::XmlInput;
+using proptest::XmlOutput;
+
+ValuePtr readBack(const XmlOutput& output) {
+    XmlInput input(output.bytes());
+    if (!input.toElement())
+        return ValuePtr();
+    ValuePtr value = makeValue(input.reader()->getNodeName().c_str());
+    if (value)
+        value->readXml(input.reader());
+    return value;
+}
+
+TEST(PropertyValueXml, EveryCoreTypeRoundTrips) {
+    core::array<core::stringw> lines;
+    lines.push_back(L"first <line>");
+    lines.push_back(L"");
+    lines.push_back(L"\"quoted\" & 'apostrophes'\r\n");
+    const ValuePtr originals[] = {
+        ValuePtr(new CPropertyDataInt(-2147483647 - 1)),
+        ValuePtr(new CPropertyDataBool(true)),
+        ValuePtr(new CPropertyDataFloat(-0.125f)),
+        ValuePtr(new CPropertyDataColor(core::color(0x80FF8000u))),
+        ValuePtr(new CPropertyDataColorf(core::colorf(0.25f, 0.5f, 0.75f, 1))),
+        ValuePtr(new CPropertyDataVector2d(core::vector2df(1.5f, -2))),
+        ValuePtr(new CPropertyDataVector3d(core::vector3df(100, 100, 0))),
+        ValuePtr(new CPropertyDataRect(core::rectf(-1, -2, 3, 4))),
+        ValuePtr(new CPropertyDataString("a < b & c")),
+        ValuePtr(new CPropertyDataStringW(L"\x3A9 wide \x1F600")),
+        ValuePtr(new CPropertyDataStringWArray(lines)),
+        ValuePtr(new CPropertyDataStringWArray()),
+    };
+    for (const ValuePtr& original : originals) {
+        SCOPED_TRACE(testing::Message() << std::wstring(original->getTypeName().c_str()));
+        XmlOutput output;
+        original->writeXml(output.writer(), "Some Name");
+        XmlInput input(output.bytes());
+        ASSERT_TRUE(input.toElement());
+        EXPECT_EQ(input.reader()->getNodeName(), original->getTypeName());
+        EXPECT_EQ(input.reader()->getAttributeName(0), L"Name");
+        EXPECT_EQ(input.reader()->getAttributeValue(0), L"Some Name");
+        ValuePtr back = readBack(output);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->equals(original.get()));
+    }
+}
+
+TEST(PropertyValueXml, PlainValuesAreOneEmptyElement) {
+    XmlOutput output;
+    CPropertyDataVector3d(core::vector3df(1, 2, 0)).writeXml(output.writer(), "Position");
+    EXPECT_EQ(output.text(), L"<vector3d Name=\"Position\" Value=\"1;2;0\" />");
+}
+
+TEST(PropertyValueXml, StringArrayWritesOneChildPerString) {
+    core::array<core::stringw> lines;
+    lines.push_back(L"a");
+    lines.push_back(L"b");
+    XmlOutput output;
+    CPropertyDataStringWArray(lines).writeXml(output.writer(), "Lines");
+    EXPECT_EQ(output.text(), L"<stringwArray Name=\"Lines\">\r\t<stringw Value=\"a\" />\r\t<stringw Value=\"b\" />\r"
+                             L"</stringwArray>");
+}
+
+TEST(PropertyValueXml, StringArrayReadsStringChildrenByFirstAttribute) {
+    XmlInput input("<stringwArray Name=\"L\">"
+                   "<stringw Value=\"one\"/><other Value=\"skip\"/><stringw Text=\"two\"/><stringw/>"
+                   "<stringw Value=\"nested\"><stringw Value=\"inner\"/></stringw>"
+                   "</stringwArray><stringw Value=\"after\"/>");
+    ASSERT_TRUE(input.toElement());
+    CPropertyDataStringWArray list;
+    list.value.push_back(L"old");
+    list.readXml(input.reader());
+    ASSERT_EQ(list.value.size(), 5u);
+    EXPECT_EQ(list.value[0], L"one");
+    EXPECT_EQ(list.value[1], L"two") << "the first attribute, whatever its name";
+    EXPECT_EQ(list.value[2], L"");
+    EXPECT_EQ(list.value[3], L"nested");
+    EXPECT_EQ(list.value[4], L"inner");
+
+    XmlInput empty("<stringwArray Name=\"L\"/><stringw Value=\"after\"/>");
+    ASSERT_TRUE(empty.toElement());
+    list.readXml(empty.reader());
+    EXPECT_EQ(list.value.size(), 0u) << "an empty element is an empty array";
+
+    XmlInput unterminated("<stringwArray Name=\"L\"><stringw Value=\"x\"/>");
+    ASSERT_TRUE(unterminated.toElement());
+    list.readXml(unterminated.reader());
+    EXPECT_EQ(list.value.size(), 1u);
+}
+
+TEST(PropertyValueXml, MissingValueReadsAsEmptyText) {
+    for (const TypeRow& row : CoreTypes) {
+        SCOPED_TRACE(testing::Message() << std::wstring(row.typeName));
+        XmlInput input("<" + std::string(core::stringc(row.typeName).c_str()) + " Name=\"x\"/>");
+        ASSERT_TRUE(input.toElement());
+        ValuePtr value = makeValue(row.typeName);
+        ValuePtr reference = makeValue(row.typeName);
+        value->fromString("1");
+        value->readXml(input.reader());
+        reference->fromString("");
+        EXPECT_TRUE(value->equals(reference.get()) || row.typeId == EPT_PROPERTIES);
+    }
+}
+
+TEST(PropertyValueXml, ContainerValueWithoutContainerWritesNothing) {
+    XmlOutput output;
+    CPropertyDataProperties().writeXml(output.writer(), "Hidden");
+    EXPECT_EQ(output.text(), L"");
 }
 
 } // namespace

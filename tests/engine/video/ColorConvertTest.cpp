@@ -13,6 +13,8 @@ using namespace qen;
 namespace {
 
 using CF = ColorFormat;
+// Images made here are not named content.
+const SContentKey NoKey;
 
 const char* formatName(CF format) {
     static const char* const names[] = {"A1R5G5B5", "A4R4G4B4", "R5G6B5", "R8G8B8", "A8R8G8B8"};
@@ -68,7 +70,7 @@ TEST(ColorFormat, GetPixelWidensToA8R8G8B8) {
     for (const ReadCase& c : cases) {
         u8 raw[4] = {};
         storeRaw(raw, c.format, c.raw);
-        CSoftwareImage image(c.format, core::size2du(1, 1), raw, false);
+        CSoftwareImage image(NoKey, c.format, core::size2du(1, 1), raw, false);
         EXPECT_EQ(image.getPixel(0, 0).value, c.argb) << formatName(c.format) << " " << std::hex << c.raw;
     }
 }
@@ -83,12 +85,12 @@ TEST(ColorFormat, SetPixelKeepsTheTopBitsOfEachChannel) {
         {CF::A8R8G8B8, 0x80FF8040, 0x80FF8040},
     };
     for (const ReadCase& c : cases) {
-        CSoftwareImage image(c.format, core::size2du(2, 1));
+        CSoftwareImage image(NoKey, c.format, core::size2du(2, 1));
         image.setPixel(1, 0, core::color(c.argb));
         EXPECT_EQ(loadRaw(image.getData() + image.getBytesPerPixel(), c.format), c.raw) << formatName(c.format);
         EXPECT_EQ(loadRaw(image.getData(), c.format), 0u) << formatName(c.format) << ": neighbour untouched";
     }
-    CSoftwareImage rgb(CF::R8G8B8, core::size2du(1, 1));
+    CSoftwareImage rgb(NoKey, CF::R8G8B8, core::size2du(1, 1));
     rgb.setPixel(0, 0, core::color(0xFF112233));
     const u8 expected[3] = {0x11, 0x22, 0x33};
     EXPECT_EQ(std::memcmp(rgb.getData(), expected, 3), 0);
@@ -136,7 +138,7 @@ const ConvertCase ImageConversions[] = {
 };
 
 CSoftwareImage* makeUniformImage(CF format, u32 raw, u32 width, u32 height) {
-    CSoftwareImage* image = CSoftwareImage::create(format, core::size2du(width, height));
+    CSoftwareImage* image = CSoftwareImage::create(NoKey, format, core::size2du(width, height));
     for (u32 i = 0; i < width * height; ++i)
         storeRaw(image->getData() + i * image->getBytesPerPixel(), format, raw);
     return image;
@@ -147,7 +149,7 @@ TEST(ColorConvert, ConvertingConstructorCoversEveryPairOfFormats) {
     for (const ConvertCase& c : ImageConversions) {
         seen[static_cast<u32>(c.source)][static_cast<u32>(c.destination)] = true;
         core::refptr<CSoftwareImage> source(makeUniformImage(c.source, c.sourceRaw, 3, 2));
-        CSoftwareImage converted(c.destination, source.get());
+        CSoftwareImage converted(NoKey, c.destination, source.get());
         ASSERT_TRUE(converted.isValid());
         EXPECT_EQ(converted.getSize(), core::size2du(3, 2));
         for (u32 i = 0; i < 6; ++i)
@@ -163,7 +165,7 @@ TEST(ColorConvert, ConvertingConstructorCoversEveryPairOfFormats) {
 TEST(ColorConvert, CopyIntoAnImageConvertsWithBlit) {
     for (const ConvertCase& c : ImageConversions) {
         core::refptr<CSoftwareImage> source(makeUniformImage(c.source, c.sourceRaw, 2, 2));
-        core::refptr<CSoftwareImage> target(CSoftwareImage::create(c.destination, core::size2du(4, 1)));
+        core::refptr<CSoftwareImage> target(CSoftwareImage::create(NoKey, c.destination, core::size2du(4, 1)));
         const core::vector2di position(1, 0);
         EXPECT_TRUE(Blit(BlitOperation::Copy, target.get(), nullptr, &position, source.get(), nullptr,
                          core::color(0)));

@@ -16,10 +16,12 @@ using namespace qen;
 namespace {
 
 using CF = ColorFormat;
+// Images made here are not named content.
+const SContentKey NoKey;
 using Image = core::refptr<CSoftwareImage>;
 
 Image makeImage(CF format, u32 width, u32 height) {
-    return Image(CSoftwareImage::create(format, core::size2du(width, height)));
+    return Image(CSoftwareImage::create(NoKey, format, core::size2du(width, height)));
 }
 
 // Pixel (x, y) holds 0xFF0000 | y << 8 | x, so every pixel tells where it came from.
@@ -68,12 +70,17 @@ TEST(SoftwareImage, IsSharedImageContent) {
     EXPECT_EQ(image->getContentType(), 0x67616d69u);
     EXPECT_EQ(image->getContentFlags(), 1u);
     EXPECT_EQ(image->clone(), nullptr);
+
+    const SContentKey key(nullptr, L"ui/button.png");
+    Image named(CSoftwareImage::create(key, CF::A8R8G8B8, core::size2du(1, 1)));
+    EXPECT_EQ(named->getContentKey().nameId, key.nameId);
+    EXPECT_EQ(named->getContentKey().getName(), core::stringw(L"ui/button.png"));
 }
 
 TEST(SoftwareImage, ForeignMemoryIsUsedOrCopied) {
     u8 pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     {
-        CSoftwareImage borrowed(CF::A8R8G8B8, core::size2du(2, 1), pixels, true, false);
+        CSoftwareImage borrowed(NoKey, CF::A8R8G8B8, core::size2du(2, 1), pixels, true, false);
         EXPECT_EQ(borrowed.getData(), pixels);
         EXPECT_FALSE(borrowed.getDeleteMemory());
         borrowed.setPixel(0, 0, core::color(0));
@@ -83,13 +90,13 @@ TEST(SoftwareImage, ForeignMemoryIsUsedOrCopied) {
         pixels[0] = 1;
         // The copy is the image's own and is freed with it even when the caller
         // asks for no freeing (the sanitizer build checks for the leak).
-        CSoftwareImage copied(CF::A8R8G8B8, core::size2du(2, 1), pixels, false, false);
+        CSoftwareImage copied(NoKey, CF::A8R8G8B8, core::size2du(2, 1), pixels, false, false);
         EXPECT_NE(copied.getData(), pixels);
         EXPECT_EQ(std::memcmp(copied.getData(), pixels, 8), 0);
         EXPECT_EQ(copied.getPixel(1, 0).value, 0x08070605u);
     }
     u8* adopted = new u8[4]();
-    CSoftwareImage owner(CF::R5G6B5, core::size2du(2, 1), adopted, true, true);
+    CSoftwareImage owner(NoKey, CF::R5G6B5, core::size2du(2, 1), adopted, true, true);
     EXPECT_EQ(owner.getData(), adopted);
 }
 
@@ -132,26 +139,26 @@ TEST(SoftwareImage, AcceptedSizesStayWithinTheLimits) {
 
 TEST(SoftwareImage, OversizeImageIsRefusedAndLogged) {
     RecordingSink sink;
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, core::size2du(0x10000, 0x10000)), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(0x10000, 0x10000)), nullptr);
     ASSERT_EQ(sink.Lines.size(), 1u);
     EXPECT_EQ(sink.Lines[0].rfind("3:Refused an image of 65536 x 65536 pixels", 0), 0u) << sink.Lines[0];
 
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, core::size2du(0, 0)), nullptr);
-    EXPECT_EQ(CSoftwareImage::create(static_cast<CF>(5), core::size2du(1, 1)), nullptr);
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, core::size2du(1, 1), nullptr, false), nullptr);
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, nullptr), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(0, 0)), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, static_cast<CF>(5), core::size2du(1, 1)), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(1, 1), nullptr, false), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, nullptr), nullptr);
     EXPECT_EQ(sink.Lines.size(), 5u);
 
     // A handed-over buffer is freed with the refusal (the sanitizer build
     // reports the leak otherwise); a lent one is left to its owner.
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, core::size2du(20000, 1), new u8[16], true, true), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(20000, 1), new u8[16], true, true), nullptr);
     u8 lent[16] = {};
-    EXPECT_EQ(CSoftwareImage::create(CF::A8R8G8B8, core::size2du(20000, 1), lent, true, false), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(20000, 1), lent, true, false), nullptr);
 }
 
 TEST(SoftwareImage, RefusedImageIgnoresEveryOperation) {
     RecordingSink sink;
-    CSoftwareImage refused(CF::A8R8G8B8, core::size2du(100000, 100000));
+    CSoftwareImage refused(NoKey, CF::A8R8G8B8, core::size2du(100000, 100000));
     EXPECT_FALSE(refused.isValid());
     EXPECT_EQ(refused.getData(), nullptr);
     EXPECT_EQ(refused.getSize(), core::size2du(0, 0));
@@ -166,7 +173,7 @@ TEST(SoftwareImage, RefusedImageIgnoresEveryOperation) {
     EXPECT_FALSE(Blit(BlitOperation::Copy, &refused, nullptr, nullptr, target.get(), nullptr, core::color(0)));
     u8 memory[16] = {};
     EXPECT_FALSE(refused.copyToScaling(memory, 2, 2, CF::A8R8G8B8));
-    EXPECT_EQ(CSoftwareImage::create(CF::R5G6B5, &refused), nullptr);
+    EXPECT_EQ(CSoftwareImage::create(NoKey, CF::R5G6B5, &refused), nullptr);
 }
 
 // --- pixels ---------------------------------------------------------------------

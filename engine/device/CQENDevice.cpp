@@ -1,0 +1,335 @@
+#include "device/CQENDevice.h"
+
+#include "core/CProperties.h"
+#include "core/CScheduler.h"
+#include "core/events/CEventSystemFlow.h"
+#include "core/events/RouteEvent.h"
+#include "device/CLogger.h"
+#include "device/CTimer.h"
+#include "device/DeviceServices.h"
+#include "device/SVideoModeList.h"
+#include "device/linux/CFileSystemLinux.h"
+#include "device/events/CEventMouseInput.h"
+#include "device/events/CEventSystemFlowDevice.h"
+
+namespace qen {
+
+namespace {
+
+// The process's device; set by createDevice, cleared by that device's
+// destructor.
+CQENDevice* DeviceInstance = nullptr;
+
+// The device wants every category for itself: what its receivers want is
+// tested per receiver.
+constexpr u32 AllCategories = 0xFFFFFFFFu;
+
+void logDevice(const core::stringc& text, s32 level) {
+    if (CLogger* logger = CLogger::getInstance())
+        logger->log(text, level);
+}
+
+// Timing remarks go out below the default threshold: a developer lowers the
+// log level to see them.
+void logTiming(const c8* label, u32 ms) {
+    core::stringc text(label);
+    text.append(core::stringc(ms));
+    logDevice(text, ELL_DEBUG);
+}
+
+template <class T>
+void releaseAndClear(T*& object) {
+    if (object)
+        object->releaseRef();
+    object = nullptr;
+}
+
+} // namespace
+
+CQENDevice::CQENDevice(const SQENDeviceParameters& parameters) {
+    Parameters.Video = parameters.Video;
+    Parameters.Audio = parameters.Audio;
+    Parameters.SDK_version_do_not_use = VersionText;
+    setCategoryMask(AllCategories);
+    // The device library's members of the engine services (the dictionary).
+    registerDeviceServices();
+
+    // Defaults until the application names itself; the user folder and the
+    // window caption are built from them.
+    Properties = new CProperties();
+    Properties->setStringW("PublisherName", L"QEN");
+    Properties->setStringW("TitleName", L"QEN Title");
+    Properties->setStringW("TitleCaption", L"QEN Title");
+
+    VideoModeList = new SVideoModeList();
+    Timer = new CTimer();
+
+    RenderEvent = new CEventSystemFlowRender();
+    UpdateEvent = new CEventSystemFlowUpdate(1);
+    MouseMoveEvent = new CEventMouseInputMove(0, 0);
+
+    logDevice(core::stringc("QEN Game Engine version ") + VersionText, ELL_INFORMATION);
+}
+
+CQENDevice::~CQENDevice() {
+    Receivers.clear();
+
+    AudioDriver.release();
+    VideoDriver.release();
+    ProfileService.release();
+    SoundManager.release();
+    ContentProcessorsManager.release();
+    releaseAndClear(FileSystem);
+    OSOperator.release();
+    CursorControl.release();
+    releaseAndClear(VideoModeList);
+    releaseAndClear(Timer);
+    releaseAndClear(Properties);
+    releaseAndClear(RenderEvent);
+    releaseAndClear(UpdateEvent);
+    releaseAndClear(MouseMoveEvent);
+
+    if (DeviceInstance == this)
+        DeviceInstance = nullptr;
+}
+
+CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
+    if (parameters.Video.DriverType != SQENVideoParameters::EDT_NULL) {
+        logDevice(core::stringc("No video driver of type ") + core::stringc(parameters.Video.DriverType) +
+                      " can be made without a platform",
+                  ELL_ERROR);
+        return nullptr;
+    }
+    // A missing sound is no reason to refuse a device: it stays silent.
+    if (parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL)
+        logDevice(core::stringc("No audio driver of type ") + core::stringc(parameters.Audio.DriverType) +
+                      " can be made without a platform; running silent",
+                  ELL_WARNING);
+    CQENDevice* device = new CQENDevice(parameters);
+    device->FileSystem = new CFileSystemLinux(device);
+    device->createServices();
+    DeviceInstance = device;
+    return device;
+}
+
+void CQENDevice::createServices() {
+    createProfileService();
+    createContentProcessorsManager();
+    createSoundManager();
+    LastUpdateTime = Timer->getTime();
+}
+
+void CQENDevice::createProfileService() {
+    // Pending its class: a profile service over FileSystem and Properties.
+}
+
+void CQENDevice::createContentProcessorsManager() {
+    // Pending its class: a content processors manager over VideoDriver,
+    // AudioDriver, FileSystem and the node factory of the engine services,
+    // registered with addEventReceiver at ContentProcessorsPriority, so that
+    // it sees driver changes before the content managers do.
+}
+
+void CQENDevice::createSoundManager() {
+    // Pending its class: a sound manager over AudioDriver, registered with
+    // addEventReceiver at SoundManagerPriority.
+}
+
+// --- Overridable operations. ---
+
+bool CQENDevice::forwardToChildren(u32 mode, CEvent* event) {
+    return dispatchToReceivers(mode, event);
+}
+
+bool CQENDevice::setVideoParameters(const SQENVideoParameters&) {
+    return false;
+}
+
+bool CQENDevice::setAudioParameters(const SQENAudioParameters&) {
+    return false;
+}
+
+bool CQENDevice::run() {
+    return false;
+}
+
+void CQENDevice::closeDevice() {
+    logDevice("closeDevice() was called", ELL_INFORMATION);
+}
+
+bool CQENDevice::addEventReceiver(IEventHandler* receiver, s32 priority) {
+    if (!receiver || findReceiver(receiver) >= 0)
+        return false;
+    Receivers.push_back(SEventReceiverPriopityPair{receiver, priority});
+    Receivers.sort();
+    return true;
+}
+
+void CQENDevice::removeEventReceiver(IEventHandler* receiver) {
+    const s32 index = findReceiver(receiver);
+    if (index >= 0)
+        Receivers.erase(static_cast<u32>(index));
+}
+
+CContentManager* CQENDevice::createContentManager() {
+    // Made over the video driver, the file system and the content processors
+    // manager once the content manager's class exists.
+    return nullptr;
+}
+
+SceneManager* CQENDevice::createSceneManager() {
+    // The scene manager belongs to the scene library, above the device.
+    return nullptr;
+}
+
+CScheduler* CQENDevice::createScheduler() {
+    return new CScheduler();
+}
+
+void CQENDevice::setWindowCaption(const core::stringw&) {}
+
+bool CQENDevice::isWindowActive() const {
+    return false;
+}
+
+bool CQENDevice::isWindowMinimized() const {
+    return false;
+}
+
+void CQENDevice::minimizeWindow() {}
+
+void CQENDevice::hideApplication() {}
+
+bool CQENDevice::isFullscreen() const {
+    return Parameters.Video.Fullscreen;
+}
+
+void* CQENDevice::getReserved0() const {
+    return nullptr;
+}
+
+void* CQENDevice::getReserved1() const {
+    return nullptr;
+}
+
+void* CQENDevice::getReserved2() const {
+    return nullptr;
+}
+
+void CQENDevice::updateCursorControl() {
+    // The cursor control is stepped here once its class exists; the base
+    // device never has one.
+}
+
+// --- Frame rhythm. ---
+
+void CQENDevice::frameStep(bool doUpdate, bool doRender, u32 minInterval, u32 maxStep, u32 lagLimit) {
+    if (!doUpdate && !doRender) {
+        if (!Timer->isStopped())
+            Timer->stop();
+        return;
+    }
+    updateCursorControl();
+
+    if (doUpdate) {
+        if (Timer->isStopped())
+            Timer->start();
+        const u32 startedAt = CTimer::getRealTime();
+        sendUpdates(minInterval, maxStep, lagLimit);
+        const u32 spent = CTimer::getRealTime() - startedAt;
+        if (spent >= SlowFrameWorkMs)
+            logTiming("Update time: ", spent);
+    } else if (!Timer->isStopped()) {
+        Timer->stop();
+    }
+
+    if (doRender)
+        sendRenderEvent();
+}
+
+void CQENDevice::sendUpdates(u32 minInterval, u32 maxStep, u32 lagLimit) {
+    // A step or a count of 0 would never catch up with the clock.
+    const u32 step = maxStep ? maxStep : 1;
+    const u32 repeats = UpdateRepeatCount ? UpdateRepeatCount : 1;
+    const u32 now = Timer->getTime();
+
+    // Unsigned on purpose: a LastUpdateTime ahead of the clock (left by a
+    // repeat count above 1) reads as a huge lag and is pulled back here, so
+    // each frame of fast-forward delivers a full lagLimit step.
+    if (now - LastUpdateTime > lagLimit) {
+        logTiming("Update lag: ", now - LastUpdateTime - lagLimit);
+        LastUpdateTime = now - lagLimit;
+    }
+
+    // From here on the gap is at most lagLimit and never wraps, so the tests
+    // compare gaps rather than sums that could overflow at the clock's wrap.
+    const u32 gap = now - LastUpdateTime;
+    if (gap < minInterval)
+        return;
+    if (gap <= step) {
+        sendUpdateEvent(gap, repeats);
+        LastUpdateTime = now + (repeats - 1) * gap;
+        return;
+    }
+
+    // A longer gap goes out in whole steps; the remainder waits for the next
+    // frame. The remainder is signed: repeats can carry the updates past now.
+    s64 remaining = gap;
+    do {
+        sendUpdateEvent(step, repeats);
+        LastUpdateTime += repeats * step;
+        remaining -= static_cast<s64>(repeats) * step;
+    } while (remaining >= step);
+}
+
+void CQENDevice::sendUpdateEvent(u32 elapsed, u32 repeats) {
+    UpdateEvent->elapsed = elapsed;
+    for (u32 i = 0; i < repeats; ++i)
+        RouteEvent(this, ERM_TUNNEL, UpdateEvent);
+}
+
+void CQENDevice::sendRenderEvent() {
+    const u32 startedAt = CTimer::getRealTime();
+    RouteEvent(this, ERM_TUNNEL, RenderEvent);
+    const u32 spent = CTimer::getRealTime() - startedAt;
+    if (spent >= SlowFrameWorkMs)
+        logTiming("Render time: ", spent);
+}
+
+core::stringc CQENDevice::getPropertyText(const c8* name) const {
+    if (!Properties || !name)
+        return core::stringc();
+    return propertyValueToString(Properties->get(name).get());
+}
+
+// --- Receivers. ---
+
+bool CQENDevice::dispatchToReceivers(u32 mode, CEvent* event) {
+    if (!event)
+        return false;
+    // A receiver may add or remove receivers while it handles the event.
+    const core::array<SEventReceiverPriopityPair> snapshot(Receivers);
+    for (const SEventReceiverPriopityPair& entry : snapshot) {
+        if (findReceiver(entry.receiver) < 0 || !entry.receiver->wantsEvent(*event))
+            continue;
+        if (RouteEvent(entry.receiver, mode, event))
+            return true;
+    }
+    return false;
+}
+
+s32 CQENDevice::findReceiver(const IEventHandler* receiver) const {
+    for (u32 i = 0; i < Receivers.size(); ++i) {
+        if (Receivers[i].receiver == receiver)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+CQENDevice* getDevice() {
+    if (!DeviceInstance)
+        CQENDevice::createDevice(SQENDeviceParameters());
+    return DeviceInstance;
+}
+
+} // namespace qen

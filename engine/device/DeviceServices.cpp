@@ -1,0 +1,25 @@
+#include "device/DeviceServices.h"
+
+#include "core/CEngineServices.h"
+#include "device/CDictionary.h"
+
+namespace qen {
+
+namespace {
+
+CRefCounted* createDictionary() {
+    return new CDictionary();
+}
+
+} // namespace
+
+bool registerDeviceServices() {
+    return CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
+}
+
+CDictionary* getDictionary() {
+    CEngineServices* services = CEngineServices::instance();
+    return services != nullptr ? services->get<CDictionary>(CEngineServices::ESS_DICTIONARY) : nullptr;
+}
+
+} // namespace qen

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/String.h"
+#include "core/Types.h"
+
+namespace qen {
+
+// Read access to named settings as narrow text, so that platform code can
+// use the device's properties without depending on the device. A missing
+// value reads as the empty text.
+class IPropertyTextSource {
+public:
+    virtual core::stringc getPropertyText(const c8* name) const = 0;
+
+protected:
+    ~IPropertyTextSource() = default;
+};
+
+} // namespace qen
