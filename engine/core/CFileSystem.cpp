@@ -2,6 +2,7 @@
 
 #include "core/CArchiveLoaderMount.h"
 #include "core/CArchiveLoaderQCA.h"
+#include "core/CArchiveLoaderZip.h"
 #include "core/CEngineServices.h"
 #include "core/CMemoryFile.h"
 #include "core/CMemoryReadWriteFile.h"
@@ -60,8 +61,7 @@ bool copyFileContents(const char* from, const char* to) {
 
 CFileSystem::CFileSystem() {
     ArchiveLoaders.push_back(new CArchiveLoaderQCA(this));
-    // ZIP HOOK: the zip loader goes here, between the ".qca" and the folder
-    // loaders, once it is part of the core.
+    ArchiveLoaders.push_back(new CArchiveLoaderZip(this));
     ArchiveLoaders.push_back(new CArchiveLoaderMount(this));
 }
 

@@ -4,6 +4,8 @@
 #include "core/CScheduler.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
+#include "device/CContentManager.h"
+#include "device/CContentProcessorsManager.h"
 #include "device/CLogger.h"
 #include "device/CTimer.h"
 #include "device/DeviceServices.h"
@@ -124,10 +126,13 @@ void CQENDevice::createProfileService() {
 }
 
 void CQENDevice::createContentProcessorsManager() {
-    // Pending its class: a content processors manager over VideoDriver,
-    // AudioDriver, FileSystem and the node factory of the engine services,
-    // registered with addEventReceiver at ContentProcessorsPriority, so that
-    // it sees driver changes before the content managers do.
+    // Registered ahead of every other receiver, so that the processors hold
+    // the new driver before any content manager hands them their contents.
+    // The node factory and the processors themselves belong to the libraries
+    // above, which register the processors on this manager.
+    auto* processors = new CContentProcessorsManager(VideoDriver, AudioDriver, FileSystem, nullptr);
+    ContentProcessorsManager = processors;
+    addEventReceiver(processors, ContentProcessorsPriority);
 }
 
 void CQENDevice::createSoundManager() {
@@ -172,9 +177,7 @@ void CQENDevice::removeEventReceiver(IEventHandler* receiver) {
 }
 
 CContentManager* CQENDevice::createContentManager() {
-    // Made over the video driver, the file system and the content processors
-    // manager once the content manager's class exists.
-    return nullptr;
+    return new CContentManager(VideoDriver, FileSystem, ContentProcessorsManager);
 }
 
 SceneManager* CQENDevice::createSceneManager() {

@@ -36,7 +36,6 @@ public:
     bool hasContentFlag(E_CONTENT_FLAG flag) const { return (ContentFlags & flag) != 0; }
 
     const SContentKey& getContentKey() const { return ContentKey; }
-    void setContentKey(const SContentKey& key) { ContentKey = key; }
 
 protected:
     u32 ContentFlags = 0;

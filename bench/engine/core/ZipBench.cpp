@@ -124,9 +124,6 @@ void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) {
     const core::refptr<IReadFile> archiveFile(
         new CMemoryFile(archiveBytes.data(), static_cast<s64>(archiveBytes.size()), L"bench.zip", false));
     const core::refptr<CFileSystem> fileSystem(new CFileSystem());
-    // Added for file systems that do not yet create a zip loader themselves;
-    // where they do, theirs answers first.
-    fileSystem->addArchiveLoader(new CArchiveLoaderZip(fileSystem.get()));
     if (!fileSystem->addArchive(archiveFile.get(), nullptr)) {
         state.SkipWithError("the archive did not mount");
         return;

@@ -605,9 +605,8 @@ TEST(ZipArchiveLoader, OpensArchivesByPathThroughTheFileSystem) {
     EXPECT_EQ(byPath->getFileCount(), 2u);
     EXPECT_EQ(loader->createArchive(scratch.wide("missing.zip"), nullptr), nullptr);
 
-    // Mounted by its content alone, its entries then open through openRead.
-    loader->grab();
-    fs->addArchiveLoader(loader.get());
+    // The file system's own zip loader recognises it by its content alone;
+    // its entries then open through openRead.
     ASSERT_NE(fs->addArchive(scratch.wide("data.bin"), nullptr), nullptr);
     const core::refptr<IReadFile> inner(fs->openRead(L"inner/a.txt"));
     ASSERT_TRUE(inner);

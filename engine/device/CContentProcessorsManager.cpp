@@ -1,0 +1,70 @@
+#include "device/CContentProcessorsManager.h"
+
+#include "core/IFileSystem.h"
+
+namespace qen {
+
+CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
+                                                     IAudioDriver* audioDriver,
+                                                     IFileSystem* fileSystem,
+                                                     CNodeFactory* nodeFactory)
+    : VideoDriver(videoDriver), AudioDriver(audioDriver), FileSystem(fileSystem),
+      NodeFactory(nodeFactory) {
+    if (FileSystem)
+        FileSystem->grab();
+    addCategories(EEC_DRIVER);
+}
+
+CContentProcessorsManager::~CContentProcessorsManager() {
+    for (IContentProcessor* processor : Processors)
+        processor->releaseRef();
+    Processors.clear();
+    if (FileSystem)
+        FileSystem->releaseRef();
+}
+
+const EventMap& CContentProcessorsManager::getEventMap() {
+    static const EventMap map(EventMap::getEmptyMap(), {
+        EventMap::row<&CContentProcessorsManager::onVideoDriverDestroyed>(),
+        EventMap::row<&CContentProcessorsManager::onVideoDriverCreated>(),
+    });
+    return map;
+}
+
+bool CContentProcessorsManager::forwardToChildren(u32, CEvent* event) {
+    if (!event)
+        return false;
+    // By index, re-reading the size: a processor may register another.
+    for (u32 i = 0; i < Processors.size(); ++i) {
+        if (Processors[i]->wantsEvent(*event))
+            Processors[i]->onEvent(event);
+    }
+    return false;
+}
+
+IContentProcessor* CContentProcessorsManager::findProcessor(u32 type) const {
+    for (IContentProcessor* processor : Processors) {
+        if (processor->getContentType() == type)
+            return processor;
+    }
+    return nullptr;
+}
+
+void CContentProcessorsManager::registerProcessor(IContentProcessor* processor) {
+    if (!processor || findProcessor(processor->getContentType()))
+        return;
+    processor->grab();
+    Processors.push_back(processor);
+}
+
+bool CContentProcessorsManager::onVideoDriverDestroyed(CEventSystemDriverVideoRemoving*) {
+    VideoDriver = nullptr;
+    return false;
+}
+
+bool CContentProcessorsManager::onVideoDriverCreated(CEventSystemDriverVideoCreated* event) {
+    VideoDriver = event->driver;
+    return false;
+}
+
+} // namespace qen

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/Array.h"
+#include "core/events/EventMap.h"
+#include "device/IContentProcessor.h"
+#include "device/events/CEventSystemDriver.h"
+
+namespace qen {
+
+class IFileSystem;
+class IVideoDriver;
+class IAudioDriver;
+class CNodeFactory;
+
+// Owns the content processors (one reference each, in registration order),
+// finds the one of a type code for the content manager and passes driver
+// events on to the processors that want them. The device registers it as a
+// receiver ahead of all others, so the processors hold the new driver before
+// the content manager hands them their cached contents.
+//
+// The processors themselves live in the libraries of what they load (video,
+// audio, scene), so whoever builds the device registers them after
+// construction, reading the services held here to build them. The file
+// system is grabbed; the drivers and the node factory belong to libraries
+// above this one and are kept as plain pointers, which the driver events
+// keep current.
+class CContentProcessorsManager : public IContentProcessorsManager {
+public:
+    CContentProcessorsManager(IVideoDriver* videoDriver, IAudioDriver* audioDriver,
+                              IFileSystem* fileSystem, CNodeFactory* nodeFactory);
+    ~CContentProcessorsManager() override;
+
+    static const EventMap& getEventMap();
+    bool onEvent(CEvent* event) override { return dispatchThroughMap(getEventMap(), event); }
+    // Offers the event to each processor that wants it, in registration
+    // order; always false, so routing goes on.
+    bool forwardToChildren(u32 mode, CEvent* event) override;
+
+    IContentProcessor* findProcessor(u32 type) const override;
+    void registerProcessor(IContentProcessor* processor) override;
+
+    virtual bool onVideoDriverDestroyed(CEventSystemDriverVideoRemoving* event);
+    virtual bool onVideoDriverCreated(CEventSystemDriverVideoCreated* event);
+
+    IVideoDriver* getVideoDriver() const { return VideoDriver; }
+    IAudioDriver* getAudioDriver() const { return AudioDriver; }
+    IFileSystem* getFileSystem() const { return FileSystem; }
+    CNodeFactory* getNodeFactory() const { return NodeFactory; }
+    u32 getProcessorCount() const { return Processors.size(); }
+    // Registration order; null past the end. No reference for the caller.
+    IContentProcessor* getProcessor(u32 index) const {
+        return index < Processors.size() ? Processors[index] : nullptr;
+    }
+
+    CContentProcessorsManager(const CContentProcessorsManager&) = delete;
+    CContentProcessorsManager& operator=(const CContentProcessorsManager&) = delete;
+
+private:
+    IVideoDriver* VideoDriver;
+    IAudioDriver* AudioDriver;
+    IFileSystem* FileSystem;
+    CNodeFactory* NodeFactory;
+    core::array<IContentProcessor*> Processors;
+};
+
+} // namespace qen
