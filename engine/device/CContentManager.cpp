@@ -192,6 +192,15 @@ core::stringw CContentManager::makePathRelative(const core::stringw& path) const
     return core::makeRelativePath(FolderStack.getLast(), path);
 }
 
+bool CContentManager::isOnFolderStack(const core::stringw& path) const {
+    // The bottom entry is the empty base, not a file being read.
+    for (u32 i = 1; i < FolderStack.size(); ++i) {
+        if (FolderStack[i] == path)
+            return true;
+    }
+    return false;
+}
+
 IContent* CContentManager::getContent(u32 type, const core::stringw& path, bool relative) {
     if (path.empty())
         return nullptr;

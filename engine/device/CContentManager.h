@@ -52,6 +52,8 @@ public:
     core::stringw popFolder() override;
     core::stringw makePathAbsolute(const core::stringw& path) const override;
     core::stringw makePathRelative(const core::stringw& path) const override;
+    bool isOnFolderStack(const core::stringw& path) const override;
+    u32 getFolderDepth() const override { return FolderStack.size(); }
 
     IContent* getContent(u32 type, const core::stringw& path, bool relative) override;
     IContent* getContent(u32 type, IReadFile* file) override;
@@ -66,7 +68,6 @@ public:
     IContentProcessorsManager* getProcessorsManager() const { return Processors; }
     // How many contents the cache holds over all types.
     u32 getCachedCount() const;
-    u32 getFolderDepth() const { return FolderStack.size(); }
 
     CContentManager(const CContentManager&) = delete;
     CContentManager& operator=(const CContentManager&) = delete;

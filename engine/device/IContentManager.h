@@ -36,6 +36,12 @@ public:
     virtual core::stringw popFolder() = 0;
     virtual core::stringw makePathAbsolute(const core::stringw& path) const = 0;
     virtual core::stringw makePathRelative(const core::stringw& path) const = 0;
+    // Whether the path is on the folder stack, that is, names a file being
+    // read right now; a processor asks before it reads a file that may refer
+    // to itself, directly or through others. Exact comparison.
+    virtual bool isOnFolderStack(const core::stringw& path) const = 0;
+    // How many entries the folder stack holds, its bottom entry included.
+    virtual u32 getFolderDepth() const = 0;
 
     // The content of the type at the path (resolved against the folder stack
     // when `relative`), or null. Carries one reference for the caller.

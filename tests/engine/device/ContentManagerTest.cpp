@@ -180,7 +180,11 @@ TEST_F(ContentManagerTest, FolderStackKeepsItsBottomAndResolvesAgainstTheTop) {
     Manager->pushFolder(L"levels/a/Level.qscn");
     EXPECT_EQ(Manager->makePathAbsolute(L"Tiles.xml"), stringw(L"levels/a/Tiles.xml"));
     EXPECT_EQ(Manager->makePathRelative(L"levels/b/x.png"), stringw(L"../b/x.png"));
+    EXPECT_TRUE(Manager->isOnFolderStack(L"levels/a/Level.qscn"));
+    EXPECT_FALSE(Manager->isOnFolderStack(L"levels/a/Tiles.xml"));
+    EXPECT_FALSE(Manager->isOnFolderStack(L"")) << "the bottom entry names no file";
     EXPECT_EQ(Manager->popFolder(), stringw(L"levels/a/Level.qscn"));
+    EXPECT_FALSE(Manager->isOnFolderStack(L"levels/a/Level.qscn"));
     EXPECT_EQ(Manager->popFolder(), stringw());
     EXPECT_EQ(Manager->getFolderDepth(), 1u);
 }
