@@ -12,6 +12,8 @@ namespace test {
 // One offer of an event to a node, as a RecordingNode saw it.
 struct SOffer {
     BaseNode* node;
+    // The node's name at the time: the node may be gone when the log is read.
+    std::string name;
     u32 typeId;
     // The state id of a node-state event (78 to 84), else the empty id.
     u32 stateId;
@@ -30,7 +32,7 @@ public:
 
     bool handleEvent(CEvent* event) override {
         if (log)
-            log->push_back({this, event->getTypeId(), stateIdOf(event)});
+            log->push_back({this, getName().getName().c_str(), event->getTypeId(), stateIdOf(event)});
         if (takenType != 0 && event->getTypeId() == takenType)
             return true;
         return BaseNode::handleEvent(event);
@@ -80,7 +82,7 @@ inline std::vector<std::string> namesOf(const core::array<BaseNode*>& nodes) {
 inline std::vector<std::string> offeredNames(const OfferLog& log) {
     std::vector<std::string> names;
     for (const SOffer& offer : log)
-        names.push_back(offer.node->getName().getName().c_str());
+        names.push_back(offer.name);
     return names;
 }
 
