@@ -18,15 +18,6 @@ BaseNode* TemplateCollectionNode::create(const SContentKey& key) {
     return new TemplateCollectionNode(key);
 }
 
-const core::stringw& TemplateCollectionNode::getTypeName() const {
-    static const core::stringw typeName(L"TemplateCollectionNode");
-    return typeName;
-}
-
-const core::stringw& TemplateCollectionNode::getClassName() const {
-    return getTypeName();
-}
-
 void TemplateCollectionNode::onLoaded() {
     for (BaseNode* child : getChildren()) {
         if (Templates.insert(child->getName().getId(), child).inserted)

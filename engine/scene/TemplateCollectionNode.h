@@ -13,9 +13,10 @@ namespace qen {
 // copy. Each template is held twice: as a child and by the index, one
 // reference each. Lookups cost a map search; applying a template clones it.
 class TemplateCollectionNode : public BaseNode {
-public:
-    static constexpr u32 StaticTypeId = 22;
+    QEN_REFLECTIVE_CLASS(TemplateCollectionNode, BaseNode, 22, L"TemplateCollectionNode")
+    QEN_NODE_CLONE(TemplateCollectionNode)
 
+public:
     explicit TemplateCollectionNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
                                     SceneManager* manager = nullptr);
     ~TemplateCollectionNode() override;
@@ -23,13 +24,6 @@ public:
     // The node factory's creator: a new collection with the key, no parent
     // and no scene manager, one reference for the caller.
     static BaseNode* create(const SContentKey& key);
-
-    const core::stringw& getTypeName() const override;
-    const core::stringw& getClassName() const override;
-    u32 getTypeId() const override { return StaticTypeId; }
-    bool isOfType(u32 typeId) const override { return typeId == StaticTypeId || BaseNode::isOfType(typeId); }
-
-    QEN_NODE_CLONE(TemplateCollectionNode)
 
     // Indexes the children by name; the first child of a name wins.
     void onLoaded() override;

@@ -52,6 +52,7 @@ TEST(TemplateCollection, IsAKindOfNodeOfItsOwn) {
     EXPECT_TRUE(node->isOfType(22));
     EXPECT_TRUE(node->isOfType(0));
     EXPECT_FALSE(node->isOfType(3));
+    EXPECT_EQ(node->getPropertyTable().size(), BaseNode::staticPropertyTable().size()) << "no rows of its own";
     EXPECT_EQ(node->getContentFlags(), u32(ECF_SHARED)) << "the one loaded collection is handed out";
     EXPECT_EQ(node->getParent(), nullptr);
     EXPECT_EQ(node->getSceneManager(), nullptr);
