@@ -46,5 +46,7 @@ function(qen_add_bench name)
     return()
   endif()
   add_executable(${name} ${sources})
+  # Shared benchmark helpers (BenchSupport.h) live at the top of bench/.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

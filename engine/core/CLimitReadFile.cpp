@@ -24,9 +24,7 @@ s32 CLimitReadFile::read(void* buffer, u32 count) {
     if (!File || !buffer)
         return 0;
     const s64 absolute = AreaStart + Pos;
-    const s64 left = AreaEnd - absolute;
-    const u32 wanted = core::clampFileTransfer(count);
-    const u32 n = left < static_cast<s64>(wanted) ? static_cast<u32>(std::max<s64>(left, 0)) : wanted;
+    const u32 n = core::clampToRemaining(count, absolute, AreaEnd);
     if (n == 0 || !File->seek(absolute, false))
         return 0;
     const s32 got = File->read(buffer, n);

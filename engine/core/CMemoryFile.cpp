@@ -17,14 +17,8 @@ CMemoryFile::~CMemoryFile() {
         delete[] static_cast<u8*>(Buffer);
 }
 
-u32 CMemoryFile::bytesAvailable(u32 count) const {
-    const s64 left = Len - Pos;
-    const u32 wanted = core::clampFileTransfer(count);
-    return left < static_cast<s64>(wanted) ? static_cast<u32>(left) : wanted;
-}
-
 s32 CMemoryFile::read(void* buffer, u32 count) {
-    const u32 n = buffer ? bytesAvailable(count) : 0;
+    const u32 n = buffer ? core::clampToRemaining(count, Pos, Len) : 0;
     if (n == 0)
         return 0;
     std::memcpy(buffer, static_cast<const u8*>(Buffer) + Pos, n);
@@ -33,7 +27,7 @@ s32 CMemoryFile::read(void* buffer, u32 count) {
 }
 
 s32 CMemoryFile::write(const void* buffer, u32 count) {
-    const u32 n = buffer ? bytesAvailable(count) : 0;
+    const u32 n = buffer ? core::clampToRemaining(count, Pos, Len) : 0;
     if (n == 0)
         return 0;
     std::memcpy(static_cast<u8*>(Buffer) + Pos, buffer, n);
@@ -42,10 +36,8 @@ s32 CMemoryFile::write(const void* buffer, u32 count) {
 }
 
 bool CMemoryFile::seek(s64 position, bool relative) {
-    s64 target = position;
-    if (relative && __builtin_add_overflow(Pos, position, &target))
-        return false;
-    if (target < 0 || target > Len)
+    s64 target = 0;
+    if (!core::resolveSeek(Pos, position, relative, Len, target))
         return false;
     Pos = target;
     return true;

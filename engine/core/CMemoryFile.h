@@ -25,9 +25,6 @@ public:
     const core::stringw& getFileName() const override;
 
 private:
-    // `count` cut to the bytes left before the end, and to one call's limit.
-    u32 bytesAvailable(u32 count) const;
-
     void* Buffer;
     s64 Len;
     s64 Pos = 0;

@@ -69,9 +69,7 @@ s32 CMemoryReadWriteFile::write(const void* buffer, u32 count) {
 }
 
 s32 CMemoryReadWriteFile::read(void* buffer, u32 count) {
-    const s64 left = Len - Pos;
-    const u32 wanted = core::clampFileTransfer(count);
-    const u32 n = left < static_cast<s64>(wanted) ? static_cast<u32>(left) : wanted;
+    const u32 n = core::clampToRemaining(count, Pos, Len);
     if (n == 0 || !buffer)
         return 0;
     u8* to = static_cast<u8*>(buffer);
@@ -84,10 +82,8 @@ s32 CMemoryReadWriteFile::read(void* buffer, u32 count) {
 }
 
 bool CMemoryReadWriteFile::seek(s64 position, bool relative) {
-    s64 target = position;
-    if (relative && __builtin_add_overflow(Pos, position, &target))
-        return false;
-    if (target < 0 || target > Len)
+    s64 target = 0;
+    if (!core::resolveSeek(Pos, position, relative, Len, target))
         return false;
     Pos = target;
     return true;

@@ -19,27 +19,9 @@ CNameRegistry& CNameRegistry::instance() {
     return registry;
 }
 
-CNameRegistry::CNameRegistry() {
-    // The empty name is known from the start, so getId("") needs no special
-    // case; it takes no place in the count.
-    NameToId.insert(core::stringc(), EmptyNameId);
-    IdToName.setCapacity(InitialNameCapacity);
-}
+CNameRegistry::CNameRegistry() : Names(InitialNameCapacity) {}
 
-CNameRegistry::~CNameRegistry() {
-    IdToName.clear();
-    NameToId.clear();
-}
-
-u32 CNameRegistry::getId(const core::stringc& name) {
-    // One descent both finds a known name and places a new one.
-    const auto result = NameToId.insert(name, Count + 1);
-    if (!result.inserted)
-        return result.node->getValue();
-    ++Count;
-    IdToName.push_back(&result.node->getKey());
-    return Count;
-}
+u32 CNameRegistry::getId(const core::stringc& name) { return Names.getId(name); }
 
 SNameId::SNameId(const core::stringc& name) : Id(CNameRegistry::instance().getId(name)) {}
 

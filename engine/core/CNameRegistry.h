@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/Map.h"
+#include "core/NameTable.h"
 #include "core/String.h"
 #include "core/Types.h"
 
@@ -28,29 +27,19 @@ public:
 
     // The name of an id, or the shared empty string when the id was never
     // issued. The reference stays valid until process exit.
-    const core::stringc& getName(u32 id) const {
-        // Id 0 wraps to the largest index and the empty name's id lies past
-        // any real count, so both fall out of range with the unknown ids.
-        const u32 index = id - 1;
-        return index < IdToName.size() ? *IdToName[index] : core::stringc::emptyString();
-    }
+    const core::stringc& getName(u32 id) const { return Names.getName(id); }
 
     // How many ids have been issued (the last id issued).
-    u32 getCount() const { return Count; }
+    u32 getCount() const { return Names.getCount(); }
 
     CNameRegistry(const CNameRegistry&) = delete;
     CNameRegistry& operator=(const CNameRegistry&) = delete;
 
 private:
     CNameRegistry();
-    ~CNameRegistry();
+    ~CNameRegistry() = default;
 
-    core::map<core::stringc, u32> NameToId;
-    // Ids are dense, so the reverse table is an array: entry i names id i + 1.
-    // It points at the keys of NameToId, whose nodes never move or go away
-    // before the registry does.
-    core::array<const core::stringc*> IdToName;
-    u32 Count = 0;
+    core::NameTable<core::stringc, u32, EmptyNameId> Names;
 };
 
 } // namespace qen

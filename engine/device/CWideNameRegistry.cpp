@@ -15,26 +15,8 @@ CWideNameRegistry* CWideNameRegistry::getInstance() {
     return &registry;
 }
 
-CWideNameRegistry::CWideNameRegistry() {
-    // The empty name is known from the start so that intern("") needs no
-    // special case; it takes no place in the count.
-    NameToId.insert(core::stringw(), EmptyNameId);
-    IdToName.setCapacity(InitialNameCapacity);
-}
+CWideNameRegistry::CWideNameRegistry() : Names(InitialNameCapacity) {}
 
-CWideNameRegistry::~CWideNameRegistry() {
-    IdToName.clear();
-    NameToId.clear();
-}
-
-s32 CWideNameRegistry::intern(const core::stringw& name) {
-    // One descent both finds a known name and places a new one.
-    const auto result = NameToId.insert(name, Count + 1);
-    if (!result.inserted)
-        return result.node->getValue();
-    ++Count;
-    IdToName.push_back(&result.node->getKey());
-    return Count;
-}
+s32 CWideNameRegistry::intern(const core::stringw& name) { return Names.getId(name); }
 
 } // namespace qen

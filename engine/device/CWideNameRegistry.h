@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/Map.h"
+#include "core/NameTable.h"
 #include "core/String.h"
 #include "core/Types.h"
 
@@ -26,29 +25,19 @@ public:
 
     // The registered name of the id, or the shared empty string for an id
     // that was never issued. The reference stays valid until process exit.
-    const core::stringw& getName(s32 id) const {
-        // Ids below 1 wrap to huge indices and fall out of range with the
-        // unknown ones; the empty name comes back as the empty string anyway.
-        const u32 index = static_cast<u32>(id) - 1u;
-        return index < IdToName.size() ? *IdToName[index] : core::stringw::emptyString();
-    }
+    const core::stringw& getName(s32 id) const { return Names.getName(id); }
 
     // How many names were registered after construction (the last id issued).
-    s32 getCount() const { return Count; }
+    s32 getCount() const { return Names.getCount(); }
 
     CWideNameRegistry(const CWideNameRegistry&) = delete;
     CWideNameRegistry& operator=(const CWideNameRegistry&) = delete;
 
 private:
     CWideNameRegistry();
-    ~CWideNameRegistry();
+    ~CWideNameRegistry() = default;
 
-    core::map<core::stringw, s32> NameToId;
-    // Ids are dense, so the reverse table is an array: entry i names id i + 1.
-    // It points at the keys of NameToId, whose nodes stay in place until the
-    // registry goes.
-    core::array<const core::stringw*> IdToName;
-    s32 Count = 0;
+    core::NameTable<core::stringw, s32, EmptyNameId> Names;
 };
 
 } // namespace qen

@@ -7,10 +7,11 @@
 #include "core/Array.h"
 #include "core/Map.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <random>
 #include <vector>
@@ -18,10 +19,9 @@
 using qen::u32;
 using qen::core::array;
 using qen::core::map;
+using qen::bench::PairTimer;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr u32 kRandomSeed = 20240611;
 
@@ -32,48 +32,6 @@ std::vector<u32> randomKeys(u32 count, u32 seed) {
         key = random();
     return keys;
 }
-
-// Times both halves of one case and keeps the running totals.
-class PairTimer {
-public:
-    // The halves swap places every iteration so that neither always meets
-    // the warmer caches or the memory the other has just freed.
-    template <typename Ours, typename Theirs>
-    void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        double oursSeconds;
-        double theirsSeconds;
-        if (OursFirst) {
-            oursSeconds = timed(ours);
-            theirsSeconds = timed(theirs);
-        } else {
-            theirsSeconds = timed(theirs);
-            oursSeconds = timed(ours);
-        }
-        OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        state.SetIterationTime(oursSeconds);
-    }
-
-    void report(benchmark::State& state) const {
-        const double iterations = static_cast<double>(state.iterations());
-        state.counters["ours_us"] = OursTotal / iterations * 1e6;
-        state.counters["std_us"] = TheirsTotal / iterations * 1e6;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-    }
-
-private:
-    template <typename Operation>
-    static double timed(Operation& operation) {
-        const auto start = Clock::now();
-        operation();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
-    bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-};
 
 void ArrayPushBackVsVector(benchmark::State& state) {
     const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
@@ -94,7 +52,7 @@ void ArrayPushBackVsVector(benchmark::State& state) {
                 benchmark::DoNotOptimize(theirs.data());
             });
     }
-    timer.report(state);
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
 
 void ArraySortVsStdSort(benchmark::State& state) {
@@ -118,7 +76,7 @@ void ArraySortVsStdSort(benchmark::State& state) {
                 benchmark::DoNotOptimize(theirs.data());
             });
     }
-    timer.report(state);
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
 
 // Half of the queries are present, half are (almost surely) absent.
@@ -164,7 +122,7 @@ void ArrayBinarySearchVsStd(benchmark::State& state) {
                 benchmark::DoNotOptimize(found);
             });
     }
-    timer.report(state);
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
 
 void MapInsertVsStdMap(benchmark::State& state) {
@@ -186,7 +144,7 @@ void MapInsertVsStdMap(benchmark::State& state) {
                 benchmark::DoNotOptimize(theirs.begin());
             });
     }
-    timer.report(state);
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
 
 void MapFindVsStdMap(benchmark::State& state) {
@@ -215,7 +173,7 @@ void MapFindVsStdMap(benchmark::State& state) {
                 benchmark::DoNotOptimize(found);
             });
     }
-    timer.report(state);
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
 
 BENCHMARK(ArrayPushBackVsVector)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime();

@@ -10,10 +10,11 @@
 #include "core/CNameRegistry.h"
 #include "core/SNameId.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <random>
 #include <string>
@@ -24,10 +25,9 @@ using qen::CNameRegistry;
 using qen::SNameId;
 using qen::u32;
 using qen::core::stringc;
+using qen::bench::PairTimer;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr u32 kRandomSeed = 20240612;
 constexpr u32 kKnownNames = 4000;
@@ -101,47 +101,6 @@ Data& data() {
     return d;
 }
 
-class PairTimer {
-public:
-    // The halves swap places every iteration so that neither always meets
-    // the warmer caches.
-    template <typename Ours, typename Theirs>
-    void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        double oursSeconds;
-        double theirsSeconds;
-        if (OursFirst) {
-            oursSeconds = timed(ours);
-            theirsSeconds = timed(theirs);
-        } else {
-            theirsSeconds = timed(theirs);
-            oursSeconds = timed(ours);
-        }
-        OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        state.SetIterationTime(oursSeconds);
-    }
-
-    void report(benchmark::State& state, u32 itemsPerIteration) const {
-        const double operations = static_cast<double>(state.iterations()) * itemsPerIteration;
-        state.counters["ours_ns"] = OursTotal / operations * 1e9;
-        state.counters["std_ns"] = TheirsTotal / operations * 1e9;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-    }
-
-private:
-    template <typename Operation>
-    static double timed(Operation& operation) {
-        const auto start = Clock::now();
-        operation();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
-    bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-};
-
 // Name to id for names already interned, from ready-made strings.
 void NameToIdKnown(benchmark::State& state) {
     Data& d = data();
@@ -163,7 +122,7 @@ void NameToIdKnown(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kKnownNames);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
 }
 
 // The same lookups against std::map: the ratio shows our tree against the
@@ -188,7 +147,7 @@ void NameToIdKnownVsStdTree(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kKnownNames);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
 }
 
 // Name to id from raw text, as when a reader hands over a name: each side
@@ -212,7 +171,7 @@ void NameToIdFromText(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kKnownNames);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
 }
 
 void IdToName(benchmark::State& state) {
@@ -235,7 +194,7 @@ void IdToName(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kKnownNames);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
 }
 
 // Interning names never seen before; each iteration brings its own batch.
@@ -264,7 +223,7 @@ void InternNew(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kNewNamesPerIteration);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kNewNamesPerIteration);
 }
 
 } // namespace

@@ -10,11 +10,12 @@
 #include "core/CPropertyData.h"
 #include "core/PropertyContainer.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -24,10 +25,9 @@
 using qen::s32;
 using qen::u32;
 using qen::core::stringc;
+using qen::bench::PairTimer;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr u32 kRandomSeed = 20240705;
 constexpr u32 kQueries = 3000;
@@ -43,47 +43,6 @@ const char* const kRowNames[] = {
     "HoverTrack", "AtlasTexture", "WrapType", "BlendType", "AdditiveBlending", "FrameIndex",
 };
 constexpr u32 kRowCount = sizeof(kRowNames) / sizeof(kRowNames[0]);
-
-class PairTimer {
-public:
-    // The halves swap places every iteration so that neither always meets
-    // the warmer caches.
-    template <typename Ours, typename Theirs>
-    void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        double oursSeconds;
-        double theirsSeconds;
-        if (OursFirst) {
-            oursSeconds = timed(ours);
-            theirsSeconds = timed(theirs);
-        } else {
-            theirsSeconds = timed(theirs);
-            oursSeconds = timed(ours);
-        }
-        OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        state.SetIterationTime(oursSeconds);
-    }
-
-    void report(benchmark::State& state, u32 itemsPerIteration) const {
-        const double operations = static_cast<double>(state.iterations()) * itemsPerIteration;
-        state.counters["ours_ns"] = OursTotal / operations * 1e9;
-        state.counters["std_ns"] = TheirsTotal / operations * 1e9;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-    }
-
-private:
-    template <typename Operation>
-    static double timed(Operation& operation) {
-        const auto start = Clock::now();
-        operation();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
-    bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-};
 
 struct LookupData {
     qen::PropertyTable table;
@@ -139,7 +98,7 @@ void PropertyLookupByName(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kQueries);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
 }
 
 // From plain text, as a scene file or game code hands a name over: the map
@@ -163,7 +122,7 @@ void PropertyLookupByText(benchmark::State& state) {
                 benchmark::DoNotOptimize(sum);
             });
     }
-    timer.report(state, kQueries);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
 }
 
 // --- parsing ----------------------------------------------------------------
@@ -220,7 +179,7 @@ void parseCase(benchmark::State& state, const std::vector<stringc>& ours, const 
                     standard(text);
             });
     }
-    timer.report(state, static_cast<u32>(ours.size()));
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, static_cast<u32>(ours.size()));
 }
 
 void ParseInt(benchmark::State& state) {

@@ -13,9 +13,10 @@
 #include "core/CXMLReader.h"
 #include "core/refptr.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@
 
 using qen::s64;
 using qen::u32;
+using qen::bench::PairTimer;
 
 namespace {
 
@@ -149,56 +151,18 @@ size_t readPugixml(const std::string& document) {
 }
 #endif
 
-// Times both halves of one case and keeps the running totals.
-class PairTimer {
-public:
-    // The halves swap places every iteration so that neither always meets
-    // the warmer caches or the memory the other has just freed.
-    template <typename Ours, typename Theirs>
-    void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        double oursSeconds;
-        double theirsSeconds;
-        if (OursFirst) {
-            oursSeconds = timed(ours);
-            theirsSeconds = timed(theirs);
-        } else {
-            theirsSeconds = timed(theirs);
-            oursSeconds = timed(ours);
-        }
-        OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        state.SetIterationTime(oursSeconds);
-    }
+// Milliseconds per document, in thread CPU time.
+constexpr qen::bench::SPairCounters kAgainstParser{"ours_ms", "theirs_ms", 1e3};
 
-    void report(benchmark::State& state, size_t bytes) const {
-        const double iterations = static_cast<double>(state.iterations());
-        state.counters["ours_ms"] = OursTotal / iterations * 1e3;
-        state.counters["theirs_ms"] = TheirsTotal / iterations * 1e3;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-        state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    }
-
-private:
-    // Thread CPU time: the build machines are shared, and wall time would
-    // charge one half for the other processes that preempt it.
-    static double threadSeconds() {
-        timespec now;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-
-    template <typename Operation>
-    static double timed(Operation& operation) {
-        const double start = threadSeconds();
-        benchmark::DoNotOptimize(operation());
-        return threadSeconds() - start;
-    }
-
-    bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-};
+template <typename Theirs>
+void compareReaders(benchmark::State& state, Theirs& theirs) {
+    const std::string& document = sceneDocument();
+    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
+    for (auto _ : state)
+        timer.run(state, [&] { return readOurs(document); }, [&] { return theirs(document); });
+    timer.report(state, kAgainstParser);
+    state.SetBytesProcessed(static_cast<int64_t>(document.size()) * state.iterations());
+}
 
 void XmlReaderAlone(benchmark::State& state) {
     const std::string& document = sceneDocument();
@@ -210,22 +174,14 @@ BENCHMARK(XmlReaderAlone)->Unit(benchmark::kMillisecond);
 
 #if defined(QEN_BENCH_HAVE_EXPAT)
 void XmlReaderVsExpat(benchmark::State& state) {
-    const std::string& document = sceneDocument();
-    PairTimer timer;
-    for (auto _ : state)
-        timer.run(state, [&] { return readOurs(document); }, [&] { return readExpat(document); });
-    timer.report(state, document.size());
+    compareReaders(state, readExpat);
 }
 BENCHMARK(XmlReaderVsExpat)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 #if defined(QEN_BENCH_HAVE_PUGIXML)
 void XmlReaderVsPugixml(benchmark::State& state) {
-    const std::string& document = sceneDocument();
-    PairTimer timer;
-    for (auto _ : state)
-        timer.run(state, [&] { return readOurs(document); }, [&] { return readPugixml(document); });
-    timer.report(state, document.size());
+    compareReaders(state, readPugixml);
 }
 BENCHMARK(XmlReaderVsPugixml)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif

@@ -11,10 +11,11 @@
 #include "core/IFileArchive.h"
 #include "core/refptr.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,8 +24,10 @@ using namespace qen;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<u8>;
+
+// Milliseconds per read of the whole entry.
+constexpr bench::SPairCounters kAgainstZlib{"ours_ms", "zlib_ms", 1e3};
 
 constexpr u32 EntrySize = 4 * 1024 * 1024;
 
@@ -109,13 +112,6 @@ Bytes makeArchive(const std::string& content, const Bytes& packed) {
     return out;
 }
 
-template <typename Operation>
-double timed(Operation& operation) {
-    const auto start = Clock::now();
-    operation();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) {
     const std::string content = makeContent();
     const Bytes packed = rawDeflate(content);
@@ -149,23 +145,10 @@ void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     };
 
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        // Alternate the order so neither side always meets the warmer cache.
-        const double a = oursFirst ? timed(ours) : 0;
-        const double b = timed(theirs);
-        const double c = oursFirst ? a : timed(ours);
-        oursFirst = !oursFirst;
-        oursTotal += c;
-        theirsTotal += b;
-        state.SetIterationTime(c);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursTotal / iterations * 1e3;
-    state.counters["zlib_ms"] = theirsTotal / iterations * 1e3;
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
+    bench::PairTimer timer;
+    for (auto _ : state)
+        timer.run(state, ours, theirs);
+    timer.report(state, kAgainstZlib);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * EntrySize);
 }
 

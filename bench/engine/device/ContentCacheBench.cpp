@@ -14,10 +14,11 @@
 
 #include "tests/engine/device/ContentFixtures.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,10 +27,9 @@
 
 using namespace qen;
 using qen::core::stringw;
+using qen::bench::PairTimer;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr u32 kRandomSeed = 20240613;
 constexpr u32 kContentCount = 500;
@@ -127,47 +127,6 @@ Data& data() {
     return d;
 }
 
-class PairTimer {
-public:
-    // The halves swap places every iteration so that neither always meets
-    // the warmer caches.
-    template <typename Ours, typename Theirs>
-    void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        double oursSeconds;
-        double theirsSeconds;
-        if (OursFirst) {
-            oursSeconds = timed(ours);
-            theirsSeconds = timed(theirs);
-        } else {
-            theirsSeconds = timed(theirs);
-            oursSeconds = timed(ours);
-        }
-        OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        state.SetIterationTime(oursSeconds);
-    }
-
-    void report(benchmark::State& state, u32 itemsPerIteration) const {
-        const double operations = static_cast<double>(state.iterations()) * itemsPerIteration;
-        state.counters["ours_ns"] = OursTotal / operations * 1e9;
-        state.counters["std_ns"] = TheirsTotal / operations * 1e9;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-    }
-
-private:
-    template <typename Operation>
-    static double timed(Operation& operation) {
-        const auto start = Clock::now();
-        operation();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
-    bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-};
-
 // Our request for every path, the result released again; the sum of text
 // sizes keeps the work observable.
 template <typename Paths>
@@ -209,7 +168,7 @@ void CacheSharedHit(benchmark::State& state) {
         timer.run(state, [&] { requestAll(d.manager, kSharedType, d.ourPaths, false); },
                   [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
-    timer.report(state, kContentCount);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 // The same, asked relative to the file on the folder stack, as a processor
@@ -222,7 +181,7 @@ void CacheSharedHitRelative(benchmark::State& state) {
         timer.run(state, [&] { requestAll(d.manager, kSharedType, d.ourRelativePaths, true); },
                   [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
-    timer.report(state, kContentCount);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 // A prototype by its full path: each request gets a new copy of the cached
@@ -234,7 +193,7 @@ void CacheCloneHit(benchmark::State& state) {
         timer.run(state, [&] { requestAll(d.manager, kPrototypeType, d.ourPaths, false); },
                   [&] { stdCloneAll(d.stdPrototypes, d.stdPaths); });
     }
-    timer.report(state, kContentCount);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 // Part of a request alone: turning the path into a content key, which
@@ -253,7 +212,7 @@ void CacheKeyFromPath(benchmark::State& state) {
             },
             [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
-    timer.report(state, kContentCount);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 // The other part alone: the cache lookup by a ready key, with the reference
@@ -276,7 +235,7 @@ void CacheFindByKey(benchmark::State& state) {
             },
             [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
-    timer.report(state, kContentCount);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 } // namespace
