@@ -24,16 +24,6 @@ BaseNode::~BaseNode() {
     removeAllStates();
 }
 
-const core::stringw& BaseNode::getTypeName() const {
-    static const core::stringw typeName(L"BaseNode");
-    return typeName;
-}
-
-const core::stringw& BaseNode::getClassName() const {
-    static const core::stringw className(L"BaseNode");
-    return className;
-}
-
 // --- Tree ------------------------------------------------------------------
 
 namespace {
