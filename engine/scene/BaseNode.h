@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Array.h"
-#include "core/AttributeExchanger.h"
 #include "core/Color.h"
 #include "core/Map.h"
 #include "core/Matrix4.h"
-#include "core/PropertyContainer.h"
 #include "core/Rect.h"
+#include "core/AttributeExchanger.h"
+#include "core/PropertyContainer.h"
 #include "core/SNameId.h"
 #include "core/Vector2d.h"
 #include "core/Vector3d.h"
@@ -56,24 +56,23 @@ using StateFallback = SNameId (*)(SNameId stateId);
 // property table, and forward events up and down the tree. A node is
 // content of type 'snod': trees load from scene files and clone from the
 // content manager's cached prototype.
-class BaseNode : public PropertyContainer, public AttributeExchanger, public IContent, public virtual CRefCounted {
+class BaseNode : public PropertyContainer, public IContent, public AttributeExchanger, public virtual CRefCounted {
     QEN_REFLECTIVE_ROOT(BaseNode, 0, L"BaseNode",
-        QEN_PROPERTY("Name", setName, getName),
-        QEN_PROPERTY("Visible", setVisible, isVisible),
-        QEN_PROPERTY("Position", setPosition, getPosition),
-        QEN_PROPERTY("Rotation", setRotation, getRotation),
-        QEN_PROPERTY("Scale", setScale, getScale),
-        QEN_PROPERTY("Bounds", setBounds, getBounds),
-        QEN_PROPERTY("PivotPoint", setPivotPoint, getPivotPoint),
-        QEN_PROPERTY("Skew", setSkew, getSkew),
-        QEN_PROPERTY("TintColor", setTintColor, getTintColor),
-        QEN_PROPERTY("DefaultState", setDefaultState, getDefaultState),
-        QEN_PROPERTY("ChildrenClipped", setChildrenClipped, areChildrenClipped),
-        QEN_PROPERTY("CanBeHit", setCanBeHit, canBeHit),
-        QEN_PROPERTY("DebugDataVisible", setDebugDataVisible, isDebugDataVisible),
-        QEN_PROPERTY("BubbleAnimStateEvents", setBubbleAnimStateEvents, getBubbleAnimStateEvents))
+                        QEN_PROPERTY("Name", setName, getName),
+                        QEN_PROPERTY("Visible", setVisible, isVisible),
+                        QEN_PROPERTY("Position", setPosition, getPosition),
+                        QEN_PROPERTY("Rotation", setRotation, getRotation),
+                        QEN_PROPERTY("Scale", setScale, getScale),
+                        QEN_PROPERTY("Bounds", setBounds, getBounds),
+                        QEN_PROPERTY("PivotPoint", setPivotPoint, getPivotPoint),
+                        QEN_PROPERTY("Skew", setSkew, getSkew),
+                        QEN_PROPERTY("TintColor", setTintColor, getTintColor),
+                        QEN_PROPERTY("DefaultState", setDefaultState, getDefaultState),
+                        QEN_PROPERTY("ChildrenClipped", setChildrenClipped, areChildrenClipped),
+                        QEN_PROPERTY("CanBeHit", setCanBeHit, canBeHit),
+                        QEN_PROPERTY("DebugDataVisible", setDebugDataVisible, isDebugDataVisible),
+                        QEN_PROPERTY("BubbleAnimStateEvents", setBubbleAnimStateEvents, getBubbleAnimStateEvents))
 
-public:
     // Limits of the float tests of the transform.
     static constexpr f32 kTransformEpsilon = 1e-6f;
     static constexpr f32 kDegreesToRadians = 0.017453292f;
@@ -95,7 +94,7 @@ public:
     BaseNode(const BaseNode&) = delete;
     BaseNode& operator=(const BaseNode&) = delete;
 
-    // --- Reflection, content, cloning --------------------------------------
+    // --- Content, cloning ---------------------------------------------------
 
     u32 getContentType() const override { return ECT_SCENE_NODE; }
 
@@ -282,6 +281,8 @@ public:
 
     // --- Saving ---------------------------------------------------------------
 
+    // Only what differs from a fresh node is written; NodeLayout is saved
+    // though it has no table row, DebugDataVisible is written but not read.
     void writeProperties(CProperties& out) const override;
     void readProperties(const CProperties& in) override;
 

@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/CProperties.h"
-#include "core/CPropertyData.h"
+#include "core/PropertyValueTraits.h"
 
 // Saving and loading the node's attributes as named property values: only
 // what differs from a fresh node is written.
@@ -23,24 +23,15 @@ bool isNonZero(const core::vector2df& value) {
     return value.x != 0.f || value.y != 0.f;
 }
 
-// The value stored under `name` as Data's content, or Data's zero value when
-// it has another class; false when the container has no such entry.
-template <class Data, class T>
-bool readValue(const CProperties& in, const c8* name, T& out) {
+// The entry `name` read as a T by the property value rules (a value of
+// another class gives T's zero value; names take any value's text); false
+// when the container has no such entry.
+template <class T>
+bool readPresent(const CProperties& in, const c8* name, T& out) {
     const s32 index = in.indexOf(name);
     if (index < 0)
         return false;
-    const Data* typed = propertyCast<Data>(in.getValue(static_cast<u32>(index)));
-    out = typed ? T(typed->value) : T();
-    return true;
-}
-
-// A name from any value's text; null or empty text gives the empty name.
-bool readName(const CProperties& in, const c8* name, SNameId& out) {
-    const s32 index = in.indexOf(name);
-    if (index < 0)
-        return false;
-    out = SNameId(propertyValueToString(in.getValue(static_cast<u32>(index))));
+    out = PropertyValueTraits<T>::read(in.getValue(static_cast<u32>(index)));
     return true;
 }
 
@@ -80,27 +71,27 @@ void BaseNode::writeProperties(CProperties& out) const {
 }
 
 void BaseNode::readProperties(const CProperties& in) {
-    readName(in, "Name", Name);
-    readValue<CPropertyDataBool>(in, "Visible", Visible);
-    if (readValue<CPropertyDataVector3d>(in, "Position", Position))
+    readPresent(in, "Name", Name);
+    readPresent(in, "Visible", Visible);
+    if (readPresent(in, "Position", Position))
         TransformDirty = true;
-    if (readValue<CPropertyDataVector3d>(in, "Rotation", Rotation))
+    if (readPresent(in, "Rotation", Rotation))
         TransformDirty = true;
-    if (readValue<CPropertyDataVector3d>(in, "Scale", Scale))
+    if (readPresent(in, "Scale", Scale))
         TransformDirty = true;
-    if (readValue<CPropertyDataVector3d>(in, "Bounds", Bounds))
+    if (readPresent(in, "Bounds", Bounds))
         TransformDirty = true;
-    if (readValue<CPropertyDataVector2d>(in, "PivotPoint", PivotPoint))
+    if (readPresent(in, "PivotPoint", PivotPoint))
         TransformDirty = true;
-    if (readValue<CPropertyDataVector2d>(in, "Skew", Skew))
+    if (readPresent(in, "Skew", Skew))
         SkewDirty = true;
-    if (readValue<CPropertyDataColor>(in, "TintColor", TintColor))
+    if (readPresent(in, "TintColor", TintColor))
         ColorDirty = true;
-    readValue<CPropertyDataInt>(in, "NodeLayout", NodeLayout);
-    readName(in, "DefaultState", DefaultState);
-    readValue<CPropertyDataBool>(in, "CanBeHit", CanBeHit);
-    readValue<CPropertyDataBool>(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
-    readValue<CPropertyDataBool>(in, "ChildrenClipped", ChildrenClipped);
+    readPresent(in, "NodeLayout", NodeLayout);
+    readPresent(in, "DefaultState", DefaultState);
+    readPresent(in, "CanBeHit", CanBeHit);
+    readPresent(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
+    readPresent(in, "ChildrenClipped", ChildrenClipped);
     // The debug-data flag is saved for tools but never loaded.
 }
 

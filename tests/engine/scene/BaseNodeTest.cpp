@@ -14,12 +14,9 @@ using Names = std::vector<std::string>;
 
 // A node class of its own id, for the class test of watch pointers.
 class MarkedNode : public RecordingNode {
-public:
-    static constexpr u32 StaticTypeId = 2000;
+    QEN_REFLECT_CLASS(RecordingNode, 2000, L"MarkedNode")
     using RecordingNode::RecordingNode;
     QEN_NODE_CLONE(MarkedNode)
-    u32 getTypeId() const override { return StaticTypeId; }
-    bool isOfType(u32 typeId) const override { return typeId == StaticTypeId || BaseNode::isOfType(typeId); }
 };
 
 TEST(BaseNode, FreshNodeHasTheDocumentedDefaults) {
@@ -28,6 +25,12 @@ TEST(BaseNode, FreshNodeHasTheDocumentedDefaults) {
     EXPECT_EQ(node->getTypeId(), 0u);
     EXPECT_TRUE(node->isOfType(0));
     EXPECT_FALSE(node->isOfType(2000));
+    core::refptr<MarkedNode> marked(new MarkedNode());
+    EXPECT_TRUE(marked->isOfType(2000) && marked->isOfType(0));
+    EXPECT_STREQ(marked->getClassName().c_str(), L"MarkedNode");
+    EXPECT_EQ(nodeCast<MarkedNode>(static_cast<BaseNode*>(marked.get())), marked.get());
+    EXPECT_EQ(nodeCast<MarkedNode>(static_cast<BaseNode*>(node.get())), nullptr);
+    EXPECT_EQ(nodeCast<BaseNode>(static_cast<BaseNode*>(marked.get())), marked.get());
     EXPECT_STREQ(node->getTypeName().c_str(), L"BaseNode");
     EXPECT_STREQ(node->getClassName().c_str(), L"BaseNode");
     EXPECT_EQ(node->getContentType(), u32(ECT_SCENE_NODE));
@@ -310,6 +313,50 @@ TEST(NodeWatchPtr, UnwatchOfAStrangerChangesNothing) {
     node->unwatch(&stranger);
     node->unwatch(nullptr);
     EXPECT_EQ(watched.get(), node.get());
+}
+
+// --- Property table ---------------------------------------------------------------
+
+TEST(BaseNodePropertyTable, RowsInOrderSharedByEveryNode) {
+    auto first = makeRoot();
+    BaseNode second;
+    const PropertyTable& table = first->getPropertyTable();
+    EXPECT_EQ(&table, &second.getPropertyTable());
+    const Names expected{"Name", "Visible", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
+                         "Skew", "TintColor", "DefaultState", "ChildrenClipped", "CanBeHit",
+                         "DebugDataVisible", "BubbleAnimStateEvents"};
+    ASSERT_EQ(table.size(), expected.size());
+    for (u32 i = 0; i < table.size(); ++i)
+        EXPECT_EQ(table[i].name.c_str(), expected[i]) << i;
+    EXPECT_EQ(first->findProperty("NodeLayout"), -1);
+}
+
+TEST(BaseNodePropertyTable, SettersApplyTheValueRulesAndMarkTheCaches) {
+    auto node = makeRoot();
+    node->updateDirty();
+    const core::refptr<IPropertyData> intOne(new CPropertyDataInt(1));
+    const core::refptr<IPropertyData> intFive(new CPropertyDataInt(5));
+    EXPECT_TRUE(node->setPropertyByName("Visible", intOne));
+    EXPECT_FALSE(node->isVisible());
+    EXPECT_TRUE(node->setPropertyByName("Name", intFive));
+    EXPECT_EQ(node->getName(), SNameId("5"));
+    EXPECT_TRUE(node->setPropertyByName("Name", nullptr));
+    EXPECT_TRUE(node->getName().isEmpty());
+
+    EXPECT_TRUE(node->setPropertyByName("Position", new CPropertyDataVector3d({1.f, 2.f, 3.f})));
+    EXPECT_TRUE(node->isTransformDirty());
+    EXPECT_TRUE(node->setPropertyByName("TintColor", new CPropertyDataColor(core::color(0x01020304u))));
+    EXPECT_TRUE(node->isColorDirty());
+    EXPECT_FALSE(node->isSkewDirty());
+    EXPECT_TRUE(node->setPropertyByName("Skew", new CPropertyDataVector2d({1.f, 0.f})));
+    EXPECT_TRUE(node->isSkewDirty());
+
+    const core::refptr<IPropertyData> boundsValue = node->getPropertyByName("Bounds");
+    const auto* bounds = propertyCast<CPropertyDataVector3d>(boundsValue.get());
+    ASSERT_NE(bounds, nullptr);
+    EXPECT_EQ(bounds->value, core::vector3df(100.f, 100.f, 0.f));
+    node->setDefaultState(SNameId("Idle"));
+    EXPECT_EQ(propertyValueToString(node->getPropertyByName("DefaultState").get()), core::stringc("Idle"));
 }
 
 // --- Saving -------------------------------------------------------------------
