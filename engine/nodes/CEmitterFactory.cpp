@@ -1,0 +1,20 @@
+#include "nodes/CEmitterFactory.h"
+
+#include "nodes/BaseEmitter.h"
+
+namespace qen {
+
+bool CEmitterFactory::registerEmitter(const core::stringw& typeName, EmitterCreator creator) {
+    if (!creator)
+        return false;
+    return Creators.insert(typeName, creator).inserted;
+}
+
+BaseEmitter* CEmitterFactory::createEmitter(const core::stringw& typeName, const SContentKey& key) const {
+    const auto* found = Creators.find(typeName);
+    return found ? found->getValue()(key) : nullptr;
+}
+
+bool CEmitterFactory::isRegistered(const core::stringw& typeName) const { return Creators.find(typeName) != nullptr; }
+
+} // namespace qen

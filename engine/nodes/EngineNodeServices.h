@@ -1,0 +1,23 @@
+#pragma once
+
+namespace qen {
+
+class CEmitterFactory;
+class CNodeFactory;
+
+// The engine services members that belong to the node libraries: the node
+// factory with every engine node class registered, and the particle emitter
+// factory. Called once at start-up, before any of them is reached; calling
+// it again is harmless. False when a slot already holds another creator.
+bool registerEngineNodeServices();
+
+// Registers the engine's node classes and animator kinds under their type
+// names, in the engine's order. Names taken already keep their creators.
+void registerEngineNodeClasses(CNodeFactory& factory);
+
+// The services' members, or null before registerEngineNodeServices() or
+// once the services are gone at exit. No reference for the caller.
+CNodeFactory* getNodeFactory();
+CEmitterFactory* getEmitterFactory();
+
+} // namespace qen
