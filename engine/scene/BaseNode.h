@@ -19,7 +19,10 @@
 namespace qen {
 
 class BaseNode;
+class CNodeFactory;
 class CProperties;
+class IXMLReader;
+class IXMLWriter;
 class IVideoDriver;
 class IVideoTexture;
 class NodeState;
@@ -107,6 +110,13 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
 
     // Called after the node was read from a file or cloned.
     virtual void onLoaded() {}
+
+    // Scene files (SceneFile): reads the content of the node's "SceneNode"
+    // element, the reader standing on its start tag, building the subtree
+    // with the factory, then calls onLoaded. Writes the node's element and
+    // its subtree; part nodes write nothing.
+    virtual void readXml(IXMLReader* reader, CNodeFactory* factory);
+    virtual void writeXml(IXMLWriter* writer) const;
 
     // Copies the source's values (not its part flag, absolute colour, dirty
     // flags or scene pointers), then clones its children and states into

@@ -4,6 +4,4 @@ namespace qen {
 
 TemplateCollectionNode* getSceneTemplateCollection(const SceneManager*) { return nullptr; }
 
-bool applyTemplateFromCollection(TemplateCollectionNode*, SNameId, BaseNode*) { return false; }
-
 } // namespace qen

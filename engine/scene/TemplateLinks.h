@@ -10,9 +10,10 @@ class TemplateCollectionNode;
 
 // What controls need of the template collection, reached through free
 // functions so that they build before the collection and the scene manager
-// exist. The collection's and the manager's own sources define these; until
-// they arrive, TemplateLinks.cpp holds stand-ins (no manager or collection
-// object can exist before its class, so the stand-ins only ever see null).
+// exist. The collection's and the manager's own sources define these
+// (applyTemplateFromCollection: TemplateCollectionNode.cpp); until the
+// manager arrives, TemplateLinks.cpp holds its stand-in (no manager can exist
+// before its class, so the stand-in only ever sees null).
 
 // The manager's current template collection; null without one.
 TemplateCollectionNode* getSceneTemplateCollection(const SceneManager* manager);
