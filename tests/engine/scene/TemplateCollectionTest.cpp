@@ -3,8 +3,11 @@
 #include "scene/NodeWatchPtr.h"
 
 #include "engine/scene/NodeTestSupport.h"
+#include "engine/scene/SceneFileTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qen;
 using namespace qen::test;
@@ -165,6 +168,33 @@ TEST(TemplateCollection, DestructionReleasesTheTemplates) {
         button = collection->findTemplate(SNameId("Button"));
     }
     EXPECT_EQ(button.get(), nullptr);
+}
+
+// From a file, a collection is read once, indexed at the end of its
+// element, and the one instance goes to every requester.
+TEST(TemplateCollection, LoadsOnceFromAFileAndIsShared) {
+    SceneFileFixture scenes;
+    scenes.Files->files[L"ui/Templates.qscn"] =
+        "<SceneNode Type=\"TemplateCollectionNode\">\n"
+        "  <SceneNode Type=\"TestPanel\">\n"
+        "    <Properties><string Name=\"Name\" Value=\"Button\" /></Properties>\n"
+        "    <SceneNode Type=\"BaseNode\"></SceneNode>\n"
+        "  </SceneNode>\n"
+        "  <SceneNode Type=\"BaseNode\">\n"
+        "    <Properties><string Name=\"Name\" Value=\"Button\" /></Properties>\n"
+        "  </SceneNode>\n"
+        "</SceneNode>\n";
+
+    core::refptr<BaseNode> first = scenes.load(L"ui/Templates.qscn");
+    core::refptr<BaseNode> second = scenes.load(L"ui/Templates.qscn");
+    auto* collection = nodeCast<TemplateCollectionNode>(first.get());
+    ASSERT_NE(collection, nullptr);
+    EXPECT_EQ(second.get(), first.get());
+    const std::vector<std::wstring>& opened = scenes.Files->opened;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), L"ui/Templates.qscn"), 1);
+    EXPECT_EQ(collection->getTemplateCount(), 1u);
+    EXPECT_EQ(collection->findTemplate(SNameId("Button")), collection->getChildren()[0]);
+    EXPECT_EQ(collection->getChildren()[0]->getTypeId(), TestPanelNode::StaticTypeId);
 }
 
 } // namespace
