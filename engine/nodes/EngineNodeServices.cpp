@@ -21,6 +21,9 @@
 #include "nodes/TextNode.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/KeyFrameAnimator.h"
+#include "scene/SetPropsAnimator.h"
+#include "scene/SetStatesAnimator.h"
 
 namespace qen {
 
@@ -29,6 +32,11 @@ namespace {
 template <class T>
 void registerNodeClass(CNodeFactory& factory) {
     factory.registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
+}
+
+template <class T>
+void registerAnimatorClass(CNodeFactory& factory) {
+    factory.registerAnimator(T::staticTypeName(), &T::create);
 }
 
 CRefCounted* createNodeFactory() {
@@ -62,8 +70,10 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
     registerNodeClass<ParticleSystemNode>(factory);
     registerNodeClass<SoundNode>(factory);
     registerNodeClass<SpawnerNode>(factory);
-    // The animator kinds follow the nodes: "KeyFrame", "SetProps" and
-    // "SetStates", once their classes exist.
+    // The animator kinds follow the nodes.
+    registerAnimatorClass<KeyFrameAnimator>(factory);
+    registerAnimatorClass<SetPropsAnimator>(factory);
+    registerAnimatorClass<SetStatesAnimator>(factory);
 }
 
 bool registerEngineNodeServices() {

@@ -2,12 +2,12 @@
 
 #include "core/Array.h"
 #include "core/IPropertyData.h"
+#include "core/CProperties.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"
 
 namespace qen {
 
-class CProperties;
 
 // One key frame: a value per animated property, the time to reach it from
 // the previous frame, an optional jump taken when it is reached, and the

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/Array.h"
+#include "core/CProperties.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"
 
 namespace qen {
 
-class CProperties;
 
 // Gives its node a fixed set of property values when it is applied, and
 // nothing over time: on a scheduler it answers its first tick with stop and

@@ -7,6 +7,7 @@
 #include "device/DeviceServices.h"
 #include "nodes/EngineNodeServices.h"
 #include "nodes/TextNode.h"
+#include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 
@@ -82,6 +83,22 @@ TEST_F(EngineNodeClassesTest, EveryEngineNameCreatesItsClass) {
         ASSERT_NE(copy, nullptr) << c.typeName;
         EXPECT_EQ(copy->getTypeId(), c.typeId) << c.typeName;
     }
+}
+
+TEST_F(EngineNodeClassesTest, EveryAnimatorKindIsCreatedByItsName) {
+    const struct {
+        const wchar_t* typeName;
+        u32 typeId;
+    } kinds[] = {{L"KeyFrame", EAT_KEY_FRAME}, {L"SetProps", EAT_SET_PROPS}, {L"SetStates", EAT_SET_STATES}};
+    for (const auto& kind : kinds) {
+        refptr<Animator> animator(Factory->createAnimator(kind.typeName));
+        ASSERT_NE(animator, nullptr) << kind.typeName;
+        EXPECT_EQ(animator->getReferenceCount(), 1) << kind.typeName;
+        EXPECT_EQ(animator->getTypeId(), kind.typeId) << kind.typeName;
+        EXPECT_TRUE(animator->isOfType(0)) << kind.typeName;
+    }
+    EXPECT_EQ(Factory->createAnimator(L"Base"), nullptr) << "the base kind is not registered";
+    EXPECT_EQ(Factory->createAnimator(L"keyframe"), nullptr);
 }
 
 TEST_F(EngineNodeClassesTest, BasesAndUnknownNamesCreateNothing) {
