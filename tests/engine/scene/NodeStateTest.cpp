@@ -406,6 +406,17 @@ TEST_F(NodeStateTest, ReleasedAnimatorForgetsItsState) {
     kept->stop(false, true);
 }
 
+TEST(NodeStateOwner, AStateHeldElsewhereForgetsANodeThatDropsItsStates) {
+    core::refptr<BaseNode> node(new BaseNode(SContentKey(), nullptr, nullptr));
+    core::refptr<NodeState> kept(new NodeState(SNameId("Held")));
+    node->addState(kept.get());
+    EXPECT_EQ(kept->getOwner(), node.get());
+    node->removeAllStates();
+    EXPECT_EQ(kept->getOwner(), nullptr);
+    node = nullptr;
+    EXPECT_EQ(kept->getOwner(), nullptr);
+}
+
 TEST_F(NodeStateTest, NameIsItsOneProperty) {
     core::refptr<NodeState> state(new NodeState(SNameId("Open")));
     ASSERT_EQ(state->getPropertyTable().size(), 1u);
