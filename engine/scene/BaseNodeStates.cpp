@@ -140,8 +140,11 @@ void BaseNode::stopAllStates(bool finish) {
 
 void BaseNode::removeAllStates() {
     CurrentState = nullptr;
-    for (auto it = States.getIterator(); !it.atEnd(); ++it)
+    for (auto it = States.getIterator(); !it.atEnd(); ++it) {
+        // A state someone else still holds must not point back at this node.
+        bindNodeState(it->getValue(), nullptr);
         releaseNodeState(it->getValue());
+    }
     States.clear();
 }
 

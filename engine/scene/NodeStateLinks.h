@@ -10,9 +10,8 @@ class NodeState;
 class SceneManager;
 
 // What BaseNode needs of its states, reached through free functions so that
-// nodes build before NodeState exists. NodeState's own source defines these;
-// until it arrives, NodeStateLinks.cpp holds stand-ins (no state object can
-// exist before its class, so the stand-ins are never reached with one).
+// nodes need not include NodeState.h. NodeState.cpp defines them; each
+// does nothing (or answers empty) for a null state.
 
 void grabNodeState(NodeState* state);
 void releaseNodeState(NodeState* state);
