@@ -8,6 +8,7 @@
 #include "device/ContentTypes.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/NodeState.h"
 
 namespace qen {
 
@@ -62,7 +63,7 @@ void SceneFile::readNode(BaseNode* node, IXMLReader* reader, CNodeFactory* facto
             else if (name == PropertiesElement)
                 readProperties(node, reader);
             else if (name == StatesElement)
-                readStates(node, reader, factory);
+                NodeState::readStatesXml(reader, node, node->getContentKey().manager, factory);
             else if (name == NodeElement)
                 readChild(node, reader, factory);
             // Any other element is passed over, but not what it holds: its
@@ -84,8 +85,7 @@ void SceneFile::writeNode(const BaseNode* node, IXMLWriter* writer) {
         properties->writeXml(writer, false, PropertiesElement, true);
     properties->releaseRef();
 
-    if (!node->getStates().empty())
-        writeStates(node, writer);
+    NodeState::writeStatesXml(writer, node, node->getContentKey().manager);
     for (BaseNode* child : node->getChildren())
         child->writeXml(writer);
 
@@ -102,14 +102,6 @@ BaseNode* SceneFile::createNamedNode(CNodeFactory* factory, const IXMLReader* re
         node = factory->createNode(reader->getAttributeValue(TypeAttribute), key);
     return node;
 }
-
-// The "States" element belongs to NodeState, which is not built yet: until
-// it is, states are passed over on reading and not written.
-void SceneFile::readStates(BaseNode*, IXMLReader* reader, CNodeFactory*) {
-    skipElement(reader);
-}
-
-void SceneFile::writeStates(const BaseNode*, IXMLWriter*) {}
 
 void SceneFile::readUses(BaseNode* node, IXMLReader* reader) {
     if (reader->isEmptyElement())

@@ -57,8 +57,6 @@ public:
     static void skipElement(IXMLReader* reader);
 
 private:
-    static void readStates(BaseNode* node, IXMLReader* reader, CNodeFactory* factory);
-    static void writeStates(const BaseNode* node, IXMLWriter* writer);
     static void readUses(BaseNode* node, IXMLReader* reader);
     static void readProperties(BaseNode* node, IXMLReader* reader);
     static void readChild(BaseNode* node, IXMLReader* reader, CNodeFactory* factory);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qen;
 using namespace qen::test;
 
@@ -22,8 +24,12 @@ void describe(const BaseNode* node, std::string& out, int depth = 0) {
         out += std::string(" ") + properties->getName(i).c_str() + "=" +
                propertyValueToString(properties->getValue(i)).c_str();
     properties->releaseRef();
+    std::vector<std::string> states;
     for (auto it = node->getStates().getIterator(); !it.atEnd(); ++it)
-        out += std::string(" state:") + SNameId::fromId(it->getKey()).getName().c_str();
+        states.push_back(SNameId::fromId(it->getKey()).getName().c_str());
+    std::sort(states.begin(), states.end());
+    for (const std::string& state : states)
+        out += " state:" + state;
     out += "\n";
     for (const BaseNode* child : node->getChildren())
         describe(child, out, depth + 1);
@@ -73,7 +79,7 @@ TEST_F(SceneFileTest, LoadsPropertiesStatesChildrenAndSubScenes) {
     core::refptr<BaseNode> root = load(L"scenes/Main.qscn");
     ASSERT_TRUE(root);
     EXPECT_EQ(describe(root.get()),
-              "BaseNode Name=Main Position=10;20;0\n"
+              "BaseNode Name=Main Position=10;20;0 state:Hide state:Show\n"
               "  TestPanel Name=Panel\n"
               "    BaseNode Name=Inner\n"
               "  TestPanel Name=Frame\n");

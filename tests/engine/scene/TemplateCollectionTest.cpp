@@ -1,5 +1,6 @@
 #include "scene/TemplateCollectionNode.h"
 
+#include "scene/NodeState.h"
 #include "scene/NodeWatchPtr.h"
 
 #include "engine/scene/NodeTestSupport.h"
@@ -14,6 +15,20 @@ using namespace qen::test;
 
 namespace {
 
+void addNamedState(BaseNode* node, const char* name) {
+    NodeState* state = new NodeState(SNameId(name));
+    node->addState(state);
+    state->releaseRef();
+}
+
+std::vector<std::string> stateNames(const BaseNode* node) {
+    std::vector<std::string> names;
+    for (auto it = node->getStates().getIterator(); !it.atEnd(); ++it)
+        names.push_back(SNameId::fromId(it->getKey()).getName().c_str());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A node of the given name under `parent`, which holds its only reference.
 BaseNode* addNamed(BaseNode* parent, const char* name) {
     BaseNode* node = new BaseNode(SContentKey(), parent);
@@ -22,8 +37,8 @@ BaseNode* addNamed(BaseNode* parent, const char* name) {
     return node;
 }
 
-// Button {Face {Glyph}, Label}, Panel, and a second Button, indexed as the
-// scene reader leaves a collection.
+// Button {Face {Glyph}, Label} with the states Pressed and Hovered, Panel,
+// and a second Button, indexed as the scene reader leaves a collection.
 core::refptr<TemplateCollectionNode> makeCollection() {
     core::refptr<TemplateCollectionNode> collection(new TemplateCollectionNode());
     BaseNode* button = addNamed(collection.get(), "Button");
@@ -31,19 +46,23 @@ core::refptr<TemplateCollectionNode> makeCollection() {
     button->setPosition(core::vector3df(7.f, 7.f, 0.f));
     addNamed(addNamed(button, "Face"), "Glyph");
     addNamed(button, "Label");
+    addNamedState(button, "Pressed");
+    addNamedState(button, "Hovered");
     addNamed(collection.get(), "Panel");
     addNamed(addNamed(collection.get(), "Button"), "Other");
     collection->onLoaded();
     return collection;
 }
 
-// OkButton at (300, 200) with a green tint and one child, Stale.
+// OkButton at (300, 200) with a green tint, one child, Stale, and its own
+// state, Old.
 core::refptr<BaseNode> makeTarget() {
     core::refptr<BaseNode> target(new BaseNode());
     target->setName(SNameId("OkButton"));
     target->setPosition(core::vector3df(300.f, 200.f, 0.f));
     target->setTintColor(core::color(0xFF00FF00u));
     addNamed(target.get(), "Stale");
+    addNamedState(target.get(), "Old");
     return target;
 }
 
@@ -79,9 +98,16 @@ TEST(TemplateCollection, ApplyingReplacesTheSubtreeAndTheBoundsOnly) {
     core::refptr<TemplateCollectionNode> collection = makeCollection();
     core::refptr<BaseNode> target = makeTarget();
     NodeWatchPtr<BaseNode> stale(target->getChildren()[0]);
+    target->setOwnState(SNameId("Old"));
+    ASSERT_NE(target->getCurrentState(), nullptr);
 
     ASSERT_TRUE(collection->applyTemplate(SNameId("Button"), target.get()));
     EXPECT_EQ(stale.get(), nullptr) << "the old children are released";
+    EXPECT_EQ(target->getCurrentState(), nullptr) << "the running state is stopped and dropped";
+    EXPECT_EQ(stateNames(target.get()), (std::vector<std::string>{"Hovered", "Pressed"}));
+    EXPECT_NE(target->findState(SNameId("Pressed")),
+              collection->findTemplate(SNameId("Button"))->findState(SNameId("Pressed")))
+        << "the states are copies";
     EXPECT_EQ(namesOf(target->getChildren()), (std::vector<std::string>{"Face", "Label"}));
     EXPECT_EQ(namesOf(target->getChildren()[0]->getChildren()), std::vector<std::string>{"Glyph"});
     const BaseNode* source = collection->findTemplate(SNameId("Button"));
