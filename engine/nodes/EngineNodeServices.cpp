@@ -24,6 +24,7 @@
 #include "scene/KeyFrameAnimator.h"
 #include "scene/SetPropsAnimator.h"
 #include "scene/SetStatesAnimator.h"
+#include "scene/TemplateCollectionNode.h"
 
 namespace qen {
 
@@ -51,7 +52,7 @@ CRefCounted* createEmitterFactory() { return new CEmitterFactory(); }
 
 void registerEngineNodeClasses(CNodeFactory& factory) {
     registerNodeClass<BaseNode>(factory);
-    // "TemplateCollectionNode" is registered here, second, once its class exists.
+    registerNodeClass<TemplateCollectionNode>(factory);
     registerNodeClass<SpriteNode>(factory);
     registerNodeClass<NineGridSpriteNode>(factory);
     registerNodeClass<PolygonNode>(factory);

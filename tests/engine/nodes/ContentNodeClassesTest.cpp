@@ -32,6 +32,7 @@ struct SNodeClassCase {
 
 const SNodeClassCase kEngineClasses[] = {
     {L"BaseNode", 0, {}},
+    {L"TemplateCollectionNode", 22, {22}},
     {L"SpriteNode", 3, {3}},
     {L"NineGridSpriteNode", 4, {4}},
     {L"PolygonNode", 5, {5}},
