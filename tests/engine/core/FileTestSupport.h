@@ -1,15 +1,13 @@
 #pragma once
 
 // Fixtures shared by the file system and archive tests: a small ".qca"
-// writer, a scratch folder removed afterwards, and a log recorder.
+// writer and a scratch folder removed afterwards.
 
-#include "core/Log.h"
 #include "core/String.h"
 #include "core/Types.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,41 +119,6 @@ public:
 
 private:
     std::string Path;
-};
-
-// Registers itself as the log sink for its lifetime and keeps every line.
-class LogRecorder : public core::ILogSink {
-public:
-    LogRecorder() { core::setLogSink(this); }
-    ~LogRecorder() { core::clearLogSink(this); }
-
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[1024];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        Lines.push_back({level, text});
-    }
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override {
-        wchar_t text[1024];
-        std::vswprintf(text, 1024, format, arguments);
-        std::string narrow;
-        for (const wchar_t* c = text; *c; ++c)
-            narrow += static_cast<char>(*c);
-        Lines.push_back({level, narrow});
-    }
-
-    bool contains(s32 level, const std::string& text) const {
-        for (const Line& line : Lines) {
-            if (line.Level == level && line.Text == text)
-                return true;
-        }
-        return false;
-    }
-
-    struct Line {
-        s32 Level;
-        std::string Text;
-    };
-    std::vector<Line> Lines;
 };
 
 } // namespace test

@@ -1,6 +1,8 @@
 #include "core/Log.h"
 #include "core/Utf8.h"
 
+#include "support/LogRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,26 +12,6 @@
 using namespace qen;
 
 namespace {
-
-// Records what the core log functions hand to a registered sink.
-class RecordingSink : public core::ILogSink {
-public:
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[256];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        Lines.push_back(std::to_string(level) + ":" + text);
-    }
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override {
-        wchar_t text[256];
-        std::vswprintf(text, 256, format, arguments);
-        std::string narrow;
-        for (const wchar_t* c = text; *c; ++c)
-            narrow += static_cast<char>(*c);
-        Lines.push_back(std::to_string(level) + ":" + narrow);
-    }
-
-    std::vector<std::string> Lines;
-};
 
 std::string utf8(const wchar_t* text) {
     std::string out;
@@ -75,12 +57,13 @@ TEST(Log, WithoutSinkCutsFormattedMessagesTo999Characters) {
 }
 
 TEST(Log, RegisteredSinkReceivesEveryLevelUntilCleared) {
-    RecordingSink sink;
+    // Registered by hand: the registration itself is under test.
+    test::LogRecorder sink(test::LogRecorder::Unregistered);
     core::setLogSink(&sink);
     core::log(ELL_DEBUG, "a%d", 1);
     core::log(ELL_USER, L"b%d", 2);
 
-    RecordingSink other;
+    test::LogRecorder other(test::LogRecorder::Unregistered);
     core::clearLogSink(&other); // not the registered one: no effect
     EXPECT_EQ(core::getLogSink(), &sink);
     core::clearLogSink(&sink);

@@ -4,6 +4,7 @@
 #include "core/refptr.h"
 
 #include "engine/core/FileTestSupport.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,15 @@
 #include "core/CFileSystem.h"
 #include "core/CMemoryFile.h"
 #include "core/CVirtualFilesReaderZip.h"
-#include "core/Log.h"
 #include "core/refptr.h"
 
 #include "engine/core/FileTestSupport.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -208,40 +206,10 @@ std::string sampleText(size_t size, u32 seed) {
     return text;
 }
 
-// Keeps what the reader logs, for tests that expect a message.
-class RecordingSink : public core::ILogSink {
-public:
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[1024];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        Lines.push_back(std::to_string(level) + ":" + text);
-    }
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override {
-        wchar_t text[1024];
-        std::vswprintf(text, 1024, format, arguments);
-        std::string line = std::to_string(level) + ":";
-        for (const wchar_t* c = text; *c; ++c)
-            line += static_cast<char>(*c);
-        Lines.push_back(line);
-    }
-
-    bool saw(const std::string& part) const {
-        for (const std::string& line : Lines) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> Lines;
-};
-
 class ZipArchive : public ::testing::Test {
 protected:
-    void SetUp() override { core::setLogSink(&Log); }
-    void TearDown() override { core::clearLogSink(&Log); }
-
-    RecordingSink Log;
+    // Keeps what the reader logs, for tests that expect a message.
+    test::LogRecorder Log;
 };
 
 } // namespace
@@ -390,7 +358,7 @@ TEST_F(ZipArchive, UnsupportedMethodIsLoggedAndOpensAsNull) {
     zip.add("ok.txt", "fine", Deflated);
     const auto archive = openZip(zip.finish());
     EXPECT_EQ(archive->openFile(L"x.bz2"), nullptr);
-    EXPECT_TRUE(Log.saw("3:File has unsupported compression method: x.bz2"));
+    EXPECT_TRUE(Log.has("3:File has unsupported compression method: x.bz2"));
     const core::refptr<IReadFile> ok(archive->openFile(L"ok.txt"));
     EXPECT_EQ(readAll(ok.get()), "fine");
 }
@@ -452,8 +420,8 @@ TEST_F(ZipArchive, DamagedEntryFailsWithALogLineAndTheOthersStayReadable) {
         ASSERT_EQ(archive->getFileCount(), 3u);
         EXPECT_EQ(archive->openFile(L"victim.txt"), nullptr);
         ASSERT_EQ(Log.Lines.size(), 1u);
-        EXPECT_TRUE(Log.saw("3:Cannot open zip entry victim.txt of test.zip")) << Log.Lines[0];
-        EXPECT_TRUE(Log.saw(c.Expected)) << Log.Lines[0];
+        EXPECT_TRUE(Log.has("3:Cannot open zip entry victim.txt of test.zip")) << Log.Lines[0];
+        EXPECT_TRUE(Log.has(c.Expected)) << Log.Lines[0];
         // The fault is remembered, not hidden on the second try.
         EXPECT_EQ(archive->openFile(L"victim.txt"), nullptr);
 
@@ -523,7 +491,7 @@ TEST_F(DamagedArchive, CutBeforeItsDirectoryStillReadsTheEntriesBeforeADescripto
     const Bytes cut(Archive.begin(), Archive.begin() + Directory);
     const auto archive = openZip(cut);
     EXPECT_EQ(names(archive.get()), (std::vector<std::string>{"a.txt"}));
-    EXPECT_TRUE(Log.saw("2:Zip archive has no readable central directory"));
+    EXPECT_TRUE(Log.has("2:Zip archive has no readable central directory"));
     EXPECT_EQ(checkEntries(cut), 1u);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 // A small node with a few reflected properties, a receiver standing in for a
-// node state, a log recorder and readers over hand-written animator elements,
-// shared by the animator tests.
+// node state and readers over hand-written animator elements, shared by the
+// animator tests.
 
 #include "core/CProperties.h"
 #include "core/CPropertyData.h"
 #include "core/CScheduler.h"
-#include "core/Log.h"
 #include "core/PropertyContainer.h"
 #include "core/SNameId.h"
 #include "core/events/IEventHandler.h"
@@ -17,8 +16,6 @@
 #include "scene/BaseNode.h"
 #include "scene/events/CEventNodeState.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,37 +80,6 @@ public:
     }
 
     std::vector<SFinished> Events;
-};
-
-// Registers itself as the log sink for its lifetime and keeps every line.
-class LogLines : public core::ILogSink {
-public:
-    LogLines() { core::setLogSink(this); }
-    ~LogLines() { core::clearLogSink(this); }
-
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[1024];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        Lines.push_back({level, text});
-    }
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override {
-        wchar_t text[1024];
-        std::vswprintf(text, 1024, format, arguments);
-        std::string narrow;
-        for (const wchar_t* c = text; *c; ++c)
-            narrow += static_cast<char>(*c);
-        Lines.push_back({level, narrow});
-    }
-
-    // Lines of that level containing the text.
-    size_t count(s32 level, const std::string& part) const {
-        size_t found = 0;
-        for (const auto& line : Lines)
-            found += line.first == level && line.second.find(part) != std::string::npos;
-        return found;
-    }
-
-    std::vector<std::pair<s32, std::string>> Lines;
 };
 
 // A reader standing on the first element of `text`, which animators read as

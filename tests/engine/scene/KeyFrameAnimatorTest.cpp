@@ -1,4 +1,5 @@
 #include "engine/scene/AnimatorTestSupport.h"
+#include "support/LogRecorder.h"
 
 #include "core/CEngineServices.h"
 #include "core/CRandomGenerator.h"
@@ -13,7 +14,7 @@ namespace {
 
 using animtest::AnimTestNode;
 using animtest::FinishedRecorder;
-using animtest::LogLines;
+using test::LogRecorder;
 
 // One node, one scheduler, one key-frame animator read from a scene-file
 // element, a recorder in place of the state.
@@ -189,7 +190,7 @@ TEST_F(KeyFrameAnimatorTest, ForwardJumpSkipsKeyFramesWithoutLooping) {
 TEST_F(KeyFrameAnimatorTest, JumpTargetsOutsideTheKeyFramesAreDroppedWithALogLine) {
     for (const char* jump : {"3", "70000", "-2"}) {
         SCOPED_TRACE(jump);
-        LogLines log;
+        LogRecorder log;
         animator = core::refptr<KeyFrameAnimator>(new KeyFrameAnimator());
         animator->setState(&state);
         state.Events.clear();
@@ -235,7 +236,7 @@ TEST_F(KeyFrameAnimatorTest, LoopThatTakesNoTimeEndsTheAdvanceWithOneLogLine) {
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.frames);
-        LogLines log;
+        LogRecorder log;
         animator = core::refptr<KeyFrameAnimator>(new KeyFrameAnimator());
         animator->setState(&state);
         state.Events.clear();
@@ -254,7 +255,7 @@ TEST_F(KeyFrameAnimatorTest, LoopThatTakesNoTimeEndsTheAdvanceWithOneLogLine) {
 TEST_F(KeyFrameAnimatorTest, LoopsThatTakeTimeAreNotMistakenForZeroTimeLoops) {
     // The first pass, from frame 3 back to frame 1, takes no time; the
     // passes after it take 10 ms each (frame 2): not a spinning loop.
-    LogLines log;
+    LogRecorder log;
     animator->bind(node.get());
     const u32 times[] = {0, 0, 10, 0, 0};
     const s32 jumps[] = {-1, -1, -1, -1, 1};

@@ -4,6 +4,7 @@
 #include "core/IPropertyData.h"
 
 #include "engine/scene/SceneFileTestSupport.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,7 @@ TEST_F(SceneFileTest, ASubSceneIsACopyAndAMissingOneAddsNothing) {
 // Content inside a sub-scene element belongs to neither node: it is passed
 // over, and the element's own end tag does not end the enclosing node.
 TEST_F(SceneFileTest, ContentInsideASubSceneElementIsPassedOver) {
-    CRecordingLogSink log;
+    LogRecorder log;
     add(L"Main.qscn",
         "<SceneNode Type=\"BaseNode\">\n"
         "  <SceneNode File=\"Part.qscn\">\n"
@@ -371,7 +372,7 @@ TEST_F(SceneFileTest, FilesThatIncludeThemselvesAreRefused) {
         Files->files.clear();
         for (const auto& file : c.files)
             Files->files[file.first] = file.second;
-        CRecordingLogSink log;
+        LogRecorder log;
 
         core::refptr<BaseNode> root = load(L"s/Loop.qscn");
         ASSERT_TRUE(root);
@@ -386,7 +387,7 @@ TEST_F(SceneFileTest, FilesThatIncludeThemselvesAreRefused) {
 // nesting limit still ends the descent. Each level of this file names itself
 // with one more "x/../" in front, which only a real file system folds.
 TEST_F(SceneFileTest, NestingBeyondTheLimitIsPassedOver) {
-    CRecordingLogSink log;
+    LogRecorder log;
     const std::string text = "<SceneNode Type=\"BaseNode\"><SceneNode File=\"x/../Deep.qscn\" /></SceneNode>";
     std::wstring spelling = L"Deep.qscn";
     for (u32 i = 0; i < SceneFile::MaxNodeNesting + 2; ++i) {

@@ -2,13 +2,11 @@
 
 // Scene files in memory: a file system whose XML readers and writers are
 // real and whose written files can be read back, a content manager with the
-// scene processor over it, node classes the tests register by name, and a
-// log sink that keeps the lines.
+// scene processor over it, and node classes the tests register by name.
 
 #include "core/CMemoryReadWriteFile.h"
 #include "core/CXMLReader.h"
 #include "core/CXMLWriter.h"
-#include "core/Log.h"
 #include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
@@ -19,8 +17,6 @@
 
 #include "engine/device/ContentFixtures.h"
 
-#include <cstdio>
-#include <cwchar>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,43 +77,6 @@ public:
     }
 
     std::map<std::wstring, CMemoryReadWriteFile*> writes;
-};
-
-// Keeps every line logged while it is registered.
-class CRecordingLogSink : public core::ILogSink {
-public:
-    CRecordingLogSink() : Previous(core::getLogSink()) { core::setLogSink(this); }
-    ~CRecordingLogSink() {
-        core::clearLogSink(this);
-        core::setLogSink(Previous);
-    }
-
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[1000];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        lines.push_back(std::to_string(level) + ":" + text);
-    }
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override {
-        wchar_t text[1000];
-        std::vswprintf(text, 1000, format, arguments);
-        std::string narrow;
-        for (const wchar_t* c = text; *c; ++c)
-            narrow += static_cast<char>(*c);
-        lines.push_back(std::to_string(level) + ":" + narrow);
-    }
-
-    // How many lines contain `part`.
-    size_t count(const std::string& part) const {
-        size_t n = 0;
-        for (const std::string& line : lines)
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    core::ILogSink* Previous;
 };
 
 // A node class of the tests, registered under "TestPanel".

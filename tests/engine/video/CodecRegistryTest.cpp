@@ -3,6 +3,7 @@
 #include "core/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
+#include "support/LogRecorder.h"
 #include "video/CImageCodecRegistry.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CSoftwareImage.h"
@@ -14,6 +15,7 @@
 
 using namespace qen;
 using namespace qen::fixtures;
+using test::LogRecorder;
 
 namespace {
 

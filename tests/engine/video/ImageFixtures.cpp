@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -196,39 +195,6 @@ Bytes makeQimg(const QimgSource& source) {
 core::refptr<CMemoryFile> readFile(Bytes& bytes, const wchar_t* name) {
     return core::refptr<CMemoryFile>(
         new CMemoryFile(bytes.data(), static_cast<s64>(bytes.size()), core::stringw(name), false));
-}
-
-LogRecorder::LogRecorder() { core::setLogSink(this); }
-
-LogRecorder::~LogRecorder() { core::clearLogSink(this); }
-
-void LogRecorder::logFormatV(s32 level, const char* format, va_list arguments) {
-    char text[1024];
-    std::vsnprintf(text, sizeof(text), format, arguments);
-    Lines.push_back(std::to_string(level) + ":" + text);
-}
-
-void LogRecorder::logFormatV(s32 level, const wchar_t* format, va_list arguments) {
-    wchar_t text[1024];
-    std::vswprintf(text, 1024, format, arguments);
-    std::string narrow;
-    for (const wchar_t* c = text; *c; ++c)
-        narrow += static_cast<char>(*c);
-    Lines.push_back(std::to_string(level) + ":" + narrow);
-}
-
-bool LogRecorder::has(const std::string& text) const {
-    for (const std::string& line : Lines)
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
-std::string LogRecorder::all() const {
-    std::string joined;
-    for (const std::string& line : Lines)
-        joined += line + "\n";
-    return joined;
 }
 
 } // namespace fixtures

@@ -2,10 +2,9 @@
 
 // Small generators for image files, so every codec test builds the bytes it
 // reads: PNGs and JPEGs through libpng and libjpeg, the engine's containers
-// byte by byte. Plus a log recorder and memory-file helpers.
+// byte by byte. Plus memory-file helpers.
 
 #include "core/CMemoryFile.h"
-#include "core/Log.h"
 #include "core/Types.h"
 #include "core/refptr.h"
 
@@ -68,20 +67,6 @@ Bytes makeQimg(const QimgSource& source);
 
 // A memory file reading `bytes` (not copied; they must outlive the file).
 core::refptr<CMemoryFile> readFile(Bytes& bytes, const wchar_t* name);
-
-// Records every log line as "<level>:<text>" while it exists.
-class LogRecorder : public core::ILogSink {
-public:
-    LogRecorder();
-    ~LogRecorder();
-    void logFormatV(s32 level, const char* format, va_list arguments) override;
-    void logFormatV(s32 level, const wchar_t* format, va_list arguments) override;
-    // True when a line contains the text.
-    bool has(const std::string& text) const;
-    std::string all() const;
-
-    std::vector<std::string> Lines;
-};
 
 } // namespace fixtures
 } // namespace qen

@@ -2,6 +2,7 @@
 #include "core/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
+#include "support/LogRecorder.h"
 #include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
 
@@ -11,6 +12,7 @@
 
 using namespace qen;
 using namespace qen::fixtures;
+using test::LogRecorder;
 
 namespace {
 

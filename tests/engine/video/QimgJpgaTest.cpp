@@ -1,6 +1,7 @@
 #include "core/CMemoryFile.h"
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
+#include "support/LogRecorder.h"
 #include "video/CJpgaImageLoader.h"
 #include "video/CQimgImageLoader.h"
 #include "video/CSoftwareImage.h"
@@ -12,6 +13,7 @@
 
 using namespace qen;
 using namespace qen::fixtures;
+using test::LogRecorder;
 
 namespace {
 

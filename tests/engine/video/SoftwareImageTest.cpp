@@ -3,10 +3,11 @@
 #include "video/Blit.h"
 #include "video/CSoftwareImage.h"
 
+#include "support/LogRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,19 +35,6 @@ Image makeCoordinateImage(u32 width, u32 height) {
 }
 
 u32 coordinatesOf(u32 x, u32 y) { return 0xFF000000u | (y << 8) | x; }
-
-class RecordingSink : public core::ILogSink {
-public:
-    RecordingSink() { core::setLogSink(this); }
-    ~RecordingSink() { core::clearLogSink(this); }
-    void logFormatV(s32 level, const char* format, va_list arguments) override {
-        char text[512];
-        std::vsnprintf(text, sizeof(text), format, arguments);
-        Lines.push_back(std::to_string(level) + ":" + text);
-    }
-    void logFormatV(s32, const wchar_t*, va_list) override { Lines.push_back("wide"); }
-    std::vector<std::string> Lines;
-};
 
 // --- construction ---------------------------------------------------------------
 
@@ -138,7 +126,7 @@ TEST(SoftwareImage, AcceptedSizesStayWithinTheLimits) {
 }
 
 TEST(SoftwareImage, OversizeImageIsRefusedAndLogged) {
-    RecordingSink sink;
+    test::LogRecorder sink;
     EXPECT_EQ(CSoftwareImage::create(NoKey, CF::A8R8G8B8, core::size2du(0x10000, 0x10000)), nullptr);
     ASSERT_EQ(sink.Lines.size(), 1u);
     EXPECT_EQ(sink.Lines[0].rfind("3:Refused an image of 65536 x 65536 pixels", 0), 0u) << sink.Lines[0];
@@ -157,7 +145,7 @@ TEST(SoftwareImage, OversizeImageIsRefusedAndLogged) {
 }
 
 TEST(SoftwareImage, RefusedImageIgnoresEveryOperation) {
-    RecordingSink sink;
+    test::LogRecorder sink;
     CSoftwareImage refused(NoKey, CF::A8R8G8B8, core::size2du(100000, 100000));
     EXPECT_FALSE(refused.isValid());
     EXPECT_EQ(refused.getData(), nullptr);
@@ -391,7 +379,7 @@ TEST(SoftwareImage, SameSizeCopyZeroesTheRestOfLongerRows) {
 }
 
 TEST(SoftwareImage, ScalingRefusesBadTargets) {
-    RecordingSink sink;
+    test::LogRecorder sink;
     Image image = makeCoordinateImage(2, 2);
     u8 out[16];
     std::memset(out, 0xAA, sizeof(out));
