@@ -1,14 +1,19 @@
 #pragma once
 
 // Test doubles for the content system: an in-memory file system that counts
-// what was opened, a content that counts its instances, and a processor whose
-// type, flags and event order the test chooses.
+// what was opened, a content that counts its instances, a processor whose
+// type, flags and event order the test chooses, and a test fixture wiring a
+// content manager over them.
 
 #include "core/CMemoryFile.h"
 #include "core/CMemoryReadWriteFile.h"
 #include "core/IFileSystem.h"
+#include "device/CContentManager.h"
+#include "device/CContentProcessorsManager.h"
 #include "device/IContentManager.h"
 #include "device/IContentProcessor.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
@@ -176,6 +181,28 @@ private:
     u32 Flags;
     s32 Order;
     std::vector<std::string>* Journal;
+};
+
+// A content manager over an in-memory file system and a processors manager
+// with no processors yet; made in SetUp, released in TearDown. Tests that
+// rebuild everything mid-way call TearDown() then SetUp().
+class MemoryContentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Files = new CMemoryFileSystem();
+        Processors = new CContentProcessorsManager(nullptr, nullptr, Files, nullptr);
+        Manager = new CContentManager(nullptr, Files, Processors);
+    }
+
+    void TearDown() override {
+        Manager->releaseRef();
+        Processors->releaseRef();
+        Files->releaseRef();
+    }
+
+    CMemoryFileSystem* Files = nullptr;
+    CContentProcessorsManager* Processors = nullptr;
+    CContentManager* Manager = nullptr;
 };
 
 } // namespace test

@@ -20,19 +20,15 @@ namespace {
 // A content manager over an in-memory file system, with a processor per
 // type the test registers. Everything is released in TearDown, and no
 // content may outlive it.
-class ContentManagerTest : public testing::Test {
+class ContentManagerTest : public MemoryContentTest {
 protected:
     void SetUp() override {
         AliveBefore = CTextContent::alive();
-        Files = new CMemoryFileSystem();
-        Processors = new CContentProcessorsManager(nullptr, nullptr, Files, nullptr);
-        Manager = new CContentManager(nullptr, Files, Processors);
+        MemoryContentTest::SetUp();
     }
 
     void TearDown() override {
-        Manager->releaseRef();
-        Processors->releaseRef();
-        Files->releaseRef();
+        MemoryContentTest::TearDown();
         EXPECT_EQ(CTextContent::alive(), AliveBefore) << "contents left behind";
     }
 
@@ -48,9 +44,6 @@ protected:
     }
 
     int AliveBefore = 0;
-    CMemoryFileSystem* Files = nullptr;
-    CContentProcessorsManager* Processors = nullptr;
-    CContentManager* Manager = nullptr;
 };
 
 TEST_F(ContentManagerTest, HandsOutByFlagsAndCaching) {

@@ -62,20 +62,8 @@ TEST(ContentProcessors, BaseProcessorStopsNoDriverEvent) {
 // The device's delivery of a driver change: the receivers by priority, the
 // processors manager (-1) before the content manager (1), each routed with
 // the tunnel mode so that both forward to their processors.
-class DriverEvents : public testing::Test {
+class DriverEvents : public MemoryContentTest {
 protected:
-    void SetUp() override {
-        Files = new CMemoryFileSystem();
-        Processors = new CContentProcessorsManager(nullptr, nullptr, Files, nullptr);
-        Manager = new CContentManager(nullptr, Files, Processors);
-    }
-
-    void TearDown() override {
-        Manager->releaseRef();
-        Processors->releaseRef();
-        Files->releaseRef();
-    }
-
     CTextProcessor* addProcessor(const char* name, u32 type, u32 flags, s32 order, bool wantsDrivers) {
         auto* processor = new CTextProcessor(type, flags, &Journal, order);
         processor->name = name;
@@ -100,9 +88,6 @@ protected:
     }
 
     std::vector<std::string> Journal;
-    CMemoryFileSystem* Files = nullptr;
-    CContentProcessorsManager* Processors = nullptr;
-    CContentManager* Manager = nullptr;
 };
 
 TEST_F(DriverEvents, ProcessorsHearTheChangeBeforeTheyGetTheirContents) {
