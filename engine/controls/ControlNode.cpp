@@ -6,7 +6,7 @@
 #include "core/events/RouteEvent.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
-#include "scene/NodeStateLinks.h"
+#include "scene/NodeState.h"
 #include "scene/TemplateLinks.h"
 
 namespace qen {
@@ -125,7 +125,7 @@ void ControlNode::updateAbsoluteColor() {
 void ControlNode::stopChildStates(bool finish) {
     if (templateRoot && !templateRoot->getChildren().empty()) {
         if (NodeState* current = templateRoot->getCurrentState())
-            stopNodeState(current, finish);
+            current->stop(finish);
     }
     BaseNode::stopChildStates(finish);
 }

@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/Log.h"
-#include "scene/NodeStateLinks.h"
+#include "scene/NodeState.h"
 
 // Construction, destruction, the tree, watch pointers and cloning. The
 // transform, events, states and saving live in the BaseNode*.cpp files
@@ -223,11 +223,11 @@ void BaseNode::cloneChildrenAndStatesInto(BaseNode* target) const {
         if (!Children[i]->PartNode)
             Children[i]->cloneNode(target, target->SceneManagerPtr);
     for (auto it = States.getIterator(); !it.atEnd(); ++it) {
-        NodeState* copy = cloneNodeState(it->getValue(), target, target->SceneManagerPtr);
+        NodeState* copy = it->getValue()->clone(target, target->SceneManagerPtr);
         if (!copy)
             continue;
         target->addState(copy);
-        releaseNodeState(copy);
+        copy->releaseRef();
     }
     target->applyDefaultState();
 }

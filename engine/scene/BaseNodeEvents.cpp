@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/events/RouteEvent.h"
-#include "scene/NodeStateLinks.h"
+#include "scene/NodeState.h"
 #include "scene/SceneLinks.h"
 
 // The node's event map, forwarding along the tree, posting through the
@@ -93,7 +93,7 @@ u32 BaseNode::stateReportMode() const {
 bool BaseNode::onStateEnded(CEventNodeStateEnded* event) {
     if (!CurrentState || event->state != CurrentState)
         return false;
-    const SNameId nextState = getNodeStateNext(CurrentState);
+    const SNameId nextState = CurrentState->getNextStateId();
     // The parent's handlers may drop the last other reference to this node.
     grab();
 

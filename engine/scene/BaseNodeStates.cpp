@@ -1,12 +1,12 @@
 #include "scene/BaseNode.h"
 
 #include "core/Log.h"
-#include "scene/NodeStateLinks.h"
+#include "scene/NodeState.h"
 #include "scene/SceneLinks.h"
 
 // Scene membership and the node's states: entering, applying to children,
 // reporting, the state list. What a state does with its animators is the
-// state's own business (reached through NodeStateLinks.h).
+// state's own business (NodeState).
 
 namespace qen {
 
@@ -72,9 +72,9 @@ void BaseNode::enterOwnState(SNameId stateId, StateFallback fallback, SNameId re
         return;
     }
     if (CurrentState)
-        stopNodeState(CurrentState, false);
+        CurrentState->stop(false);
     CurrentState = state;
-    startNodeState(state, getSceneScheduler(Scene), reportedId);
+    state->start(getSceneScheduler(Scene), reportedId);
 }
 
 void BaseNode::sendStateEvents(SNameId stateId, bool toItself) {
@@ -100,7 +100,7 @@ void BaseNode::stopChildStates(bool finish) {
         BaseNode* child = Children[i];
         if (!child->CurrentState)
             continue;
-        stopNodeState(child->CurrentState, finish);
+        child->CurrentState->stop(finish);
         child->CurrentState = nullptr;
     }
 }
@@ -115,12 +115,12 @@ s32 BaseNode::getStateChildCounter(SNameId stateId) const {
 void BaseNode::addState(NodeState* state) {
     if (!state)
         return;
-    const u32 name = getNodeStateName(state).getId();
+    const u32 name = state->getNameId().getId();
     if (States.find(name))
         return;
     States.insert(name, state);
-    grabNodeState(state);
-    bindNodeState(state, this);
+    state->grab();
+    state->bind(this);
 }
 
 NodeState* BaseNode::findState(SNameId name) const {
@@ -130,20 +130,20 @@ NodeState* BaseNode::findState(SNameId name) const {
 
 void BaseNode::stopState(SNameId name, bool finish) {
     if (NodeState* state = findState(name))
-        stopNodeState(state, finish);
+        state->stop(finish);
 }
 
 void BaseNode::stopAllStates(bool finish) {
     for (auto it = States.getIterator(); !it.atEnd(); ++it)
-        stopNodeState(it->getValue(), finish);
+        it->getValue()->stop(finish);
 }
 
 void BaseNode::removeAllStates() {
     CurrentState = nullptr;
     for (auto it = States.getIterator(); !it.atEnd(); ++it) {
         // A state someone else still holds must not point back at this node.
-        bindNodeState(it->getValue(), nullptr);
-        releaseNodeState(it->getValue());
+        it->getValue()->bind(nullptr);
+        it->getValue()->releaseRef();
     }
     States.clear();
 }
@@ -152,7 +152,7 @@ void BaseNode::applyDefaultState() {
     if (DefaultState.isEmpty())
         return;
     if (CurrentState) {
-        stopNodeState(CurrentState, false);
+        CurrentState->stop(false);
         CurrentState = nullptr;
     }
     setOwnState(DefaultState);

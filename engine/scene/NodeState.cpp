@@ -218,39 +218,4 @@ bool NodeState::onAnimatorFinished(CEventAnimatorFinished* event) {
     return false;
 }
 
-// --- Links used by BaseNode --------------------------------------------------------------
-
-void grabNodeState(NodeState* state) {
-    if (state)
-        state->grab();
-}
-
-void releaseNodeState(NodeState* state) {
-    if (state)
-        state->releaseRef();
-}
-
-SNameId getNodeStateName(const NodeState* state) { return state ? state->getNameId() : SNameId(); }
-
-SNameId getNodeStateNext(const NodeState* state) { return state ? state->getNextStateId() : SNameId(); }
-
-void bindNodeState(NodeState* state, BaseNode* owner) {
-    if (state)
-        state->bind(owner);
-}
-
-void startNodeState(NodeState* state, CScheduler* scheduler, SNameId reportedId) {
-    if (state)
-        state->start(scheduler, reportedId);
-}
-
-void stopNodeState(NodeState* state, bool finish) {
-    if (state)
-        state->stop(finish);
-}
-
-NodeState* cloneNodeState(const NodeState* state, BaseNode* owner, SceneManager* manager) {
-    return state ? state->clone(owner, manager) : nullptr;
-}
-
 } // namespace qen
