@@ -7,7 +7,8 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/NodeState.h"
-#include "scene/TemplateLinks.h"
+#include "scene/SceneLinks.h"
+#include "scene/TemplateCollectionNode.h"
 
 namespace qen {
 
@@ -90,7 +91,7 @@ void ControlNode::applyTemplate() {
     if (!collection)
         return;
     ensureTemplateRoot();
-    applyTemplateFromCollection(collection, TemplateName, templateRoot);
+    collection->applyTemplate(TemplateName, templateRoot);
     templateRoot->updateAbsoluteTransform();
     templateRoot->updateAbsoluteColor();
     CEventNodeTemplatesChanged* changed = new CEventNodeTemplatesChanged(collection);

@@ -11,4 +11,6 @@ bool isSceneDepthSortingOn(const SceneManager*) { return false; }
 
 CScheduler* getSceneScheduler(SceneNode*) { return nullptr; }
 
+TemplateCollectionNode* getSceneTemplateCollection(const SceneManager*) { return nullptr; }
+
 } // namespace qen

@@ -9,6 +9,7 @@ class CScheduler;
 class IEventHandler;
 class SceneManager;
 class SceneNode;
+class TemplateCollectionNode;
 
 // What nodes need of the scene manager and of scenes, reached through free
 // functions so that nodes build before those classes exist. The scene
@@ -25,5 +26,8 @@ bool isSceneDepthSortingOn(const SceneManager* manager);
 
 // The scheduler the scene's state animators tick on; null without a scene.
 CScheduler* getSceneScheduler(SceneNode* scene);
+
+// The manager's current template collection; null without one.
+TemplateCollectionNode* getSceneTemplateCollection(const SceneManager* manager);
 
 } // namespace qen

@@ -2,7 +2,6 @@
 
 #include "core/refptr.h"
 #include "device/IContent.h"
-#include "scene/TemplateLinks.h"
 
 namespace qen {
 
@@ -59,10 +58,6 @@ bool TemplateCollectionNode::applyTemplate(SNameId templateId, BaseNode* target)
     found->cloneChildrenAndStatesInto(target);
     target->setBounds(found->getBounds());
     return true;
-}
-
-bool applyTemplateFromCollection(TemplateCollectionNode* collection, SNameId templateName, BaseNode* target) {
-    return collection && collection->applyTemplate(templateName, target);
 }
 
 void TemplateCollectionNode::releaseTemplates() {

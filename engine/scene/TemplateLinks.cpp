@@ -1,7 +1,0 @@
-#include "scene/TemplateLinks.h"
-
-namespace qen {
-
-TemplateCollectionNode* getSceneTemplateCollection(const SceneManager*) { return nullptr; }
-
-} // namespace qen
