@@ -1,5 +1,6 @@
 #include "core/CArchiveLoaderZip.h"
 
+#include "core/ByteOrder.h"
 #include "core/CVirtualFilesReaderZip.h"
 #include "core/IFileSystem.h"
 #include "core/Path.h"
@@ -26,9 +27,7 @@ bool CArchiveLoaderZip::canLoadByContent(IReadFile* file) const {
     u8 bytes[4];
     if (file->read(bytes, sizeof(bytes)) != static_cast<s32>(sizeof(bytes)))
         return false;
-    const u32 signature = static_cast<u32>(bytes[0]) | (static_cast<u32>(bytes[1]) << 8) |
-                          (static_cast<u32>(bytes[2]) << 16) | (static_cast<u32>(bytes[3]) << 24);
-    return signature == LocalHeaderSignature;
+    return core::readLE32(bytes) == LocalHeaderSignature;
 }
 
 IFileArchive* CArchiveLoaderZip::createArchive(const core::stringw& path, const c8* password) const {

@@ -1,5 +1,6 @@
 #include "core/CVirtualFilesReaderQCA.h"
 
+#include "core/ByteOrder.h"
 #include "core/CMemoryFile.h"
 #include "core/Log.h"
 
@@ -10,16 +11,6 @@ namespace qen {
 
 namespace {
 
-u32 readLE32(const u8* bytes) {
-    return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 |
-           static_cast<u32>(bytes[2]) << 16 | static_cast<u32>(bytes[3]) << 24;
-}
-
-u16 readLE16(const u8* bytes) {
-    return static_cast<u16>(bytes[0] | bytes[1] << 8);
-}
-
-// Every name byte becomes the character of the same code, 0 to 255.
 core::stringw nameFromBytes(const u8* bytes, u32 length) {
     core::stringw name;
     name.setCapacity(length + 1);
@@ -57,8 +48,8 @@ void CVirtualFilesReaderQCA::readTable() {
     if (!readExactly(header, sizeof(header)) || std::memcmp(header, qca::Magic, sizeof(qca::Magic)) != 0)
         return;
 
-    const u32 tableOffset = readLE32(header + 4);
-    const u32 count = readLE32(header + 8);
+    const u32 tableOffset = core::readLE32(header + 4);
+    const u32 count = core::readLE32(header + 8);
     const s64 fileSize = File->getSize();
     // The table must lie in the scrambled area of the file, and the count can
     // be no larger than the smallest entries the rest of the file could hold.
@@ -82,7 +73,7 @@ bool CVirtualFilesReaderQCA::readEntries(u32 tableOffset, u32 count) {
         if (!readExactly(lengthBytes, sizeof(lengthBytes)))
             return false;
         unscramble(lengthBytes, sizeof(lengthBytes));
-        const u32 nameLength = readLE16(lengthBytes);
+        const u32 nameLength = core::readLE16(lengthBytes);
 
         record.set_used(nameLength + 8);
         if (!readExactly(record.pointer(), record.size()))
@@ -91,8 +82,8 @@ bool CVirtualFilesReaderQCA::readEntries(u32 tableOffset, u32 count) {
 
         SQCAEntry entry;
         entry.Name = nameFromBytes(record.pointer(), nameLength);
-        entry.Offset = readLE32(record.pointer() + nameLength);
-        entry.Size = readLE32(record.pointer() + nameLength + 4);
+        entry.Offset = core::readLE32(record.pointer() + nameLength);
+        entry.Size = core::readLE32(record.pointer() + nameLength + 4);
         Entries.push_back(entry);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "core/CVirtualFilesReaderZip.h"
 
+#include "core/ByteOrder.h"
 #include "core/CLimitReadFile.h"
 #include "core/CMemoryFile.h"
 #include "core/FileTransfer.h"
@@ -55,26 +56,19 @@ const c8* const FaultInflate = "its compressed data are damaged";
 const c8* const FaultUnpackedSize = "it unpacks to another size than recorded";
 const c8* const FaultCrc = "its CRC-32 does not match its data";
 
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-
-u32 le32(const u8* p) {
-    return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
-           (static_cast<u32>(p[3]) << 24);
-}
-
 SZipLocalHeader parseLocalHeader(const u8* p) {
     SZipLocalHeader header;
-    header.Signature = le32(p);
-    header.VersionNeeded = le16(p + 4);
-    header.Flags = le16(p + 6);
-    header.Method = le16(p + 8);
-    header.ModifiedTime = le16(p + 10);
-    header.ModifiedDate = le16(p + 12);
-    header.Crc32 = le32(p + 14);
-    header.CompressedSize = le32(p + 18);
-    header.UncompressedSize = le32(p + 22);
-    header.NameLength = le16(p + 26);
-    header.ExtraLength = le16(p + 28);
+    header.Signature = core::readLE32(p);
+    header.VersionNeeded = core::readLE16(p + 4);
+    header.Flags = core::readLE16(p + 6);
+    header.Method = core::readLE16(p + 8);
+    header.ModifiedTime = core::readLE16(p + 10);
+    header.ModifiedDate = core::readLE16(p + 12);
+    header.Crc32 = core::readLE32(p + 14);
+    header.CompressedSize = core::readLE32(p + 18);
+    header.UncompressedSize = core::readLE32(p + 22);
+    header.NameLength = core::readLE16(p + 26);
+    header.ExtraLength = core::readLE16(p + 28);
     return header;
 }
 
@@ -82,14 +76,14 @@ SZipLocalHeader parseLocalHeader(const u8* p) {
 // and extra lengths stay the local header's business.
 SZipLocalHeader parseCentralHeader(const u8* p) {
     SZipLocalHeader header;
-    header.VersionNeeded = le16(p + 6);
-    header.Flags = le16(p + 8);
-    header.Method = le16(p + 10);
-    header.ModifiedTime = le16(p + 12);
-    header.ModifiedDate = le16(p + 14);
-    header.Crc32 = le32(p + 16);
-    header.CompressedSize = le32(p + 20);
-    header.UncompressedSize = le32(p + 24);
+    header.VersionNeeded = core::readLE16(p + 6);
+    header.Flags = core::readLE16(p + 8);
+    header.Method = core::readLE16(p + 10);
+    header.ModifiedTime = core::readLE16(p + 12);
+    header.ModifiedDate = core::readLE16(p + 14);
+    header.Crc32 = core::readLE32(p + 16);
+    header.CompressedSize = core::readLE32(p + 20);
+    header.UncompressedSize = core::readLE32(p + 24);
     return header;
 }
 
@@ -124,7 +118,7 @@ CVirtualFilesReaderZip::CVirtualFilesReaderZip(IReadFile* file) : Type(L"zip") {
     // Only files that open with a local header are zip archives here; an
     // empty archive (nothing but its end record) has no entries either way.
     u8 signature[4];
-    if (!readAt(file, 0, signature, sizeof(signature)) || le32(signature) != LocalHeaderSignature)
+    if (!readAt(file, 0, signature, sizeof(signature)) || core::readLE32(signature) != LocalHeaderSignature)
         return;
 
     if (!readCentralDirectory()) {
@@ -152,19 +146,19 @@ bool CVirtualFilesReaderZip::readCentralDirectory() {
     s64 found = -1;
     for (s64 i = tailSize - EndRecordSize; i >= 0 && found < 0; --i) {
         const u8* p = tail.get() + i;
-        if (le32(p) == EndRecordSignature && i + EndRecordSize + le16(p + 20) <= tailSize)
+        if (core::readLE32(p) == EndRecordSignature && i + EndRecordSize + core::readLE16(p + 20) <= tailSize)
             found = i;
     }
     if (found < 0)
         return false;
 
     const u8* end = tail.get() + found;
-    const u16 disk = le16(end + 4);
-    const u16 directoryDisk = le16(end + 6);
-    const u16 entriesOnDisk = le16(end + 8);
-    const u16 entryCount = le16(end + 10);
-    const u32 directorySize = le32(end + 12);
-    const u32 directoryOffset = le32(end + 16);
+    const u16 disk = core::readLE16(end + 4);
+    const u16 directoryDisk = core::readLE16(end + 6);
+    const u16 entriesOnDisk = core::readLE16(end + 8);
+    const u16 entryCount = core::readLE16(end + 10);
+    const u32 directorySize = core::readLE32(end + 12);
+    const u32 directoryOffset = core::readLE32(end + 16);
     // Archives split over several volumes are not read.
     if (disk != 0 || directoryDisk != 0 || entriesOnDisk != entryCount)
         return false;
@@ -181,10 +175,10 @@ bool CVirtualFilesReaderZip::readCentralDirectory() {
     s64 position = 0;
     for (u32 i = 0; i < entryCount; ++i) {
         const u8* p = directory.get() + position;
-        if (position + CentralHeaderSize > directorySize || le32(p) != CentralHeaderSignature)
+        if (position + CentralHeaderSize > directorySize || core::readLE32(p) != CentralHeaderSignature)
             return false;
-        const u16 nameLength = le16(p + 28);
-        const s64 recordSize = CentralHeaderSize + nameLength + le16(p + 30) + le16(p + 32);
+        const u16 nameLength = core::readLE16(p + 28);
+        const s64 recordSize = CentralHeaderSize + nameLength + core::readLE16(p + 30) + core::readLE16(p + 32);
         if (position + recordSize > directorySize)
             return false;
 
@@ -192,7 +186,7 @@ bool CVirtualFilesReaderZip::readCentralDirectory() {
         entry.Header = parseCentralHeader(p);
         addEntry(entry, reinterpret_cast<const c8*>(p + CentralHeaderSize), nameLength);
         // Entry data lie before the central directory.
-        if (locateData(entry, le32(p + 42), directoryOffset))
+        if (locateData(entry, core::readLE32(p + 42), directoryOffset))
             checkBounds(entry, directoryOffset);
         FileList.push_back(entry);
         position += recordSize;
@@ -203,7 +197,7 @@ bool CVirtualFilesReaderZip::readCentralDirectory() {
 bool CVirtualFilesReaderZip::locateData(SZipEntry& entry, u32 headerOffset, s64 dataLimit) {
     u8 raw[LocalHeaderSize];
     if (headerOffset + LocalHeaderSize > dataLimit || !readAt(File.get(), headerOffset, raw, sizeof(raw)) ||
-        le32(raw) != LocalHeaderSignature) {
+        core::readLE32(raw) != LocalHeaderSignature) {
         entry.Fault = FaultLocalHeader;
         return false;
     }
@@ -243,7 +237,7 @@ void CVirtualFilesReaderZip::walkLocalHeaders() {
     s64 position = 0;
     for (;;) {
         u8 raw[LocalHeaderSize];
-        if (!readAt(File.get(), position, raw, sizeof(raw)) || le32(raw) != LocalHeaderSignature)
+        if (!readAt(File.get(), position, raw, sizeof(raw)) || core::readLE32(raw) != LocalHeaderSignature)
             return;
         SZipEntry entry;
         entry.Header = parseLocalHeader(raw);
@@ -266,7 +260,7 @@ void CVirtualFilesReaderZip::walkLocalHeaders() {
         if (header.Flags & FlagDataDescriptor) {
             u8 marker[4];
             const bool hasSignature = readAt(File.get(), position, marker, sizeof(marker)) &&
-                                      le32(marker) == DataDescriptorSignature;
+                                      core::readLE32(marker) == DataDescriptorSignature;
             position += DataDescriptorSize + (hasSignature ? 4 : 0);
         }
     }

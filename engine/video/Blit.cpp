@@ -122,53 +122,53 @@ void copyConverting(const SBlitJob& job) {
 
 void alphaCopy16(const SBlitJob& job) {
     forEachPixelPair(job, [](const u8* s, u8* d) {
-        pixel::store16(d, alphaCopyA1R5G5B5(pixel::load16(s), pixel::load16(d)));
+        core::writeLE16(d, alphaCopyA1R5G5B5(core::readLE16(s), core::readLE16(d)));
     });
 }
 
 void alphaCopy32(const SBlitJob& job) {
     forEachPixelPair(job, [](const u8* s, u8* d) {
-        pixel::store32(d, alphaCopyA8R8G8B8(pixel::load32(s), pixel::load32(d)));
+        core::writeLE32(d, alphaCopyA8R8G8B8(core::readLE32(s), core::readLE32(d)));
     });
 }
 
 void colorAlphaCopy16(const SBlitJob& job) {
     const u16 k = pixel::A8R8G8B8toA1R5G5B5(job.color.value);
     forEachPixelPair(job, [k](const u8* s, u8* d) {
-        const u16 source = pixel::load16(s);
+        const u16 source = core::readLE16(s);
         u32 modulated = source & k & 0x8000u;
         for (u32 at : ShiftsA1R5G5B5)
             modulated |= ((channel(source, at, 0x1Fu) * channel(k, at, 0x1Fu)) >> 5) << at;
-        pixel::store16(d, alphaCopyA1R5G5B5(static_cast<u16>(modulated), pixel::load16(d)));
+        core::writeLE16(d, alphaCopyA1R5G5B5(static_cast<u16>(modulated), core::readLE16(d)));
     });
 }
 
 void colorAlphaCopy32(const SBlitJob& job) {
     const u32 k = job.color.value;
     forEachPixelPair(job, [k](const u8* s, u8* d) {
-        const u32 source = pixel::load32(s);
+        const u32 source = core::readLE32(s);
         u32 modulated = 0;
         for (u32 at : ShiftsWithAlpha)
             modulated |= ((channel(source, at, 0xFFu) * channel(k, at, 0xFFu)) >> 8) << at;
-        pixel::store32(d, alphaCopyA8R8G8B8(modulated, pixel::load32(d)));
+        core::writeLE32(d, alphaCopyA8R8G8B8(modulated, core::readLE32(d)));
     });
 }
 
 void fill16(const SBlitJob& job) {
     const u16 value = pixel::A8R8G8B8toA1R5G5B5(job.color.value);
-    forEachDestinationPixel(job, [value](u8* d) { pixel::store16(d, value); });
+    forEachDestinationPixel(job, [value](u8* d) { core::writeLE16(d, value); });
 }
 
 void fill32(const SBlitJob& job) {
     const u32 value = job.color.value;
-    forEachDestinationPixel(job, [value](u8* d) { pixel::store32(d, value); });
+    forEachDestinationPixel(job, [value](u8* d) { core::writeLE32(d, value); });
 }
 
 void colorBlend16(const SBlitJob& job) {
     const u16 k = pixel::A8R8G8B8toA1R5G5B5(job.color.value);
     const s32 weight = alphaWeight(job.color.getAlpha()) >> 3;
     forEachDestinationPixel(job, [k, weight](u8* d) {
-        pixel::store16(d, static_cast<u16>(blendColorChannels(k, pixel::load16(d), weight, 5, ShiftsA1R5G5B5, 0x1Fu)));
+        core::writeLE16(d, static_cast<u16>(blendColorChannels(k, core::readLE16(d), weight, 5, ShiftsA1R5G5B5, 0x1Fu)));
     });
 }
 
@@ -176,7 +176,7 @@ void colorBlend32(const SBlitJob& job) {
     const u32 k = job.color.value;
     const s32 weight = alphaWeight(job.color.getAlpha());
     forEachDestinationPixel(job, [k, weight](u8* d) {
-        pixel::store32(d, blendColorChannels(k, pixel::load32(d), weight, 8, ShiftsA8R8G8B8, 0xFFu));
+        core::writeLE32(d, blendColorChannels(k, core::readLE32(d), weight, 8, ShiftsA8R8G8B8, 0xFFu));
     });
 }
 

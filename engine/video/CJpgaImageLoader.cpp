@@ -14,7 +14,7 @@ bool CJpgaImageLoader::isLoadableExtension(const core::stringw& extension) const
 bool CJpgaImageLoader::isLoadableContent(IReadFile* file) const {
     u8 magic[4];
     return file && file->read(magic, sizeof(magic)) == static_cast<s32>(sizeof(magic)) &&
-           pixel::load32(magic) == Magic;
+           core::readLE32(magic) == Magic;
 }
 
 CSoftwareImage* CJpgaImageLoader::loadImage(IReadFile* file, const SContentKey& key) const {
@@ -26,8 +26,8 @@ CSoftwareImage* CJpgaImageLoader::loadImage(IReadFile* file, const SContentKey& 
         core::log(ELL_ERROR, L"Can't read the .jpga header: %ls", name.c_str());
         return nullptr;
     }
-    const u32 version = pixel::load32(header + 4);
-    const s64 alphaOffset = pixel::load32(header + 8);
+    const u32 version = core::readLE32(header + 4);
+    const s64 alphaOffset = core::readLE32(header + 8);
     const s64 fileSize = file->getSize();
     if (version != Version) {
         core::log(ELL_WARNING, L"Unknown .jpga version %u: %ls", version, name.c_str());

@@ -11,47 +11,47 @@ using ConvertOne = void (*)(const u8* source, u8* destination);
 // --- the direct conversions -------------------------------------------------
 
 void a1r5g5b5ToR5g6b5(const u8* s, u8* d) {
-    const u16 v = pixel::load16(s);
-    pixel::store16(d, static_cast<u16>(((v << 1) & 0xFFC0u) | (v & 0x1Fu)));
+    const u16 v = core::readLE16(s);
+    core::writeLE16(d, static_cast<u16>(((v << 1) & 0xFFC0u) | (v & 0x1Fu)));
 }
 
 void a1r5g5b5ToR8g8b8(const u8* s, u8* d) {
-    const u16 v = pixel::load16(s);
+    const u16 v = core::readLE16(s);
     d[0] = static_cast<u8>(((v >> 10) & 0x1Fu) << 3);
     d[1] = static_cast<u8>(((v >> 5) & 0x1Fu) << 3);
     d[2] = static_cast<u8>((v & 0x1Fu) << 3);
 }
 
-void a1r5g5b5ToA8r8g8b8(const u8* s, u8* d) { pixel::store32(d, pixel::A1R5G5B5toA8R8G8B8(pixel::load16(s))); }
+void a1r5g5b5ToA8r8g8b8(const u8* s, u8* d) { core::writeLE32(d, pixel::A1R5G5B5toA8R8G8B8(core::readLE16(s))); }
 
 void r5g6b5ToA1r5g5b5(const u8* s, u8* d) {
-    const u16 v = pixel::load16(s);
-    pixel::store16(d, static_cast<u16>(((v >> 6) << 5) | (v & 0x1Fu) | 0x8000u));
+    const u16 v = core::readLE16(s);
+    core::writeLE16(d, static_cast<u16>(((v >> 6) << 5) | (v & 0x1Fu) | 0x8000u));
 }
 
 void r5g6b5ToR8g8b8(const u8* s, u8* d) {
-    const u16 v = pixel::load16(s);
+    const u16 v = core::readLE16(s);
     d[0] = static_cast<u8>(((v >> 11) & 0x1Fu) << 3);
     d[1] = static_cast<u8>(((v >> 5) & 0x3Fu) << 2);
     d[2] = static_cast<u8>((v & 0x1Fu) << 3);
 }
 
-void r5g6b5ToA8r8g8b8(const u8* s, u8* d) { pixel::store32(d, pixel::R5G6B5toA8R8G8B8(pixel::load16(s))); }
+void r5g6b5ToA8r8g8b8(const u8* s, u8* d) { core::writeLE32(d, pixel::R5G6B5toA8R8G8B8(core::readLE16(s))); }
 
 u32 rgbBytes(const u8* s) {
     return 0xFF000000u | (static_cast<u32>(s[0]) << 16) | (static_cast<u32>(s[1]) << 8) | s[2];
 }
 
-void r8g8b8ToA1r5g5b5(const u8* s, u8* d) { pixel::store16(d, pixel::A8R8G8B8toA1R5G5B5(rgbBytes(s))); }
-void r8g8b8ToR5g6b5(const u8* s, u8* d) { pixel::store16(d, pixel::A8R8G8B8toR5G6B5(rgbBytes(s))); }
-void r8g8b8ToA8r8g8b8(const u8* s, u8* d) { pixel::store32(d, rgbBytes(s)); }
+void r8g8b8ToA1r5g5b5(const u8* s, u8* d) { core::writeLE16(d, pixel::A8R8G8B8toA1R5G5B5(rgbBytes(s))); }
+void r8g8b8ToR5g6b5(const u8* s, u8* d) { core::writeLE16(d, pixel::A8R8G8B8toR5G6B5(rgbBytes(s))); }
+void r8g8b8ToA8r8g8b8(const u8* s, u8* d) { core::writeLE32(d, rgbBytes(s)); }
 
-void a8r8g8b8ToA1r5g5b5(const u8* s, u8* d) { pixel::store16(d, pixel::A8R8G8B8toA1R5G5B5(pixel::load32(s))); }
-void a8r8g8b8ToA4r4g4b4(const u8* s, u8* d) { pixel::store16(d, pixel::A8R8G8B8toA4R4G4B4(pixel::load32(s))); }
-void a8r8g8b8ToR5g6b5(const u8* s, u8* d) { pixel::store16(d, pixel::A8R8G8B8toR5G6B5(pixel::load32(s))); }
+void a8r8g8b8ToA1r5g5b5(const u8* s, u8* d) { core::writeLE16(d, pixel::A8R8G8B8toA1R5G5B5(core::readLE32(s))); }
+void a8r8g8b8ToA4r4g4b4(const u8* s, u8* d) { core::writeLE16(d, pixel::A8R8G8B8toA4R4G4B4(core::readLE32(s))); }
+void a8r8g8b8ToR5g6b5(const u8* s, u8* d) { core::writeLE16(d, pixel::A8R8G8B8toR5G6B5(core::readLE32(s))); }
 
 void a8r8g8b8ToR8g8b8(const u8* s, u8* d) {
-    const u32 v = pixel::load32(s);
+    const u32 v = core::readLE32(s);
     d[0] = static_cast<u8>(v >> 16);
     d[1] = static_cast<u8>(v >> 8);
     d[2] = static_cast<u8>(v);
@@ -59,7 +59,7 @@ void a8r8g8b8ToR8g8b8(const u8* s, u8* d) {
 
 // --- the pairs with A4R4G4B4 on one side, through A8R8G8B8 ------------------
 
-void a4r4g4b4ToA8r8g8b8(const u8* s, u8* d) { pixel::store32(d, pixel::A4R4G4B4toA8R8G8B8(pixel::load16(s))); }
+void a4r4g4b4ToA8r8g8b8(const u8* s, u8* d) { core::writeLE32(d, pixel::A4R4G4B4toA8R8G8B8(core::readLE16(s))); }
 
 template <ConvertOne First, ConvertOne Second>
 void throughA8r8g8b8(const u8* s, u8* d) {

@@ -27,7 +27,7 @@ CSoftwareImage* decodeRawPart(ColorFormat format, IReadFile* part, const SConten
         core::log(ELL_WARNING, L"%ls RAW data size mismatch!", name.c_str());
         return nullptr;
     }
-    const core::size2du size(pixel::load32(header), pixel::load32(header + 4));
+    const core::size2du size(core::readLE32(header), core::readLE32(header + 4));
     const u64 bytes = CSoftwareImage::getAcceptedDataSize(format, size);
     if (bytes == 0) {
         core::log(ELL_ERROR, L"Refused a raw image of %u x %u pixels in colour format %u: %ls", size.Width,
@@ -57,17 +57,17 @@ CSoftwareImage* decodeRawPart(ColorFormat format, IReadFile* part, const SConten
 
 SQimgTrailer SQimgTrailer::parse(const u8* bytes) {
     SQimgTrailer trailer;
-    trailer.marginBeforeX = pixel::load16(bytes + 2);
-    trailer.marginBeforeY = pixel::load16(bytes + 4);
-    trailer.marginAfterX = pixel::load16(bytes + 6);
-    trailer.marginAfterY = pixel::load16(bytes + 8);
-    trailer.colourPartSize = pixel::load32(bytes + 16);
+    trailer.marginBeforeX = core::readLE16(bytes + 2);
+    trailer.marginBeforeY = core::readLE16(bytes + 4);
+    trailer.marginAfterX = core::readLE16(bytes + 6);
+    trailer.marginAfterY = core::readLE16(bytes + 8);
+    trailer.colourPartSize = core::readLE32(bytes + 16);
     trailer.alphaCodec = bytes[20];
     trailer.colourCodec = bytes[21];
     trailer.flag = bytes[22];
-    trailer.colourFormat = pixel::load16(bytes + 24);
-    trailer.version = pixel::load16(bytes + 26);
-    trailer.magic = pixel::load32(bytes + 28);
+    trailer.colourFormat = core::readLE16(bytes + 24);
+    trailer.version = core::readLE16(bytes + 26);
+    trailer.magic = core::readLE32(bytes + 28);
     return trailer;
 }
 
@@ -76,7 +76,7 @@ bool CQimgImageLoader::isLoadableExtension(const core::stringw& extension) const
 bool CQimgImageLoader::isLoadableContent(IReadFile* file) const {
     u8 magic[4];
     return file && file->getSize() >= 4 && file->seek(file->getSize() - 4) &&
-           file->read(magic, sizeof(magic)) == static_cast<s32>(sizeof(magic)) && pixel::load32(magic) == Magic;
+           file->read(magic, sizeof(magic)) == static_cast<s32>(sizeof(magic)) && core::readLE32(magic) == Magic;
 }
 
 CSoftwareImage* CQimgImageLoader::decodePart(u32 codec, ColorFormat format, IReadFile* part, const SContentKey& key) {

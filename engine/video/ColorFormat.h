@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ByteOrder.h"
 #include "core/Types.h"
 
 namespace qen {
@@ -65,34 +66,15 @@ constexpr u16 A8R8G8B8toR5G6B5(u32 k) {
     return static_cast<u16>(((k >> 8) & 0xF800u) | ((k >> 5) & 0x07E0u) | ((k >> 3) & 0x001Fu));
 }
 
-inline u16 load16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-
-inline void store16(u8* p, u16 v) {
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-}
-
-inline u32 load32(const u8* p) {
-    return static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8) | (static_cast<u32>(p[2]) << 16) |
-           (static_cast<u32>(p[3]) << 24);
-}
-
-inline void store32(u8* p, u32 v) {
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
-
 // The stored pixel at p as A8R8G8B8; 0 for a value that names no format.
 inline u32 read(const u8* p, ColorFormat format) {
     switch (format) {
-    case ColorFormat::A1R5G5B5: return A1R5G5B5toA8R8G8B8(load16(p));
-    case ColorFormat::A4R4G4B4: return A4R4G4B4toA8R8G8B8(load16(p));
-    case ColorFormat::R5G6B5: return R5G6B5toA8R8G8B8(load16(p));
+    case ColorFormat::A1R5G5B5: return A1R5G5B5toA8R8G8B8(core::readLE16(p));
+    case ColorFormat::A4R4G4B4: return A4R4G4B4toA8R8G8B8(core::readLE16(p));
+    case ColorFormat::R5G6B5: return R5G6B5toA8R8G8B8(core::readLE16(p));
     case ColorFormat::R8G8B8:
         return 0xFF000000u | (static_cast<u32>(p[0]) << 16) | (static_cast<u32>(p[1]) << 8) | p[2];
-    case ColorFormat::A8R8G8B8: return load32(p);
+    case ColorFormat::A8R8G8B8: return core::readLE32(p);
     }
     return 0;
 }
@@ -101,15 +83,15 @@ inline u32 read(const u8* p, ColorFormat format) {
 // names no format.
 inline void write(u8* p, ColorFormat format, u32 k) {
     switch (format) {
-    case ColorFormat::A1R5G5B5: store16(p, A8R8G8B8toA1R5G5B5(k)); break;
-    case ColorFormat::A4R4G4B4: store16(p, A8R8G8B8toA4R4G4B4(k)); break;
-    case ColorFormat::R5G6B5: store16(p, A8R8G8B8toR5G6B5(k)); break;
+    case ColorFormat::A1R5G5B5: core::writeLE16(p, A8R8G8B8toA1R5G5B5(k)); break;
+    case ColorFormat::A4R4G4B4: core::writeLE16(p, A8R8G8B8toA4R4G4B4(k)); break;
+    case ColorFormat::R5G6B5: core::writeLE16(p, A8R8G8B8toR5G6B5(k)); break;
     case ColorFormat::R8G8B8:
         p[0] = static_cast<u8>(k >> 16);
         p[1] = static_cast<u8>(k >> 8);
         p[2] = static_cast<u8>(k);
         break;
-    case ColorFormat::A8R8G8B8: store32(p, k); break;
+    case ColorFormat::A8R8G8B8: core::writeLE32(p, k); break;
     }
 }
 

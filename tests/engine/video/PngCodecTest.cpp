@@ -134,8 +134,8 @@ TEST(PngCodec, WrittenImagesReadBackEqual) {
 
 TEST(PngCodec, A1R5G5B5AlphaBitBecomesFullOrNoAlpha) {
     Image source(CSoftwareImage::create(SContentKey(), CF::A1R5G5B5, core::size2du(2, 1)));
-    pixel::store16(source->getData(), 0x8000u | 0x7C00u);
-    pixel::store16(source->getData() + 2, 0x001Fu);
+    core::writeLE16(source->getData(), 0x8000u | 0x7C00u);
+    core::writeLE16(source->getData() + 2, 0x001Fu);
     core::refptr<CMemoryReadWriteFile> file(new CMemoryReadWriteFile(L"out.png", 0));
     ASSERT_TRUE(CPngImageWriter().writeImage(file.get(), source.get(), 0));
     file->seek(0);

@@ -196,8 +196,8 @@ TEST(QimgImage, SixteenBitAlphaPartAddsNoAlpha) {
     Image image = loadQimg(makeQimg(source));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getColorFormat(), CF::A1R5G5B5);
-    EXPECT_EQ(pixel::load16(image->getData()), 0x7C00u);
-    EXPECT_EQ(pixel::load16(image->getData() + 2), 0x801Fu);
+    EXPECT_EQ(core::readLE16(image->getData()), 0x7C00u);
+    EXPECT_EQ(core::readLE16(image->getData() + 2), 0x801Fu);
 }
 
 TEST(QimgImage, RawAlphaPartGivesA4R4G4B4ItsAlpha) {
@@ -209,8 +209,8 @@ TEST(QimgImage, RawAlphaPartGivesA4R4G4B4ItsAlpha) {
     Image image = loadQimg(makeQimg(source));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getColorFormat(), CF::A4R4G4B4);
-    EXPECT_EQ(pixel::load16(image->getData()), 0xF321u);
-    EXPECT_EQ(pixel::load16(image->getData() + 2), 0x0654u);
+    EXPECT_EQ(core::readLE16(image->getData()), 0xF321u);
+    EXPECT_EQ(core::readLE16(image->getData() + 2), 0x0654u);
 }
 
 TEST(QimgImage, AlphaPartOfAnotherSizeIsIgnored) {
