@@ -2,6 +2,7 @@
 
 #include "core/ByteOrder.h"
 #include "core/CMemoryFile.h"
+#include "core/FileTransfer.h"
 #include "core/Log.h"
 
 #include <cstring>
@@ -90,15 +91,7 @@ bool CVirtualFilesReaderQCA::readEntries(u32 tableOffset, u32 count) {
 }
 
 bool CVirtualFilesReaderQCA::readExactly(void* buffer, u32 count) {
-    u8* bytes = static_cast<u8*>(buffer);
-    while (count > 0) {
-        const s32 got = File->read(bytes, count);
-        if (got <= 0)
-            return false;
-        bytes += got;
-        count -= static_cast<u32>(got);
-    }
-    return true;
+    return core::readFully(File, buffer, count);
 }
 
 void CVirtualFilesReaderQCA::unscramble(u8* bytes, u32 count) {

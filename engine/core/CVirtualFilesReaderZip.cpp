@@ -89,18 +89,7 @@ SZipLocalHeader parseCentralHeader(const u8* p) {
 
 // Reads exactly `count` bytes at `offset`; false when the file gives fewer.
 bool readAt(IReadFile* file, s64 offset, void* buffer, u64 count) {
-    if (offset < 0 || !file->seek(offset, false))
-        return false;
-    u8* out = static_cast<u8*>(buffer);
-    while (count > 0) {
-        const u32 wanted = core::clampFileTransfer(static_cast<u32>(std::min<u64>(count, core::MaxFileTransfer)));
-        const s32 got = file->read(out, wanted);
-        if (got <= 0)
-            return false;
-        out += got;
-        count -= static_cast<u64>(got);
-    }
-    return true;
+    return offset >= 0 && file->seek(offset, false) && core::readFully(file, buffer, count);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IReadFile.h"
 #include "core/Types.h"
 
 namespace qen {
@@ -31,6 +32,21 @@ inline bool resolveSeek(s64 current, s64 position, bool relative, s64 size, s64&
     if (relative && __builtin_add_overflow(current, position, &target))
         return false;
     return target >= 0 && target <= size;
+}
+
+// Reads exactly `count` bytes from the file's position, in as many calls as it
+// takes; false when the file ends or fails first.
+inline bool readFully(IReadFile* file, void* buffer, u64 count) {
+    u8* out = static_cast<u8*>(buffer);
+    while (count > 0) {
+        const u32 wanted = static_cast<u32>(count < MaxFileTransfer ? count : MaxFileTransfer);
+        const s32 got = file->read(out, wanted);
+        if (got <= 0)
+            return false;
+        out += got;
+        count -= static_cast<u64>(got);
+    }
+    return true;
 }
 
 } // namespace core

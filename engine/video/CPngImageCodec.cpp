@@ -1,5 +1,6 @@
 #include "video/CPngImageCodec.h"
 
+#include "core/FileTransfer.h"
 #include "core/Log.h"
 #include "core/Path.h"
 #include "video/CSoftwareImage.h"
@@ -30,13 +31,8 @@ void logAndRecover(png_structp png, png_const_charp message) {
 
 void readFromFile(png_structp png, png_bytep data, size_t length) {
     IReadFile* file = static_cast<IReadFile*>(png_get_io_ptr(png));
-    while (length > 0) {
-        const u32 part = static_cast<u32>(length < MaxTransfer ? length : MaxTransfer);
-        if (file->read(data, part) != static_cast<s32>(part))
-            png_error(png, "Read Error");
-        data += part;
-        length -= part;
-    }
+    if (!core::readFully(file, data, length))
+        png_error(png, "Read Error");
 }
 
 void writeToFile(png_structp png, png_bytep data, size_t length) {
