@@ -3,7 +3,7 @@
 # A subsystem library takes every source below its folder (platform subfolders
 # such as opengl/ or sdl/ included), so adding a class never means editing a
 # list of files. Headers are included relative to engine/ or the project root:
-#   #include "core/Array.h"          (engine)
+#   #include "core/containers/Array.h"   (engine)
 #   #include "game/app/GGameApplication.h"
 
 # qen_add_library(<name> [DEPENDS <lib>...] [PACKAGES <imported target>...])

@@ -1,6 +1,6 @@
 #include "controls/ButtonNode.h"
 
-#include "core/CPropertyData.h"
+#include "core/properties/CPropertyData.h"
 
 namespace qen {
 

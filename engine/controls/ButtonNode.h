@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ControlNode.h"
-#include "core/String.h"
+#include "core/containers/String.h"
 #include "core/refptr.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PropertyContainer.h"
-#include "core/SNameId.h"
+#include "core/properties/PropertyContainer.h"
+#include "core/containers/SNameId.h"
 #include "scene/BaseNode.h"
 #include "scene/NodeWatchPtr.h"
 

@@ -1,8 +1,8 @@
 #include "core/CEngineServices.h"
 
 #include "core/CObjectMap.h"
-#include "core/CPropertyDataFactory.h"
-#include "core/CRandomGenerator.h"
+#include "core/properties/CPropertyDataFactory.h"
+#include "core/math/CRandomGenerator.h"
 #include "core/Log.h"
 
 

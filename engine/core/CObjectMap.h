@@ -2,8 +2,8 @@
 
 #include "core/CRefCounted.h"
 #include "core/events/IEventHandler.h"
-#include "core/Map.h"
-#include "core/String.h"
+#include "core/containers/Map.h"
+#include "core/containers/String.h"
 #include "core/refptr.h"
 
 namespace qen {

@@ -1,6 +1,6 @@
 #include "core/Log.h"
 
-#include "core/Utf8.h"
+#include "core/containers/Utf8.h"
 
 #include <atomic>
 #include <cstdio>

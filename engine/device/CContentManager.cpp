@@ -1,7 +1,7 @@
 #include "device/CContentManager.h"
 
-#include "core/IFileSystem.h"
-#include "core/Path.h"
+#include "core/io/IFileSystem.h"
+#include "core/io/Path.h"
 
 namespace qen {
 

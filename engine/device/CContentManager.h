@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/Map.h"
+#include "core/containers/Array.h"
+#include "core/containers/Map.h"
 #include "core/events/EventMap.h"
 #include "device/IContentManager.h"
 #include "device/IContentProcessor.h"

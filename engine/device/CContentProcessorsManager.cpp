@@ -1,6 +1,6 @@
 #include "device/CContentProcessorsManager.h"
 
-#include "core/IFileSystem.h"
+#include "core/io/IFileSystem.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Array.h"
+#include "core/containers/Array.h"
 #include "core/events/EventMap.h"
 #include "device/IContentProcessor.h"
 #include "device/events/CEventSystemDriver.h"

@@ -1,6 +1,6 @@
 #include "device/CDictionary.h"
 
-#include "core/IXMLReader.h"
+#include "core/xml/IXMLReader.h"
 #include "core/Log.h"
 
 namespace qen {

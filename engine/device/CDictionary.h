@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/Map.h"
-#include "core/String.h"
+#include "core/containers/Map.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

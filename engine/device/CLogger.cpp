@@ -1,7 +1,7 @@
 #include "device/CLogger.h"
 
-#include "core/CMutex.h"
-#include "core/Utf8.h"
+#include "core/threads/CMutex.h"
+#include "core/containers/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>

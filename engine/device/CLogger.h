@@ -2,7 +2,7 @@
 
 #include "core/CRefCounted.h"
 #include "core/Log.h"
-#include "core/String.h"
+#include "core/containers/String.h"
 #include "core/Types.h"
 
 #include <atomic>

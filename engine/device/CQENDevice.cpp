@@ -1,7 +1,7 @@
 #include "device/CQENDevice.h"
 
-#include "core/CProperties.h"
-#include "core/CScheduler.h"
+#include "core/properties/CProperties.h"
+#include "core/threads/CScheduler.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
 #include "device/CContentManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/String.h"
+#include "core/containers/Array.h"
+#include "core/containers/String.h"
 #include "core/Types.h"
 #include "core/events/IEventHandler.h"
 #include "device/CServicePtr.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/NameTable.h"
-#include "core/String.h"
+#include "core/containers/NameTable.h"
+#include "core/containers/String.h"
 #include "core/Types.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IReadFile.h"
-#include "core/String.h"
+#include "core/io/IReadFile.h"
+#include "core/containers/String.h"
 #include "core/Types.h"
 #include "core/events/IEventHandler.h"
 #include "device/IContent.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/IReadFile.h"
-#include "core/IWriteFile.h"
-#include "core/Map.h"
+#include "core/io/IReadFile.h"
+#include "core/io/IWriteFile.h"
+#include "core/containers/Map.h"
 #include "core/Types.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Size2d.h"
+#include "core/math/Size2d.h"
 #include "core/Types.h"
 
 namespace qen {

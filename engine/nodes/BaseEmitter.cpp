@@ -1,9 +1,9 @@
 #include "nodes/BaseEmitter.h"
 
-#include "core/CProperties.h"
-#include "core/IPropertyData.h"
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/IPropertyData.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/refptr.h"
 
 namespace qen {

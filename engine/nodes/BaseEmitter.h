@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/AttributeExchanger.h"
-#include "core/PropertyContainer.h"
-#include "core/Reflection.h"
-#include "core/String.h"
-#include "core/TimerClient.h"
+#include "core/properties/AttributeExchanger.h"
+#include "core/properties/PropertyContainer.h"
+#include "core/properties/Reflection.h"
+#include "core/containers/String.h"
+#include "core/threads/TimerClient.h"
 #include "device/IContent.h"
 
 namespace qen {

@@ -10,7 +10,7 @@
 #include "controls/SliderNode.h"
 #include "controls/TabSceneNode.h"
 #include "core/CEngineServices.h"
-#include "core/Reflection.h"
+#include "core/properties/Reflection.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/ParticleSystemNode.h"

@@ -1,7 +1,7 @@
 #include "nodes/ParticleCollection.h"
 
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"

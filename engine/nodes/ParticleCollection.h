@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/String.h"
+#include "core/containers/Map.h"
+#include "core/containers/String.h"
 #include "device/IContent.h"
 
 namespace qen {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TimerClient.h"
+#include "core/threads/TimerClient.h"
 #include "scene/BaseNode.h"
 
 namespace qen {

@@ -1,6 +1,6 @@
 #include "nodes/TextNode.h"
 
-#include "core/IPropertyData.h"
+#include "core/properties/IPropertyData.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 

@@ -1,7 +1,7 @@
 #include "scene/Animator.h"
 
-#include "core/CScheduler.h"
-#include "core/IXMLWriter.h"
+#include "core/threads/CScheduler.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/events/RouteEvent.h"
 #include "core/refptr.h"
 #include "scene/events/CEventNodeState.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/AttributeExchanger.h"
-#include "core/PropertyContainer.h"
-#include "core/Reflection.h"
-#include "core/SNameId.h"
-#include "core/String.h"
-#include "core/TimerClient.h"
+#include "core/properties/AttributeExchanger.h"
+#include "core/properties/PropertyContainer.h"
+#include "core/properties/Reflection.h"
+#include "core/containers/SNameId.h"
+#include "core/containers/String.h"
+#include "core/threads/TimerClient.h"
 #include "core/events/IEventHandler.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/IXMLReader.h"
-#include "core/String.h"
+#include "core/xml/IXMLReader.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
-#include "core/CProperties.h"
-#include "core/PropertyValueTraits.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/PropertyValueTraits.h"
 
 // Saving and loading the node's attributes as named property values: only
 // what differs from a fresh node is written.

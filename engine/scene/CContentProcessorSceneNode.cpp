@@ -1,8 +1,8 @@
 #include "scene/CContentProcessorSceneNode.h"
 
-#include "core/IFileSystem.h"
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/io/IFileSystem.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/Log.h"
 #include "device/IContentManager.h"
 #include "scene/BaseNode.h"

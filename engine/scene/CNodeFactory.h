@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/String.h"
+#include "core/containers/Map.h"
+#include "core/containers/String.h"
 #include "core/events/IEventHandler.h"
 #include "device/SContentKey.h"
 

@@ -1,9 +1,9 @@
 #include "scene/KeyFrameAnimator.h"
 
 #include "core/CEngineServices.h"
-#include "core/CProperties.h"
-#include "core/CRandomGenerator.h"
-#include "core/IScheduler.h"
+#include "core/properties/CProperties.h"
+#include "core/math/CRandomGenerator.h"
+#include "core/threads/IScheduler.h"
 #include "core/Log.h"
 #include "scene/BaseNode.h"
 

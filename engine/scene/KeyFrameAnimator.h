@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/IPropertyData.h"
-#include "core/CProperties.h"
+#include "core/containers/Array.h"
+#include "core/properties/IPropertyData.h"
+#include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"
 

@@ -1,8 +1,8 @@
 #include "scene/KeyFrameAnimator.h"
 
-#include "core/CProperties.h"
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/properties/CProperties.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/Log.h"
 #include "scene/AnimatorXml.h"
 

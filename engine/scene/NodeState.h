@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/AttributeExchanger.h"
-#include "core/PropertyContainer.h"
-#include "core/SNameId.h"
-#include "core/String.h"
+#include "core/containers/Array.h"
+#include "core/properties/AttributeExchanger.h"
+#include "core/properties/PropertyContainer.h"
+#include "core/containers/SNameId.h"
+#include "core/containers/String.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"
 #include "scene/events/CEventNodeState.h"

@@ -1,9 +1,9 @@
 #include "scene/NodeState.h"
 
 #include "core/CEngineServices.h"
-#include "core/CProperties.h"
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/properties/CProperties.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/Log.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"

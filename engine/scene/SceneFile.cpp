@@ -1,8 +1,8 @@
 #include "scene/SceneFile.h"
 
-#include "core/CProperties.h"
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/properties/CProperties.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/Log.h"
 #include "device/CContentManager.h"
 #include "device/ContentTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/String.h"
+#include "core/containers/String.h"
 #include "core/Types.h"
 #include "device/SContentKey.h"
 

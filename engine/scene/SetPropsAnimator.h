@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/CProperties.h"
+#include "core/containers/Array.h"
+#include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"
 

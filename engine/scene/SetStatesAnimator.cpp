@@ -1,7 +1,7 @@
 #include "scene/SetStatesAnimator.h"
 
-#include "core/IXMLReader.h"
-#include "core/IXMLWriter.h"
+#include "core/xml/IXMLReader.h"
+#include "core/xml/IXMLWriter.h"
 #include "core/refptr.h"
 #include "scene/AnimatorXml.h"
 #include "scene/BaseNode.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/SNameId.h"
+#include "core/containers/Array.h"
+#include "core/containers/SNameId.h"
 #include "scene/Animator.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Map.h"
-#include "core/SNameId.h"
+#include "core/containers/Map.h"
+#include "core/containers/SNameId.h"
 #include "scene/BaseNode.h"
 
 namespace qen {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/Rect.h"
+#include "core/math/Color.h"
+#include "core/math/Rect.h"
 #include "core/Types.h"
-#include "core/Vector2d.h"
+#include "core/math/Vector2d.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
 #include "video/CImageCodecRegistry.h"
 
-#include "core/Path.h"
+#include "core/io/Path.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CJpgaImageLoader.h"
 #include "video/CPngImageCodec.h"

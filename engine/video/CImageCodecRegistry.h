@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Array.h"
-#include "core/IReadFile.h"
-#include "core/IWriteFile.h"
+#include "core/containers/Array.h"
+#include "core/io/IReadFile.h"
+#include "core/io/IWriteFile.h"
 #include "core/events/IEventHandler.h"
 #include "device/SContentKey.h"
 

@@ -1,7 +1,7 @@
 #include "video/CJpegImageCodec.h"
 
 #include "core/Log.h"
-#include "core/Path.h"
+#include "core/io/Path.h"
 #include "video/CPixelFormatConverter.h"
 #include "video/CSoftwareImage.h"
 

@@ -1,6 +1,6 @@
 #include "video/CJpgaImageLoader.h"
 
-#include "core/CLimitReadFile.h"
+#include "core/io/CLimitReadFile.h"
 #include "core/Log.h"
 #include "core/refptr.h"
 #include "video/CJpegImageCodec.h"

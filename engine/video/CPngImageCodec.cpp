@@ -1,8 +1,8 @@
 #include "video/CPngImageCodec.h"
 
-#include "core/FileTransfer.h"
+#include "core/io/FileTransfer.h"
 #include "core/Log.h"
-#include "core/Path.h"
+#include "core/io/Path.h"
 #include "video/CSoftwareImage.h"
 
 #include <csetjmp>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/Size2d.h"
+#include "core/math/Color.h"
+#include "core/math/Size2d.h"
 #include "core/Types.h"
-#include "core/Vector2d.h"
+#include "core/math/Vector2d.h"
 #include "device/IContent.h"
 #include "video/ColorFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ByteOrder.h"
+#include "core/io/ByteOrder.h"
 #include "core/Types.h"
 
 namespace qen {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/IWriteFile.h"
-#include "core/String.h"
+#include "core/io/IWriteFile.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/String.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/Matrix4.h"
+#include "core/math/Color.h"
+#include "core/math/Matrix4.h"
 #include "core/Types.h"
 #include "video/MaterialType.h"
 

@@ -7,7 +7,7 @@
 // engine's side reads through a memory file (the same IReadFile path as a
 // disk or archive file), checks sizes and hands the buffer to the image.
 
-#include "core/CMemoryFile.h"
+#include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CPngImageCodec.h"

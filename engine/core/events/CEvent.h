@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/Reflection.h"
+#include "core/properties/Reflection.h"
 #include "core/events/EventTypes.h"
 
 namespace qen {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Map.h"
+#include "core/containers/Map.h"
 #include "core/events/CEvent.h"
 #include "core/events/IEventHandler.h"
 

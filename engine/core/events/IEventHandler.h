@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Array.h"
+#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
 #include "core/events/CEvent.h"
 

@@ -1,6 +1,6 @@
 #include "device/linux/CFileSystemLinux.h"
 
-#include "core/Path.h"
+#include "core/io/Path.h"
 #include "device/linux/IPropertyTextSource.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CFileSystem.h"
+#include "core/io/CFileSystem.h"
 
 namespace qen {
 

@@ -1,8 +1,8 @@
 #include "controls/ControlNode.h"
 
 #include "controls/events/CEventControl.h"
-#include "core/CProperties.h"
-#include "core/CPropertyData.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/CPropertyData.h"
 #include "core/events/RouteEvent.h"
 #include "core/refptr.h"
 #include "device/events/CEventMouseInput.h"

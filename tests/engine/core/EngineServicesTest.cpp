@@ -1,7 +1,7 @@
 #include "core/CEngineServices.h"
 #include "core/CObjectMap.h"
-#include "core/CPropertyDataFactory.h"
-#include "core/CRandomGenerator.h"
+#include "core/properties/CPropertyDataFactory.h"
+#include "core/math/CRandomGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/Log.h"
-#include "core/Utf8.h"
+#include "core/containers/Utf8.h"
 
 #include "support/LogRecorder.h"
 

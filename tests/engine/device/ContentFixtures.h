@@ -5,9 +5,9 @@
 // type, flags and event order the test chooses, and a test fixture wiring a
 // content manager over them.
 
-#include "core/CMemoryFile.h"
-#include "core/CMemoryReadWriteFile.h"
-#include "core/IFileSystem.h"
+#include "core/io/CMemoryFile.h"
+#include "core/io/CMemoryReadWriteFile.h"
+#include "core/io/IFileSystem.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "device/IContentManager.h"

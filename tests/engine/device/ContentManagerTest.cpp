@@ -2,7 +2,7 @@
 #include "device/CContentProcessorsManager.h"
 #include "device/CWideNameRegistry.h"
 
-#include "core/CMemoryFile.h"
+#include "core/io/CMemoryFile.h"
 #include "core/events/RouteEvent.h"
 
 #include "engine/device/ContentFixtures.h"

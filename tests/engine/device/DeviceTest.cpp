@@ -1,7 +1,7 @@
 #include "engine/device/DeviceTestSupport.h"
 
-#include "core/CProperties.h"
-#include "core/CScheduler.h"
+#include "core/properties/CProperties.h"
+#include "core/threads/CScheduler.h"
 #include "core/events/RouteEvent.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
@@ -9,7 +9,7 @@
 #include "device/events/CEventMouseInput.h"
 #include "device/linux/CFileSystemLinux.h"
 
-#include "engine/core/FileTestSupport.h"
+#include "engine/core/io/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "device/CDictionary.h"
 
 #include "core/CEngineServices.h"
-#include "core/CMemoryFile.h"
-#include "core/CXMLReader.h"
+#include "core/io/CMemoryFile.h"
+#include "core/xml/CXMLReader.h"
 #include "core/refptr.h"
 #include "device/DeviceServices.h"
 

@@ -2,7 +2,7 @@
 #include "device/linux/CFileSystemLinux.h"
 #include "device/linux/IPropertyTextSource.h"
 
-#include "engine/core/FileTestSupport.h"
+#include "engine/core/io/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "device/CLogger.h"
 
-#include "core/CThread.h"
+#include "core/threads/CThread.h"
 
 #include <gtest/gtest.h>
 

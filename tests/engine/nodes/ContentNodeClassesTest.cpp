@@ -1,7 +1,7 @@
 #include "controls/BaseListNode.h"
 #include "controls/BaseProgressBarNode.h"
 #include "controls/ButtonNode.h"
-#include "core/CPropertyData.h"
+#include "core/properties/CPropertyData.h"
 #include "core/refptr.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"

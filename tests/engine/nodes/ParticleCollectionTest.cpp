@@ -1,9 +1,9 @@
 #include "nodes/ParticleCollection.h"
 
-#include "core/CProperties.h"
+#include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "device/CContentManager.h"
-#include "engine/core/PropertyXmlHelpers.h"
+#include "engine/core/properties/PropertyXmlHelpers.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/EngineNodeServices.h"

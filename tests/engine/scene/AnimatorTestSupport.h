@@ -4,14 +4,14 @@
 // node state and readers over hand-written animator elements, shared by the
 // animator tests.
 
-#include "core/CProperties.h"
-#include "core/CPropertyData.h"
-#include "core/CScheduler.h"
-#include "core/PropertyContainer.h"
-#include "core/SNameId.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/CPropertyData.h"
+#include "core/threads/CScheduler.h"
+#include "core/properties/PropertyContainer.h"
+#include "core/containers/SNameId.h"
 #include "core/events/IEventHandler.h"
 #include "core/refptr.h"
-#include "engine/core/PropertyXmlHelpers.h"
+#include "engine/core/properties/PropertyXmlHelpers.h"
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/events/CEventNodeState.h"

@@ -1,7 +1,7 @@
 #include "NodeTestSupport.h"
 
-#include "core/CProperties.h"
-#include "core/CPropertyData.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/CPropertyData.h"
 
 #include <gtest/gtest.h>
 

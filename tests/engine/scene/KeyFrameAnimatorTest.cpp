@@ -2,7 +2,7 @@
 #include "support/LogRecorder.h"
 
 #include "core/CEngineServices.h"
-#include "core/CRandomGenerator.h"
+#include "core/math/CRandomGenerator.h"
 #include "scene/KeyFrameAnimator.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "scene/CNodeFactory.h"
 
-#include "core/Reflection.h"
+#include "core/properties/Reflection.h"
 #include "core/refptr.h"
 #include "scene/BaseNode.h"
 

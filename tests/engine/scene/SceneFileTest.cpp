@@ -1,7 +1,7 @@
 #include "scene/SceneFile.h"
 
-#include "core/CProperties.h"
-#include "core/IPropertyData.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/IPropertyData.h"
 
 #include "engine/scene/SceneFileTestSupport.h"
 #include "support/LogRecorder.h"

@@ -4,9 +4,9 @@
 // real and whose written files can be read back, a content manager with the
 // scene processor over it, and node classes the tests register by name.
 
-#include "core/CMemoryReadWriteFile.h"
-#include "core/CXMLReader.h"
-#include "core/CXMLWriter.h"
+#include "core/io/CMemoryReadWriteFile.h"
+#include "core/xml/CXMLReader.h"
+#include "core/xml/CXMLWriter.h"
 #include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"

@@ -1,6 +1,6 @@
 #include "core/CEngineServices.h"
-#include "core/CMemoryFile.h"
-#include "core/CMemoryReadWriteFile.h"
+#include "core/io/CMemoryFile.h"
+#include "core/io/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
 #include "support/LogRecorder.h"

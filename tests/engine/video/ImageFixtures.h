@@ -4,7 +4,7 @@
 // reads: PNGs and JPEGs through libpng and libjpeg, the engine's containers
 // byte by byte. Plus memory-file helpers.
 
-#include "core/CMemoryFile.h"
+#include "core/io/CMemoryFile.h"
 #include "core/Types.h"
 #include "core/refptr.h"
 

@@ -1,4 +1,4 @@
-#include "core/CMemoryFile.h"
+#include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
 #include "support/LogRecorder.h"

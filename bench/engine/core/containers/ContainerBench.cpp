@@ -1,0 +1,185 @@
+// Engine containers against their standard library counterparts.
+//
+// Each case runs our operation and the standard one on the same data in every
+// iteration and reports both times and their ratio (ours / std) as counters.
+// The iteration time shown is ours.
+
+#include "core/containers/Array.h"
+#include "core/containers/Map.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+using qen::u32;
+using qen::core::array;
+using qen::core::map;
+using qen::bench::PairTimer;
+
+namespace {
+
+constexpr u32 kRandomSeed = 20240611;
+
+std::vector<u32> randomKeys(u32 count, u32 seed) {
+    std::mt19937 random(seed);
+    std::vector<u32> keys(count);
+    for (u32& key : keys)
+        key = random();
+    return keys;
+}
+
+void ArrayPushBackVsVector(benchmark::State& state) {
+    const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
+    PairTimer timer;
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] {
+                array<u32> ours;
+                for (u32 key : keys)
+                    ours.push_back(key);
+                benchmark::DoNotOptimize(ours.pointer());
+            },
+            [&] {
+                std::vector<u32> theirs;
+                for (u32 key : keys)
+                    theirs.push_back(key);
+                benchmark::DoNotOptimize(theirs.data());
+            });
+    }
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+}
+
+void ArraySortVsStdSort(benchmark::State& state) {
+    const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
+    array<u32> unsorted;
+    for (u32 key : keys)
+        unsorted.push_back(key);
+    PairTimer timer;
+    for (auto _ : state) {
+        // Both halves include one copy of the input, so the ratio is of sorts.
+        timer.run(
+            state,
+            [&] {
+                array<u32> ours = unsorted;
+                ours.sort();
+                benchmark::DoNotOptimize(ours.pointer());
+            },
+            [&] {
+                std::vector<u32> theirs = keys;
+                std::sort(theirs.begin(), theirs.end());
+                benchmark::DoNotOptimize(theirs.data());
+            });
+    }
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+}
+
+// Half of the queries are present, half are (almost surely) absent.
+std::vector<u32> mixedQueries(const std::vector<u32>& keys) {
+    std::vector<u32> queries = randomKeys(static_cast<u32>(keys.size()), kRandomSeed + 1);
+    for (size_t i = 0; i < queries.size(); i += 2)
+        queries[i] = keys[(i * 7919) % keys.size()];
+    return queries;
+}
+
+void ArrayBinarySearchVsStd(benchmark::State& state) {
+    const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
+    const std::vector<u32> queries = mixedQueries(keys);
+    array<u32> ours;
+    for (u32 key : keys)
+        ours.push_back(key);
+    ours.sort();
+    std::vector<u32> theirs = keys;
+    std::sort(theirs.begin(), theirs.end());
+    const bool useLowerBound = state.range(1) != 0;
+    state.SetLabel(useLowerBound ? "vs lower_bound" : "vs binary_search");
+
+    PairTimer timer;
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] {
+                u32 found = 0;
+                for (u32 query : queries)
+                    found += ours.binarySearch(query) >= 0;
+                benchmark::DoNotOptimize(found);
+            },
+            [&] {
+                u32 found = 0;
+                for (u32 query : queries) {
+                    if (useLowerBound) {
+                        auto at = std::lower_bound(theirs.begin(), theirs.end(), query);
+                        found += at != theirs.end() && *at == query;
+                    } else {
+                        found += std::binary_search(theirs.begin(), theirs.end(), query);
+                    }
+                }
+                benchmark::DoNotOptimize(found);
+            });
+    }
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+}
+
+void MapInsertVsStdMap(benchmark::State& state) {
+    const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
+    PairTimer timer;
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] {
+                map<u32, u32> ours;
+                for (u32 key : keys)
+                    ours.insert(key, key);
+                benchmark::DoNotOptimize(ours.getRoot());
+            },
+            [&] {
+                std::map<u32, u32> theirs;
+                for (u32 key : keys)
+                    theirs.emplace(key, key);
+                benchmark::DoNotOptimize(theirs.begin());
+            });
+    }
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+}
+
+void MapFindVsStdMap(benchmark::State& state) {
+    const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
+    const std::vector<u32> queries = mixedQueries(keys);
+    map<u32, u32> ours;
+    std::map<u32, u32> theirs;
+    for (u32 key : keys) {
+        ours.insert(key, key);
+        theirs.emplace(key, key);
+    }
+    PairTimer timer;
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] {
+                u32 found = 0;
+                for (u32 query : queries)
+                    found += ours.find(query) != nullptr;
+                benchmark::DoNotOptimize(found);
+            },
+            [&] {
+                u32 found = 0;
+                for (u32 query : queries)
+                    found += theirs.find(query) != theirs.end();
+                benchmark::DoNotOptimize(found);
+            });
+    }
+    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+}
+
+BENCHMARK(ArrayPushBackVsVector)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime();
+BENCHMARK(ArraySortVsStdSort)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime();
+BENCHMARK(ArrayBinarySearchVsStd)->Args({100000, 0})->Args({100000, 1})->UseManualTime();
+BENCHMARK(MapInsertVsStdMap)->Arg(1000)->Arg(100000)->UseManualTime();
+BENCHMARK(MapFindVsStdMap)->Arg(1000)->Arg(100000)->UseManualTime();
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "core/properties/PropertyContainer.h"
+
+#include <cstring>
+
+namespace qen {
+
+PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount) {
+    PropertyTable table;
+    table.setCapacity(parent.size() + ownCount);
+    for (const SPropertyDescriptor& row : parent)
+        table.push_back(row);
+    for (u32 i = 0; i < ownCount; ++i) {
+        const SPropertyRow& own = ownRows[i];
+        const core::stringc name(own.name);
+        if (own.remove) {
+            removePropertyDescriptor(table, name);
+            continue;
+        }
+        const s32 inherited = findPropertyIndex(table, name);
+        if (inherited >= 0) {
+            table[inherited].setter = own.setter;
+            table[inherited].getter = own.getter;
+        } else {
+            table.push_back({name, own.setter, own.getter});
+        }
+    }
+    return table;
+}
+
+s32 findPropertyIndex(const PropertyTable& table, const core::stringc& name) {
+    for (u32 i = 0; i < table.size(); ++i) {
+        if (table[i].name == name)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+s32 findPropertyIndex(const PropertyTable& table, const c8* name) {
+    if (!name)
+        return -1;
+    // Lengths first: most rows differ in length, and the test costs nothing.
+    const u32 length = static_cast<u32>(std::strlen(name));
+    for (u32 i = 0; i < table.size(); ++i) {
+        const core::stringc& rowName = table[i].name;
+        if (rowName.size() == length && std::memcmp(rowName.c_str(), name, length) == 0)
+            return static_cast<s32>(i);
+    }
+    return -1;
+}
+
+void removePropertyDescriptor(PropertyTable& table, const core::stringc& name) {
+    const s32 index = findPropertyIndex(table, name);
+    if (index >= 0)
+        table.erase(static_cast<u32>(index));
+}
+
+const PropertyTable& PropertyContainer::getPropertyTable() const { return staticPropertyTable(); }
+
+const PropertyTable& PropertyContainer::staticPropertyTable() {
+    static const PropertyTable empty;
+    return empty;
+}
+
+bool PropertyContainer::setPropertyByName(const core::stringc& name, const core::refptr<IPropertyData>& value) {
+    return setPropertyAt(findProperty(name), value);
+}
+
+core::refptr<IPropertyData> PropertyContainer::getPropertyByName(const core::stringc& name) const {
+    return getPropertyAt(findProperty(name));
+}
+
+bool PropertyContainer::setPropertyAt(s32 index, const core::refptr<IPropertyData>& value) {
+    const PropertyTable& table = getPropertyTable();
+    if (index < 0 || static_cast<u32>(index) >= table.size() || !table[index].setter)
+        return false;
+    table[index].setter(*this, value);
+    return true;
+}
+
+core::refptr<IPropertyData> PropertyContainer::getPropertyAt(s32 index) const {
+    const PropertyTable& table = getPropertyTable();
+    if (index < 0 || static_cast<u32>(index) >= table.size() || !table[index].getter)
+        return nullptr;
+    return table[index].getter(*this);
+}
+
+} // namespace qen

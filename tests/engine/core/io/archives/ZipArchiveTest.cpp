@@ -1,0 +1,582 @@
+// Zip archives written by the test itself through zlib: stored and deflated
+// entries, entries followed by data descriptors, damaged and truncated files.
+
+#include "core/io/archives/CArchiveLoaderZip.h"
+#include "core/io/CFileSystem.h"
+#include "core/io/CMemoryFile.h"
+#include "core/io/archives/CVirtualFilesReaderZip.h"
+#include "core/refptr.h"
+
+#include "engine/core/io/FileTestSupport.h"
+#include "support/LogRecorder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qen;
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+constexpr u16 Stored = 0;
+constexpr u16 Deflated = 8;
+
+void put16(Bytes& out, u32 value) {
+    out.push_back(static_cast<u8>(value));
+    out.push_back(static_cast<u8>(value >> 8));
+}
+
+void put32(Bytes& out, u32 value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+void patch32(Bytes& out, size_t at, u32 value) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<u8>(value >> (8 * i));
+}
+
+Bytes rawDeflate(const std::string& data) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&stream, data.size()));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+u32 crcOf(const std::string& data) {
+    return static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+// Writes a zip archive the way common tools do: local header, data and an
+// optional data descriptor per entry, then the central directory and its end
+// record. Remembers where each entry's parts went so tests can damage them.
+class ZipWriter {
+public:
+    struct Placed {
+        size_t LocalHeader;
+        size_t Data;
+        size_t Central;
+    };
+
+    void add(const std::string& name, const std::string& data, u16 method = Deflated, bool descriptor = false) {
+        const Bytes packed = method == Deflated ? rawDeflate(data) : Bytes(data.begin(), data.end());
+        const u32 crc = crcOf(data);
+        const u16 flags = descriptor ? 8 : 0;
+        Entry entry{name, method, flags, crc, static_cast<u32>(packed.size()), static_cast<u32>(data.size()),
+                    {Out.size(), 0, 0}};
+
+        put32(Out, 0x04034b50);
+        put16(Out, 20);
+        put16(Out, flags);
+        put16(Out, method);
+        put16(Out, 0x6000); // modification time and date, any will do
+        put16(Out, 0x5821);
+        // A descriptor entry leaves CRC and sizes zero here, as streaming
+        // writers must.
+        put32(Out, descriptor ? 0 : crc);
+        put32(Out, descriptor ? 0 : entry.PackedSize);
+        put32(Out, descriptor ? 0 : entry.Size);
+        put16(Out, static_cast<u32>(name.size()));
+        put16(Out, 4);
+        Out.insert(Out.end(), name.begin(), name.end());
+        put32(Out, 0xCAFE0000); // an extra field the reader must step over
+        entry.Where.Data = Out.size();
+        Out.insert(Out.end(), packed.begin(), packed.end());
+        if (descriptor) {
+            put32(Out, 0x08074b50);
+            put32(Out, crc);
+            put32(Out, entry.PackedSize);
+            put32(Out, entry.Size);
+        }
+        Entries.push_back(entry);
+    }
+
+    Bytes finish(const std::string& comment = "") {
+        const size_t directory = Out.size();
+        DirectoryOffset = directory;
+        for (Entry& entry : Entries) {
+            entry.Where.Central = Out.size();
+            put32(Out, 0x02014b50);
+            put16(Out, 20);
+            put16(Out, 20);
+            put16(Out, entry.Flags);
+            put16(Out, entry.Method);
+            put16(Out, 0x6000);
+            put16(Out, 0x5821);
+            put32(Out, entry.Crc);
+            put32(Out, entry.PackedSize);
+            put32(Out, entry.Size);
+            put16(Out, static_cast<u32>(entry.Name.size()));
+            put16(Out, 0);
+            put16(Out, 0);
+            put16(Out, 0);
+            put16(Out, 0);
+            put32(Out, 0);
+            put32(Out, static_cast<u32>(entry.Where.LocalHeader));
+            Out.insert(Out.end(), entry.Name.begin(), entry.Name.end());
+        }
+        const size_t directoryEnd = Out.size();
+        put32(Out, 0x06054b50);
+        put16(Out, 0);
+        put16(Out, 0);
+        put16(Out, static_cast<u32>(Entries.size()));
+        put16(Out, static_cast<u32>(Entries.size()));
+        put32(Out, static_cast<u32>(directoryEnd - directory));
+        put32(Out, static_cast<u32>(directory));
+        put16(Out, static_cast<u32>(comment.size()));
+        Out.insert(Out.end(), comment.begin(), comment.end());
+        return Out;
+    }
+
+    const Placed& where(size_t index) const { return Entries[index].Where; }
+    size_t directoryOffset() const { return DirectoryOffset; }
+
+private:
+    struct Entry {
+        std::string Name;
+        u16 Method;
+        u16 Flags;
+        u32 Crc;
+        u32 PackedSize;
+        u32 Size;
+        Placed Where;
+    };
+
+    Bytes Out;
+    std::vector<Entry> Entries;
+    size_t DirectoryOffset = 0;
+};
+
+IReadFile* memoryFile(const Bytes& bytes, const wchar_t* name) {
+    u8* copy = new u8[bytes.size() + 1];
+    if (!bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    return new CMemoryFile(copy, static_cast<s64>(bytes.size()), name, true);
+}
+
+core::refptr<IFileArchive> openZip(const Bytes& bytes, const wchar_t* name = L"test.zip") {
+    const core::refptr<IReadFile> file(memoryFile(bytes, name));
+    const core::refptr<CArchiveLoaderZip> loader(new CArchiveLoaderZip(nullptr));
+    return core::refptr<IFileArchive>(loader->createArchive(file.get(), nullptr));
+}
+
+std::string readAll(IReadFile* file) {
+    std::string text(static_cast<size_t>(file->getSize()), '\0');
+    if (!text.empty()) {
+        EXPECT_EQ(file->read(text.data(), static_cast<u32>(text.size())), static_cast<s32>(text.size()));
+    }
+    return text;
+}
+
+std::string narrow(const core::stringw& text) {
+    std::string out;
+    for (u32 i = 0; i < text.size(); ++i)
+        out += static_cast<char>(text[i]);
+    return out;
+}
+
+std::vector<std::string> names(IFileArchive* archive) {
+    std::vector<std::string> out;
+    for (u32 i = 0; i < archive->getFileCount(); ++i)
+        out.push_back(narrow(archive->getFileInfo(i)->Name));
+    return out;
+}
+
+// Text that deflates well but not trivially.
+std::string sampleText(size_t size, u32 seed) {
+    std::string text;
+    u32 state = seed;
+    while (text.size() < size) {
+        state = state * 1103515245u + 12345u;
+        text += "word" + std::to_string((state >> 16) % 50) + (state & 0x100 ? " " : "\n");
+    }
+    text.resize(size);
+    return text;
+}
+
+class ZipArchive : public ::testing::Test {
+protected:
+    // Keeps what the reader logs, for tests that expect a message.
+    test::LogRecorder Log;
+};
+
+} // namespace
+
+TEST_F(ZipArchive, ListsEntriesInNameOrderAndFindsExactNames) {
+    ZipWriter zip;
+    zip.add("b.txt", "lower", Stored);
+    zip.add("B.txt", "upper", Deflated);
+    zip.add("dir/a.txt", "nested", Deflated);
+    const auto archive = openZip(zip.finish(), L"packs\\test.zip");
+    ASSERT_TRUE(archive);
+
+    EXPECT_EQ(names(archive.get()), (std::vector<std::string>{"B.txt", "b.txt", "dir/a.txt"}));
+    EXPECT_EQ(archive->getArchiveType(), core::stringw(L"zip"));
+    EXPECT_EQ(archive->getArchivePath(), core::stringw(L"packs/test.zip"));
+    EXPECT_EQ(archive->findFile(L"a.txt"), -1);
+    EXPECT_EQ(archive->findFile(L"dir/a.txt"), 2);
+    EXPECT_EQ(archive->findFile(L"B.TXT"), -1);
+    EXPECT_EQ(archive->getFileInfo(3), nullptr);
+    EXPECT_EQ(archive->openFileByIndex(3), nullptr);
+
+    const auto* nested = static_cast<const SZipEntry*>(archive->getFileInfo(2));
+    EXPECT_EQ(nested->Folder, core::stringw(L"dir/"));
+    EXPECT_EQ(nested->StoredName, core::stringw(L"dir/a.txt"));
+    EXPECT_EQ(static_cast<const SZipEntry*>(archive->getFileInfo(0))->Folder, core::stringw(L""));
+}
+
+TEST_F(ZipArchive, OpensEveryKindOfEntryWithItsContents) {
+    struct Case {
+        const char* Name;
+        std::string Data;
+        u16 Method;
+        bool Descriptor;
+    };
+    const std::vector<Case> cases = {
+        {"stored.txt", "stored bytes", Stored, false},
+        {"deflated.txt", sampleText(5000, 1), Deflated, false},
+        {"descriptor.txt", sampleText(3000, 2), Deflated, true},
+        {"stored-descriptor.txt", "stored with a descriptor", Stored, true},
+        {"empty-stored.txt", "", Stored, false},
+        {"empty-deflated.txt", "", Deflated, false},
+        {"empty-descriptor.txt", "", Deflated, true},
+        {"big.bin", sampleText(300000, 3), Deflated, false},
+        {"folder/deeper/leaf.txt", "leaf", Deflated, true},
+    };
+    ZipWriter zip;
+    for (const Case& c : cases)
+        zip.add(c.Name, c.Data, c.Method, c.Descriptor);
+    const auto archive = openZip(zip.finish("an archive comment"));
+    ASSERT_EQ(archive->getFileCount(), cases.size());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const core::refptr<IReadFile> file(archive->openFile(c.Name));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->getSize(), static_cast<s64>(c.Data.size()));
+        EXPECT_EQ(narrow(file->getFileName()), c.Name);
+        EXPECT_EQ(readAll(file.get()), c.Data);
+        const s32 index = archive->findFile(c.Name);
+        EXPECT_EQ(archive->getFileInfo(static_cast<u32>(index))->Size, c.Data.size());
+    }
+    EXPECT_TRUE(Log.Lines.empty());
+}
+
+// The sizes of a descriptor entry are zero in its local header; an archive
+// read from the local headers alone loses that entry and every later one.
+TEST_F(ZipArchive, EntriesAfterADescriptorEntryReadCorrectly) {
+    const std::string a = sampleText(4000, 10), b = "plain stored", c = sampleText(2000, 11), d = sampleText(100, 12);
+    ZipWriter zip;
+    zip.add("1.txt", a, Deflated, true);
+    zip.add("2.txt", b, Stored, false);
+    zip.add("3.txt", c, Deflated, true);
+    zip.add("4.txt", d, Deflated, false);
+    const auto archive = openZip(zip.finish());
+    ASSERT_EQ(archive->getFileCount(), 4u);
+    const std::string expected[] = {a, b, c, d};
+    for (u32 i = 0; i < 4; ++i) {
+        const core::refptr<IReadFile> file(archive->openFileByIndex(i));
+        ASSERT_TRUE(file) << i;
+        EXPECT_EQ(readAll(file.get()), expected[i]) << i;
+    }
+    const auto* first = static_cast<const SZipEntry*>(archive->getFileInfo(0));
+    EXPECT_EQ(first->Header.CompressedSize, rawDeflate(a).size());
+    EXPECT_EQ(first->Header.Crc32, crcOf(a));
+}
+
+TEST_F(ZipArchive, FolderEntryIsListedWithItsWholeNameAsFolder) {
+    ZipWriter zip;
+    zip.add("textures/", "", Stored);
+    zip.add("textures/a.png", "png", Stored);
+    const auto archive = openZip(zip.finish());
+    const s32 index = archive->findFile(L"textures/");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(static_cast<const SZipEntry*>(archive->getFileInfo(index))->Folder, core::stringw(L"textures/"));
+}
+
+TEST_F(ZipArchive, BasePathIsPrefixedUnlessTheNameHasIt) {
+    ZipWriter zip;
+    zip.add("data/a.txt", "in data", Deflated);
+    zip.add("a.txt", "at the top", Deflated);
+    const auto archive = openZip(zip.finish());
+
+    core::refptr<IReadFile> top(archive->openFile(L"a.txt"));
+    EXPECT_EQ(readAll(top.get()), "at the top");
+
+    archive->setBasePath(L"data/");
+    for (const wchar_t* name : {L"a.txt", L"data/a.txt"}) {
+        const core::refptr<IReadFile> file(archive->openFile(name));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(readAll(file.get()), "in data");
+    }
+}
+
+TEST_F(ZipArchive, StoredEntryOpenedTwiceGivesIndependentWindows) {
+    ZipWriter zip;
+    zip.add("s.txt", "0123456789", Stored);
+    const auto archive = openZip(zip.finish());
+    const core::refptr<IReadFile> first(archive->openFile(L"s.txt"));
+    const core::refptr<IReadFile> second(archive->openFile(L"s.txt"));
+    ASSERT_TRUE(first && second);
+    char buffer[4] = {};
+    EXPECT_EQ(first->read(buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(second->getPos(), 0);
+    EXPECT_EQ(second->read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "01");
+    EXPECT_EQ(first->read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "45");
+}
+
+TEST_F(ZipArchive, EntriesOutliveTheArchive) {
+    ZipWriter zip;
+    zip.add("s.txt", "stored", Stored);
+    zip.add("d.txt", "deflated", Deflated);
+    auto archive = openZip(zip.finish());
+    const core::refptr<IReadFile> stored(archive->openFile(L"s.txt"));
+    const core::refptr<IReadFile> deflated(archive->openFile(L"d.txt"));
+    archive = nullptr;
+    EXPECT_EQ(readAll(stored.get()), "stored");
+    EXPECT_EQ(readAll(deflated.get()), "deflated");
+}
+
+TEST_F(ZipArchive, UnsupportedMethodIsLoggedAndOpensAsNull) {
+    ZipWriter zip;
+    zip.add("x.bz2", "pretend this is bzip2", 12);
+    zip.add("ok.txt", "fine", Deflated);
+    const auto archive = openZip(zip.finish());
+    EXPECT_EQ(archive->openFile(L"x.bz2"), nullptr);
+    EXPECT_TRUE(Log.has("3:File has unsupported compression method: x.bz2"));
+    const core::refptr<IReadFile> ok(archive->openFile(L"ok.txt"));
+    EXPECT_EQ(readAll(ok.get()), "fine");
+}
+
+TEST_F(ZipArchive, DamagedEntryFailsWithALogLineAndTheOthersStayReadable) {
+    const std::string victimData = sampleText(2000, 20);
+    struct Case {
+        const char* What;
+        u16 Method;
+        // Damages entry 1 of the written archive.
+        void (*Damage)(Bytes& bytes, const ZipWriter::Placed& where, u32 size);
+        const char* Expected;
+    };
+    const std::vector<Case> cases = {
+        {"deflated data byte", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 40] ^= 0x10; }, "victim.txt"},
+        {"stored data byte", Stored, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 7] ^= 0x01; },
+         "CRC-32"},
+        {"recorded CRC", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Central + 16] ^= 0x80; },
+         "CRC-32"},
+        {"unpacked size beyond the limit", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 24, 0x40000000); }, "512 MiB"},
+        {"unpacked size too small", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32 size) { patch32(b, w.Central + 24, size - 1); },
+         "another size"},
+        {"unpacked size too large", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32 size) { patch32(b, w.Central + 24, size + 100); },
+         "another size"},
+        {"packed size past the end", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 20, 0xFFFFFFF0); },
+         "past the end"},
+        {"stored size past the end", Stored,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) {
+             patch32(b, w.Central + 20, 0x7FFFFFFF);
+             patch32(b, w.Central + 24, 0x7FFFFFFF);
+         },
+         "past the end"},
+        {"local header offset past the end", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 42, 0xFFFFFF00); },
+         "local header"},
+        {"local header signature", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader] = 'X'; },
+         "local header"},
+        {"local extra length", Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 29] = 0xFF; }, "past the end"},
+        {"encrypted flag", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 6] |= 1; },
+         "encrypted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZipWriter zip;
+        zip.add("before.txt", "first", Deflated);
+        zip.add("victim.txt", victimData, c.Method);
+        zip.add("after.txt", "last", Stored, true);
+        Bytes bytes = zip.finish();
+        c.Damage(bytes, zip.where(1), static_cast<u32>(victimData.size()));
+        Log.Lines.clear();
+
+        const auto archive = openZip(bytes);
+        ASSERT_EQ(archive->getFileCount(), 3u);
+        EXPECT_EQ(archive->openFile(L"victim.txt"), nullptr);
+        ASSERT_EQ(Log.Lines.size(), 1u);
+        EXPECT_TRUE(Log.has("3:Cannot open zip entry victim.txt of test.zip")) << Log.Lines[0];
+        EXPECT_TRUE(Log.has(c.Expected)) << Log.Lines[0];
+        // The fault is remembered, not hidden on the second try.
+        EXPECT_EQ(archive->openFile(L"victim.txt"), nullptr);
+
+        const core::refptr<IReadFile> before(archive->openFile(L"before.txt"));
+        const core::refptr<IReadFile> after(archive->openFile(L"after.txt"));
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(readAll(before.get()), "first");
+        EXPECT_EQ(readAll(after.get()), "last");
+    }
+}
+
+// Every entry that opens from a damaged archive opens with its true bytes;
+// the CRC-32 catches every single-byte change of an entry's data.
+class DamagedArchive : public ZipArchive {
+protected:
+    void SetUp() override {
+        ZipArchive::SetUp();
+        Contents = {{"a.txt", "alpha alpha alpha"}, {"dir/b.txt", sampleText(700, 30)},
+                    {"c.txt", sampleText(300, 31)}, {"d.txt", "delta"}};
+        ZipWriter zip;
+        zip.add(Contents[0].first, Contents[0].second, Stored);
+        zip.add(Contents[1].first, Contents[1].second, Deflated, true);
+        zip.add(Contents[2].first, Contents[2].second, Deflated);
+        zip.add(Contents[3].first, Contents[3].second, Stored, true);
+        Archive = zip.finish("comment");
+        Directory = zip.directoryOffset();
+    }
+
+    // Opens every listed entry; counts those that open with their true bytes.
+    u32 checkEntries(const Bytes& bytes) {
+        const auto archive = openZip(bytes);
+        if (!archive)
+            return 0;
+        u32 good = 0;
+        for (u32 i = 0; i < archive->getFileCount(); ++i) {
+            const core::refptr<IReadFile> file(archive->openFileByIndex(i));
+            if (!file)
+                continue;
+            const std::string name = narrow(archive->getFileInfo(i)->Name);
+            const std::string data = readAll(file.get());
+            for (const auto& known : Contents) {
+                if (known.first == name) {
+                    EXPECT_EQ(data, known.second) << name;
+                    good += data == known.second;
+                }
+            }
+        }
+        return good;
+    }
+
+    std::vector<std::pair<std::string, std::string>> Contents;
+    Bytes Archive;
+    size_t Directory = 0;
+};
+
+TEST_F(DamagedArchive, TruncatedAtEveryLengthNeverGivesWrongBytes) {
+    for (size_t length = 0; length <= Archive.size(); ++length) {
+        SCOPED_TRACE(length);
+        checkEntries(Bytes(Archive.begin(), Archive.begin() + length));
+    }
+    EXPECT_EQ(checkEntries(Archive), Contents.size());
+}
+
+TEST_F(DamagedArchive, CutBeforeItsDirectoryStillReadsTheEntriesBeforeADescriptor) {
+    // Without the central directory only the local headers are left, and they
+    // do not say how long a descriptor entry is: the walk stops at it.
+    const Bytes cut(Archive.begin(), Archive.begin() + Directory);
+    const auto archive = openZip(cut);
+    EXPECT_EQ(names(archive.get()), (std::vector<std::string>{"a.txt"}));
+    EXPECT_TRUE(Log.has("2:Zip archive has no readable central directory"));
+    EXPECT_EQ(checkEntries(cut), 1u);
+}
+
+TEST_F(DamagedArchive, EveryByteChangedNeverGivesWrongBytes) {
+    for (size_t at = 0; at < Archive.size(); ++at) {
+        for (u8 mask : {0x01, 0x80, 0xFF}) {
+            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
+            Bytes damaged = Archive;
+            damaged[at] ^= mask;
+            checkEntries(damaged);
+        }
+    }
+}
+
+TEST(ZipArchiveLoader, RecognisesZipAndPk3Extensions) {
+    const CArchiveLoaderZip loader(nullptr);
+    const std::pair<const wchar_t*, bool> cases[] = {
+        {L"a.zip", true},        {L"b.ZIP", true},      {L"c.Pk3", true},  {L"dir/d.pk3", true},
+        {L"e.zip.bak", false},   {L"zip", false},       {L"f.qca", false}, {L"g.zip/h", false},
+        {L"data.bin", false},    {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loader.canLoadByExtension(c.first), c.second) << narrow(c.first);
+}
+
+TEST(ZipArchiveLoader, RecognisesAZipByItsFirstFourBytes) {
+    ZipWriter zip;
+    zip.add("a.txt", "content", Deflated);
+    const CArchiveLoaderZip loader(nullptr);
+
+    const core::refptr<IReadFile> zipFile(memoryFile(zip.finish(), L"data.bin"));
+    EXPECT_TRUE(loader.canLoadByContent(zipFile.get()));
+    zipFile->seek(0);
+    const core::refptr<IFileArchive> archive(loader.createArchive(zipFile.get(), "ignored password"));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->getFileCount(), 1u);
+
+    const Bytes qca = {'Q', 'C', 'A', 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const core::refptr<IReadFile> other(memoryFile(qca, L"a.qca"));
+    EXPECT_FALSE(loader.canLoadByContent(other.get()));
+    const core::refptr<IReadFile> tiny(memoryFile({0x50, 0x4b, 0x03}, L"tiny"));
+    EXPECT_FALSE(loader.canLoadByContent(tiny.get()));
+    EXPECT_FALSE(loader.canLoadByContent(nullptr));
+}
+
+TEST(ZipArchiveLoader, ForeignFileGivesAnArchiveWithoutEntries) {
+    const CArchiveLoaderZip loader(nullptr);
+    const core::refptr<IReadFile> text(memoryFile({'h', 'e', 'l', 'l', 'o'}, L"notes.zip"));
+    text->seek(3);
+    const core::refptr<IFileArchive> archive(loader.createArchive(text.get(), nullptr));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->getFileCount(), 0u);
+    EXPECT_EQ(archive->openFile(L"hello"), nullptr);
+    EXPECT_EQ(loader.createArchive(static_cast<IReadFile*>(nullptr), nullptr), nullptr);
+}
+
+TEST(ZipArchiveLoader, NameBytesWidenAsTheEngineWidensText) {
+    ZipWriter zip;
+    zip.add("caf\xE9.txt", "accent", Stored);
+    const auto archive = openZip(zip.finish());
+    const core::stringw expected("caf\xE9.txt");
+    EXPECT_EQ(archive->getFileInfo(0)->Name, expected);
+    EXPECT_GE(archive->findFile(expected), 0);
+}
+
+TEST(ZipArchiveLoader, OpensArchivesByPathThroughTheFileSystem) {
+    ZipWriter zip;
+    zip.add("inner/a.txt", "through the file system", Deflated, true);
+    zip.add("b.txt", "stored", Stored);
+    const Bytes bytes = zip.finish();
+    test::ScratchFolder scratch;
+    scratch.write("pack.zip", bytes);
+    scratch.write("data.bin", bytes);
+
+    const core::refptr<CFileSystem> fs(new CFileSystem());
+    const core::refptr<CArchiveLoaderZip> loader(new CArchiveLoaderZip(fs.get()));
+    const core::refptr<IFileArchive> byPath(loader->createArchive(scratch.wide("pack.zip"), nullptr));
+    ASSERT_TRUE(byPath);
+    EXPECT_EQ(byPath->getFileCount(), 2u);
+    EXPECT_EQ(loader->createArchive(scratch.wide("missing.zip"), nullptr), nullptr);
+
+    // The file system's own zip loader recognises it by its content alone;
+    // its entries then open through openRead.
+    ASSERT_NE(fs->addArchive(scratch.wide("data.bin"), nullptr), nullptr);
+    const core::refptr<IReadFile> inner(fs->openRead(L"inner/a.txt"));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(readAll(inner.get()), "through the file system");
+}
