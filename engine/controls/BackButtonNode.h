@@ -11,8 +11,9 @@ class BackButtonNode : public ButtonNode {
     QEN_NODE_CLONE(BackButtonNode)
 
 public:
-    explicit BackButtonNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                           SceneManager* manager = nullptr);
+    explicit BackButtonNode(const SContentKey& key = SContentKey(),
+                            BaseNode* parent = nullptr,
+                            SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -12,8 +12,9 @@ class BaseListNode : public ControlNode {
     QEN_NODE_CLONE(BaseListNode)
 
 public:
-    explicit BaseListNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                         SceneManager* manager = nullptr);
+    explicit BaseListNode(const SContentKey& key = SContentKey(),
+                          BaseNode* parent = nullptr,
+                          SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -14,8 +14,9 @@ class BaseProgressBarNode : public ControlNode {
     }
 
 public:
-    explicit BaseProgressBarNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                                SceneManager* manager = nullptr);
+    explicit BaseProgressBarNode(const SContentKey& key = SContentKey(),
+                                 BaseNode* parent = nullptr,
+                                 SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -15,7 +15,8 @@ class ButtonNode : public ControlNode {
     QEN_NODE_CLONE(ButtonNode)
 
 public:
-    explicit ButtonNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit ButtonNode(const SContentKey& key = SContentKey(),
+                        BaseNode* parent = nullptr,
                         SceneManager* manager = nullptr);
     ~ButtonNode() override;
 

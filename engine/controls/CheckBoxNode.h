@@ -11,8 +11,9 @@ class CheckBoxNode : public ButtonNode {
     QEN_NODE_CLONE(CheckBoxNode)
 
 public:
-    explicit CheckBoxNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                         SceneManager* manager = nullptr);
+    explicit CheckBoxNode(const SContentKey& key = SContentKey(),
+                          BaseNode* parent = nullptr,
+                          SceneManager* manager = nullptr);
 };
 
 } // namespace qen

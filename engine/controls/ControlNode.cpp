@@ -1,9 +1,9 @@
 #include "controls/ControlNode.h"
 
 #include "controls/events/CEventControl.h"
+#include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "core/events/RouteEvent.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/NodeState.h"
@@ -426,7 +426,9 @@ void ControlNode::enterHoverVisualState() {
     if (!Enabled || clickLatched)
         return;
     if (hovered)
-        requestVisualState(pressed ? QEN_NAME_ID("Pressed") : focused ? QEN_NAME_ID("FocusHover") : QEN_NAME_ID("NormalHover"));
+        requestVisualState(pressed   ? QEN_NAME_ID("Pressed")
+                           : focused ? QEN_NAME_ID("FocusHover")
+                                     : QEN_NAME_ID("NormalHover"));
     else
         requestVisualState(pressed   ? QEN_NAME_ID("KillPressed")
                            : focused ? QEN_NAME_ID("FocusKillHover")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/properties/PropertyContainer.h"
 #include "core/containers/SNameId.h"
+#include "core/properties/PropertyContainer.h"
 #include "scene/BaseNode.h"
 #include "scene/NodeWatchPtr.h"
 
@@ -26,18 +26,21 @@ class CEventMouseInputMove;
 // lists, sliders and every scene derive from it. Keyboard events reach it
 // only while it holds the focus (the keyboard bit of its event mask).
 class ControlNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(ControlNode, BaseNode, 6, L"ControlNode",
-        QEN_PROPERTY("DefaultFocusObject", setDefaultFocusObject, getDefaultFocusObject),
-        QEN_PROPERTY("NavLeftObjectName", setNavLeftObjectName, getNavLeftObjectName),
-        QEN_PROPERTY("NavRightObjectName", setNavRightObjectName, getNavRightObjectName),
-        QEN_PROPERTY("NavDownObjectName", setNavDownObjectName, getNavDownObjectName),
-        QEN_PROPERTY("NavUpObjectName", setNavUpObjectName, getNavUpObjectName),
-        QEN_PROPERTY("TemplateName", setTemplateName, getTemplateName),
-        QEN_PROPERTY("Enabled", setEnabled, isEnabled),
-        QEN_PROPERTY("PressMode", setPressModeValue, getPressModeValue),
-        QEN_PROPERTY_FIELD("WantFocus", WantFocus),
-        QEN_PROPERTY_FIELD("IsFocusOnHover", IsFocusOnHover),
-        QEN_PROPERTY_FIELD("HoverTrack", HoverTrack))
+    QEN_REFLECTIVE_CLASS(ControlNode,
+                         BaseNode,
+                         6,
+                         L"ControlNode",
+                         QEN_PROPERTY("DefaultFocusObject", setDefaultFocusObject, getDefaultFocusObject),
+                         QEN_PROPERTY("NavLeftObjectName", setNavLeftObjectName, getNavLeftObjectName),
+                         QEN_PROPERTY("NavRightObjectName", setNavRightObjectName, getNavRightObjectName),
+                         QEN_PROPERTY("NavDownObjectName", setNavDownObjectName, getNavDownObjectName),
+                         QEN_PROPERTY("NavUpObjectName", setNavUpObjectName, getNavUpObjectName),
+                         QEN_PROPERTY("TemplateName", setTemplateName, getTemplateName),
+                         QEN_PROPERTY("Enabled", setEnabled, isEnabled),
+                         QEN_PROPERTY("PressMode", setPressModeValue, getPressModeValue),
+                         QEN_PROPERTY_FIELD("WantFocus", WantFocus),
+                         QEN_PROPERTY_FIELD("IsFocusOnHover", IsFocusOnHover),
+                         QEN_PROPERTY_FIELD("HoverTrack", HoverTrack))
     QEN_NODE_CLONE(ControlNode)
 
 public:
@@ -46,7 +49,8 @@ public:
     // The highest press mode; see setPressMode.
     static constexpr u32 kMaxPressMode = 3;
 
-    explicit ControlNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit ControlNode(const SContentKey& key = SContentKey(),
+                         BaseNode* parent = nullptr,
                          SceneManager* manager = nullptr);
     ~ControlNode() override;
 

@@ -11,8 +11,9 @@ class EditNode : public ControlNode {
     QEN_NODE_CLONE(EditNode)
 
 public:
-    explicit EditNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                     SceneManager* manager = nullptr);
+    explicit EditNode(const SContentKey& key = SContentKey(),
+                      BaseNode* parent = nullptr,
+                      SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -10,8 +10,9 @@ class ListNode : public BaseListNode {
     QEN_NODE_CLONE(ListNode)
 
 public:
-    explicit ListNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                     SceneManager* manager = nullptr);
+    explicit ListNode(const SContentKey& key = SContentKey(),
+                      BaseNode* parent = nullptr,
+                      SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -10,8 +10,9 @@ class ProgressBarNode : public BaseProgressBarNode {
     QEN_NODE_CLONE(ProgressBarNode)
 
 public:
-    explicit ProgressBarNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                            SceneManager* manager = nullptr);
+    explicit ProgressBarNode(const SContentKey& key = SContentKey(),
+                             BaseNode* parent = nullptr,
+                             SceneManager* manager = nullptr);
 };
 
 } // namespace qen

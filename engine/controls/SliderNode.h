@@ -11,8 +11,9 @@ class SliderNode : public ControlNode {
     QEN_NODE_CLONE(SliderNode)
 
 public:
-    explicit SliderNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                       SceneManager* manager = nullptr);
+    explicit SliderNode(const SContentKey& key = SContentKey(),
+                        BaseNode* parent = nullptr,
+                        SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -13,7 +13,8 @@ class TabSceneNode : public ControlNode {
     QEN_NODE_CLONE(TabSceneNode)
 
 public:
-    explicit TabSceneNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit TabSceneNode(const SContentKey& key = SContentKey(),
+                          BaseNode* parent = nullptr,
                           SceneManager* manager = nullptr);
 };
 

@@ -1,10 +1,9 @@
 #include "core/CEngineServices.h"
 
 #include "core/CObjectMap.h"
-#include "core/properties/CPropertyDataFactory.h"
-#include "core/math/CRandomGenerator.h"
 #include "core/Log.h"
-
+#include "core/math/CRandomGenerator.h"
+#include "core/properties/CPropertyDataFactory.h"
 
 namespace qen {
 
@@ -18,7 +17,14 @@ CRefCounted* createRandomGenerator() { return new CRandomGenerator(); }
 // after the services are gone, so registration works at any time. Core's own
 // members have their creators from the start.
 CEngineServices::MemberCreator Creators[CEngineServices::ESS_COUNT] = {
-    &createPropertyDataFactory, nullptr, nullptr, &createObjectMap, nullptr, nullptr, nullptr, &createRandomGenerator,
+    &createPropertyDataFactory,
+    nullptr,
+    nullptr,
+    &createObjectMap,
+    nullptr,
+    nullptr,
+    nullptr,
+    &createRandomGenerator,
 };
 CEngineServices* CachedInstance = nullptr;
 bool Destroyed = false;

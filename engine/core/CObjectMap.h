@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/events/IEventHandler.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
+#include "core/events/IEventHandler.h"
 #include "core/refptr.h"
 
 namespace qen {

@@ -55,11 +55,11 @@ void log(ELOG_LEVEL level, const wchar_t* format, ...);
 } // namespace core
 
 // Device and game code name the levels without the core prefix.
-using core::ELOG_LEVEL;
 using core::ELL_DEBUG;
-using core::ELL_INFORMATION;
-using core::ELL_WARNING;
 using core::ELL_ERROR;
+using core::ELL_INFORMATION;
 using core::ELL_USER;
+using core::ELL_WARNING;
+using core::ELOG_LEVEL;
 
 } // namespace qen

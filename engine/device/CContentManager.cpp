@@ -11,9 +11,7 @@ namespace {
 // name; a request for such a type that finds no file tries that name once.
 const wchar_t* const ImageFallbackExtension = L".qimg";
 
-bool hasImageFallback(u32 type) {
-    return type == ECT_IMAGE || type == ECT_ATLAS_TEXTURE || type == ECT_IMAGE_TEXTURE;
-}
+bool hasImageFallback(u32 type) { return type == ECT_IMAGE || type == ECT_ATLAS_TEXTURE || type == ECT_IMAGE_TEXTURE; }
 
 // The path with its file extension replaced by the fallback one, or the
 // fallback appended when the file name has none. Only a '.' after the last
@@ -51,7 +49,8 @@ struct SContentsEventEntry {
 
 } // namespace
 
-CContentManager::CContentManager(IVideoDriver* videoDriver, IFileSystem* fileSystem,
+CContentManager::CContentManager(IVideoDriver* videoDriver,
+                                 IFileSystem* fileSystem,
                                  IContentProcessorsManager* processors)
     : VideoDriver(videoDriver), FileSystem(fileSystem), Processors(processors) {
     if (FileSystem)
@@ -73,10 +72,11 @@ CContentManager::~CContentManager() {
 }
 
 const EventMap& CContentManager::getEventMap() {
-    static const EventMap map(EventMap::getEmptyMap(), {
-        EventMap::row<&CContentManager::onVideoDriverDestroyed>(),
-        EventMap::row<&CContentManager::onVideoDriverCreated>(),
-    });
+    static const EventMap map(EventMap::getEmptyMap(),
+                              {
+                                  EventMap::row<&CContentManager::onVideoDriverDestroyed>(),
+                                  EventMap::row<&CContentManager::onVideoDriverCreated>(),
+                              });
     return map;
 }
 
@@ -108,9 +108,7 @@ bool CContentManager::forwardToChildren(u32, CEvent* event) {
     return false;
 }
 
-bool CContentManager::addToCache(IContent* content) {
-    return content && addToCache(content->getContentKey(), content);
-}
+bool CContentManager::addToCache(IContent* content) { return content && addToCache(content->getContentKey(), content); }
 
 bool CContentManager::addToCache(const SContentKey& key, IContent* content) {
     if (!content || !Caching || content->hasContentFlag(ECF_NOT_CACHED))
@@ -172,9 +170,7 @@ u32 CContentManager::getCachedCount() const {
     return count;
 }
 
-void CContentManager::pushFolder(const core::stringw& path) {
-    FolderStack.push_back(path);
-}
+void CContentManager::pushFolder(const core::stringw& path) { FolderStack.push_back(path); }
 
 core::stringw CContentManager::popFolder() {
     if (FolderStack.size() < 2)
@@ -237,8 +233,7 @@ IContent* CContentManager::findCached(u32 type, const SContentKey& key) const {
     return entry ? entry->getValue() : nullptr;
 }
 
-bool CContentManager::saveContent(u32 type, IContent* content, const core::stringw& path,
-                                  void* userData) {
+bool CContentManager::saveContent(u32 type, IContent* content, const core::stringw& path, void* userData) {
     IContentProcessor* processor = findProcessor(type);
     if (!processor || !FileSystem)
         return false;
@@ -263,8 +258,7 @@ IReadFile* CContentManager::openContentFile(u32 type, const core::stringw& fullP
     return file;
 }
 
-IContent* CContentManager::loadContent(u32 type, const SContentKey& key, IReadFile* file,
-                                       bool& cached) {
+IContent* CContentManager::loadContent(u32 type, const SContentKey& key, IReadFile* file, bool& cached) {
     cached = false;
     IContentProcessor* processor = findProcessor(type);
     if (!processor)

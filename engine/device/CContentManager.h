@@ -29,8 +29,7 @@ public:
     // One type's cached contents: name id -> content.
     typedef core::map<s32, IContent*> ContentMap;
 
-    CContentManager(IVideoDriver* videoDriver, IFileSystem* fileSystem,
-                    IContentProcessorsManager* processors);
+    CContentManager(IVideoDriver* videoDriver, IFileSystem* fileSystem, IContentProcessorsManager* processors);
     ~CContentManager() override;
 
     static const EventMap& getEventMap();

@@ -8,8 +8,7 @@ CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
                                                      IAudioDriver* audioDriver,
                                                      IFileSystem* fileSystem,
                                                      CNodeFactory* nodeFactory)
-    : VideoDriver(videoDriver), AudioDriver(audioDriver), FileSystem(fileSystem),
-      NodeFactory(nodeFactory) {
+    : VideoDriver(videoDriver), AudioDriver(audioDriver), FileSystem(fileSystem), NodeFactory(nodeFactory) {
     if (FileSystem)
         FileSystem->grab();
     addCategories(EEC_DRIVER);
@@ -24,10 +23,11 @@ CContentProcessorsManager::~CContentProcessorsManager() {
 }
 
 const EventMap& CContentProcessorsManager::getEventMap() {
-    static const EventMap map(EventMap::getEmptyMap(), {
-        EventMap::row<&CContentProcessorsManager::onVideoDriverDestroyed>(),
-        EventMap::row<&CContentProcessorsManager::onVideoDriverCreated>(),
-    });
+    static const EventMap map(EventMap::getEmptyMap(),
+                              {
+                                  EventMap::row<&CContentProcessorsManager::onVideoDriverDestroyed>(),
+                                  EventMap::row<&CContentProcessorsManager::onVideoDriverCreated>(),
+                              });
     return map;
 }
 

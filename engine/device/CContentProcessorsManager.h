@@ -26,8 +26,10 @@ class CNodeFactory;
 // keep current.
 class CContentProcessorsManager : public IContentProcessorsManager {
 public:
-    CContentProcessorsManager(IVideoDriver* videoDriver, IAudioDriver* audioDriver,
-                              IFileSystem* fileSystem, CNodeFactory* nodeFactory);
+    CContentProcessorsManager(IVideoDriver* videoDriver,
+                              IAudioDriver* audioDriver,
+                              IFileSystem* fileSystem,
+                              CNodeFactory* nodeFactory);
     ~CContentProcessorsManager() override;
 
     static const EventMap& getEventMap();
@@ -48,9 +50,7 @@ public:
     CNodeFactory* getNodeFactory() const { return NodeFactory; }
     u32 getProcessorCount() const { return Processors.size(); }
     // Registration order; null past the end. No reference for the caller.
-    IContentProcessor* getProcessor(u32 index) const {
-        return index < Processors.size() ? Processors[index] : nullptr;
-    }
+    IContentProcessor* getProcessor(u32 index) const { return index < Processors.size() ? Processors[index] : nullptr; }
 
     CContentProcessorsManager(const CContentProcessorsManager&) = delete;
     CContentProcessorsManager& operator=(const CContentProcessorsManager&) = delete;

@@ -1,7 +1,7 @@
 #include "device/CDictionary.h"
 
-#include "core/xml/IXMLReader.h"
 #include "core/Log.h"
+#include "core/xml/IXMLReader.h"
 
 namespace qen {
 
@@ -112,8 +112,10 @@ core::stringw CDictionary::lookup(const core::stringc& key) {
     return reference;
 }
 
-core::stringw CDictionary::format(const core::stringc& key, const core::stringw& first,
-                                  const core::stringw& second, const core::stringw& third,
+core::stringw CDictionary::format(const core::stringc& key,
+                                  const core::stringw& first,
+                                  const core::stringw& second,
+                                  const core::stringw& third,
                                   const core::stringw& fourth) {
     const core::stringw* arguments[MaxFormatArguments] = {&first, &second, &third, &fourth};
     const core::stringw text = lookup(key);
@@ -133,9 +135,7 @@ core::stringw CDictionary::format(const core::stringc& key, const core::stringw&
     return result;
 }
 
-void CDictionary::set(const core::stringc& key, const core::stringw& text) {
-    Texts[key] = text;
-}
+void CDictionary::set(const core::stringc& key, const core::stringw& text) { Texts[key] = text; }
 
 bool CDictionary::load(IXMLReader* reader) {
     if (reader == nullptr) {
@@ -200,14 +200,11 @@ void CDictionary::readPhraseSection(IXMLReader* reader) {
             return;
         }
         if (isElement(reader, PhraseEntry)) {
-            set(core::stringc(reader->getAttributeValue(PhraseEntryKey)),
-                reader->getAttributeValue(PhraseEntryText));
+            set(core::stringc(reader->getAttributeValue(PhraseEntryKey)), reader->getAttributeValue(PhraseEntryText));
         }
     }
 }
 
-void CDictionary::clear() {
-    Texts.clear();
-}
+void CDictionary::clear() { Texts.clear(); }
 
 } // namespace qen

@@ -35,8 +35,10 @@ public:
     // The text of `key` with its first four #P (or #p) markers replaced by
     // the arguments in order. Callers pass empty texts for unused arguments.
     // The result is not expanded.
-    virtual core::stringw format(const core::stringc& key, const core::stringw& first,
-                                 const core::stringw& second, const core::stringw& third,
+    virtual core::stringw format(const core::stringc& key,
+                                 const core::stringw& first,
+                                 const core::stringw& second,
+                                 const core::stringw& third,
                                  const core::stringw& fourth);
 
     // Adds the entry, or replaces the text of an existing key.

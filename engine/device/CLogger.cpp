@@ -1,7 +1,7 @@
 #include "device/CLogger.h"
 
-#include "core/threads/CMutex.h"
 #include "core/containers/Utf8.h"
+#include "core/threads/CMutex.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,8 +89,7 @@ void CLogger::destroyAtExit() {
     Destroyed.store(true);
 }
 
-CLogger::CLogger()
-    : Threshold(ELL_INFORMATION), LogFile(nullptr), FileMutex(new CMutex), Console(stdout) {
+CLogger::CLogger() : Threshold(ELL_INFORMATION), LogFile(nullptr), FileMutex(new CMutex), Console(stdout) {
     core::setLogSink(this);
 }
 

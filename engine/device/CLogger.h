@@ -2,8 +2,8 @@
 
 #include "core/CRefCounted.h"
 #include "core/Log.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -1,18 +1,18 @@
 #include "device/CQENDevice.h"
 
-#include "core/properties/CProperties.h"
-#include "core/threads/CScheduler.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/CProperties.h"
+#include "core/threads/CScheduler.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "device/CLogger.h"
 #include "device/CTimer.h"
 #include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
-#include "device/linux/CFileSystemLinux.h"
 #include "device/events/CEventMouseInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
+#include "device/linux/CFileSystemLinux.h"
 
 namespace qen {
 
@@ -142,25 +142,15 @@ void CQENDevice::createSoundManager() {
 
 // --- Overridable operations. ---
 
-bool CQENDevice::forwardToChildren(u32 mode, CEvent* event) {
-    return dispatchToReceivers(mode, event);
-}
+bool CQENDevice::forwardToChildren(u32 mode, CEvent* event) { return dispatchToReceivers(mode, event); }
 
-bool CQENDevice::setVideoParameters(const SQENVideoParameters&) {
-    return false;
-}
+bool CQENDevice::setVideoParameters(const SQENVideoParameters&) { return false; }
 
-bool CQENDevice::setAudioParameters(const SQENAudioParameters&) {
-    return false;
-}
+bool CQENDevice::setAudioParameters(const SQENAudioParameters&) { return false; }
 
-bool CQENDevice::run() {
-    return false;
-}
+bool CQENDevice::run() { return false; }
 
-void CQENDevice::closeDevice() {
-    logDevice("closeDevice() was called", ELL_INFORMATION);
-}
+void CQENDevice::closeDevice() { logDevice("closeDevice() was called", ELL_INFORMATION); }
 
 bool CQENDevice::addEventReceiver(IEventHandler* receiver, s32 priority) {
     if (!receiver || findReceiver(receiver) >= 0)
@@ -185,39 +175,25 @@ SceneManager* CQENDevice::createSceneManager() {
     return nullptr;
 }
 
-CScheduler* CQENDevice::createScheduler() {
-    return new CScheduler();
-}
+CScheduler* CQENDevice::createScheduler() { return new CScheduler(); }
 
 void CQENDevice::setWindowCaption(const core::stringw&) {}
 
-bool CQENDevice::isWindowActive() const {
-    return false;
-}
+bool CQENDevice::isWindowActive() const { return false; }
 
-bool CQENDevice::isWindowMinimized() const {
-    return false;
-}
+bool CQENDevice::isWindowMinimized() const { return false; }
 
 void CQENDevice::minimizeWindow() {}
 
 void CQENDevice::hideApplication() {}
 
-bool CQENDevice::isFullscreen() const {
-    return Parameters.Video.Fullscreen;
-}
+bool CQENDevice::isFullscreen() const { return Parameters.Video.Fullscreen; }
 
-void* CQENDevice::getReserved0() const {
-    return nullptr;
-}
+void* CQENDevice::getReserved0() const { return nullptr; }
 
-void* CQENDevice::getReserved1() const {
-    return nullptr;
-}
+void* CQENDevice::getReserved1() const { return nullptr; }
 
-void* CQENDevice::getReserved2() const {
-    return nullptr;
-}
+void* CQENDevice::getReserved2() const { return nullptr; }
 
 void CQENDevice::updateCursorControl() {
     // The cursor control is stepped here once its class exists; the base

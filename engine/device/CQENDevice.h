@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
-#include "core/Types.h"
 #include "core/events/IEventHandler.h"
 #include "device/CServicePtr.h"
 #include "device/SQENDeviceParameters.h"

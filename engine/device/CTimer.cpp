@@ -21,15 +21,11 @@ u32 readMonotonicClock() {
 
 } // namespace
 
-u32 CTimer::getRealTime() {
-    return RealTimeOverride ? RealTimeOverride() : readMonotonicClock();
-}
+u32 CTimer::getRealTime() { return RealTimeOverride ? RealTimeOverride() : readMonotonicClock(); }
 
 void CTimer::setRealTimeSource(RealTimeSource source) { RealTimeOverride = source; }
 
-CTimer::CTimer() : StopCount(0), StartRealTime(getRealTime()), AccumulatedTime(0) {
-    LastRealTime = StartRealTime;
-}
+CTimer::CTimer() : StopCount(0), StartRealTime(getRealTime()), AccumulatedTime(0) { LastRealTime = StartRealTime; }
 
 void CTimer::tick() { LastRealTime = getRealTime(); }
 

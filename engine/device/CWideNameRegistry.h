@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/containers/NameTable.h"
 #include "core/containers/String.h"
-#include "core/Types.h"
 
 namespace qen {
 

@@ -7,9 +7,7 @@ namespace qen {
 
 namespace {
 
-CRefCounted* createDictionary() {
-    return new CDictionary();
-}
+CRefCounted* createDictionary() { return new CDictionary(); }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/io/IReadFile.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 #include "core/events/IEventHandler.h"
+#include "core/io/IReadFile.h"
 #include "device/IContent.h"
 #include "device/SContentKey.h"
 

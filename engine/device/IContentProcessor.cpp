@@ -3,12 +3,13 @@
 namespace qen {
 
 const EventMap& IContentProcessor::getEventMap() {
-    static const EventMap map(EventMap::getEmptyMap(), {
-        EventMap::row<&IContentProcessor::onVideoDriverDestroyed>(),
-        EventMap::row<&IContentProcessor::onVideoDriverCreated>(),
-        EventMap::row<&IContentProcessor::onAudioDriverDestroyed>(),
-        EventMap::row<&IContentProcessor::onAudioDriverCreated>(),
-    });
+    static const EventMap map(EventMap::getEmptyMap(),
+                              {
+                                  EventMap::row<&IContentProcessor::onVideoDriverDestroyed>(),
+                                  EventMap::row<&IContentProcessor::onVideoDriverCreated>(),
+                                  EventMap::row<&IContentProcessor::onAudioDriverDestroyed>(),
+                                  EventMap::row<&IContentProcessor::onAudioDriverCreated>(),
+                              });
     return map;
 }
 

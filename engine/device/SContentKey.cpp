@@ -7,8 +7,6 @@ namespace qen {
 SContentKey::SContentKey(CContentManager* contentManager, const core::stringw& name)
     : manager(contentManager), nameId(CWideNameRegistry::getInstance()->intern(name)) {}
 
-const core::stringw& SContentKey::getName() const {
-    return CWideNameRegistry::getInstance()->getName(nameId);
-}
+const core::stringw& SContentKey::getName() const { return CWideNameRegistry::getInstance()->getName(nameId); }
 
 } // namespace qen

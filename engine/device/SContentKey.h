@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

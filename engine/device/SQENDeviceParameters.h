@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/math/Size2d.h"
 #include "core/Types.h"
+#include "core/math/Size2d.h"
 
 namespace qen {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
 #include "core/Types.h"
+#include "core/containers/Array.h"
 
 namespace qen {
 
@@ -12,9 +12,7 @@ struct SVideoMode {
     s32 Height = 0;
     s32 Depth = 0;
 
-    bool operator==(const SVideoMode& o) const {
-        return Width == o.Width && Height == o.Height && Depth == o.Depth;
-    }
+    bool operator==(const SVideoMode& o) const { return Width == o.Width && Height == o.Height && Depth == o.Depth; }
     bool operator!=(const SVideoMode& o) const { return !(*this == o); }
     // By width, then height, then depth.
     bool operator<(const SVideoMode& o) const {

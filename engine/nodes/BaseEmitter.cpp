@@ -2,9 +2,9 @@
 
 #include "core/properties/CProperties.h"
 #include "core/properties/IPropertyData.h"
+#include "core/refptr.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/refptr.h"
 
 namespace qen {
 
@@ -64,8 +64,7 @@ void BaseEmitter::readXml(IXMLReader* reader) {
     if (!reader)
         return;
     // An element written as <ParticleEmitter ... /> has nothing inside.
-    if (reader->getNodeType() == EXNT_ELEMENT && reader->isEmptyElement() &&
-        reader->getNodeName() == kEmitterElement)
+    if (reader->getNodeType() == EXNT_ELEMENT && reader->isEmptyElement() && reader->getNodeName() == kEmitterElement)
         return;
     while (reader->read()) {
         const EXML_NODE_TYPE type = reader->getNodeType();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/containers/String.h"
 #include "core/properties/AttributeExchanger.h"
 #include "core/properties/PropertyContainer.h"
 #include "core/properties/Reflection.h"
-#include "core/containers/String.h"
 #include "core/threads/TimerClient.h"
 #include "device/IContent.h"
 
@@ -20,8 +20,7 @@ class IXMLWriter;
 // and emits nothing itself; the concrete kinds add their ranges and override
 // emit. Shared through its reference count.
 class BaseEmitter : public PropertyContainer, public AttributeExchanger, public IContent, public TimerClient {
-    QEN_REFLECTIVE_ROOT(BaseEmitter, 0, L"BaseEmitter",
-        QEN_PROPERTY("Name", setNameFromValue, getName))
+    QEN_REFLECTIVE_ROOT(BaseEmitter, 0, L"BaseEmitter", QEN_PROPERTY("Name", setNameFromValue, getName))
 
 public:
     // Milliseconds between two emission ticks of an attached emitter.

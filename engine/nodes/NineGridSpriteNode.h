@@ -11,8 +11,9 @@ class NineGridSpriteNode : public BaseNode {
     QEN_NODE_CLONE(NineGridSpriteNode)
 
 public:
-    explicit NineGridSpriteNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                               SceneManager* manager = nullptr);
+    explicit NineGridSpriteNode(const SContentKey& key = SContentKey(),
+                                BaseNode* parent = nullptr,
+                                SceneManager* manager = nullptr);
 };
 
 } // namespace qen

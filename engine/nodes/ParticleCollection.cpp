@@ -55,9 +55,9 @@ void ParticleCollection::readXml(IXMLReader* reader) {
 void ParticleCollection::readEmitter(IXMLReader* reader) {
     CEmitterFactory* factory = getEmitterFactory();
     CContentManager* manager = getContentKey().manager;
-    BaseEmitter* emitter =
-        factory ? factory->createEmitter(reader->getAttributeValue(kTypeAttribute), SContentKey(manager, core::stringw()))
-                : nullptr;
+    BaseEmitter* emitter = factory ? factory->createEmitter(reader->getAttributeValue(kTypeAttribute),
+                                                            SContentKey(manager, core::stringw()))
+                                   : nullptr;
     // An unknown type is passed over; its inner elements are met by the
     // caller's loop and ignored there.
     if (!emitter)

@@ -15,8 +15,9 @@ class ParticleSystemNode : public BaseNode, public TimerClient {
 public:
     static constexpr u32 kTickIntervalMs = 30;
 
-    explicit ParticleSystemNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                               SceneManager* manager = nullptr);
+    explicit ParticleSystemNode(const SContentKey& key = SContentKey(),
+                                BaseNode* parent = nullptr,
+                                SceneManager* manager = nullptr);
 
     // Nothing to advance yet; stays attached.
     bool tick(u32 elapsed) override;

@@ -11,8 +11,9 @@ class PolygonNode : public BaseNode {
     QEN_NODE_CLONE(PolygonNode)
 
 public:
-    explicit PolygonNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                        SceneManager* manager = nullptr);
+    explicit PolygonNode(const SContentKey& key = SContentKey(),
+                         BaseNode* parent = nullptr,
+                         SceneManager* manager = nullptr);
 };
 
 } // namespace qen

@@ -11,8 +11,9 @@ class SoundNode : public BaseNode {
     QEN_NODE_CLONE(SoundNode)
 
 public:
-    explicit SoundNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                      SceneManager* manager = nullptr);
+    explicit SoundNode(const SContentKey& key = SContentKey(),
+                       BaseNode* parent = nullptr,
+                       SceneManager* manager = nullptr);
 };
 
 } // namespace qen

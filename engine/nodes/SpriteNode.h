@@ -10,8 +10,9 @@ class SpriteNode : public BaseNode {
     QEN_NODE_CLONE(SpriteNode)
 
 public:
-    explicit SpriteNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                       SceneManager* manager = nullptr);
+    explicit SpriteNode(const SContentKey& key = SContentKey(),
+                        BaseNode* parent = nullptr,
+                        SceneManager* manager = nullptr);
 };
 
 } // namespace qen

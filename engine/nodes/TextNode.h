@@ -9,12 +9,12 @@ namespace qen {
 // references, is expanded through the dictionary into the displayed text,
 // which is laid out in lines of glyph quads.
 class TextNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(TextNode, BaseNode, 2, L"TextNode",
-        QEN_PROPERTY("Text", setTextFromValue, getText))
+    QEN_REFLECTIVE_CLASS(TextNode, BaseNode, 2, L"TextNode", QEN_PROPERTY("Text", setTextFromValue, getText))
     QEN_NODE_CLONE(TextNode)
 
 public:
-    explicit TextNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit TextNode(const SContentKey& key = SContentKey(),
+                      BaseNode* parent = nullptr,
                       SceneManager* manager = nullptr);
 
     // Nothing when the text equals the raw text; otherwise keeps it as the

@@ -1,23 +1,19 @@
 #include "scene/Animator.h"
 
-#include "core/threads/CScheduler.h"
-#include "core/xml/IXMLWriter.h"
 #include "core/events/RouteEvent.h"
 #include "core/refptr.h"
+#include "core/threads/CScheduler.h"
+#include "core/xml/IXMLWriter.h"
 #include "scene/events/CEventNodeState.h"
 
 namespace qen {
 
-Animator::Animator() {
-    interval = kDefaultInterval;
-}
+Animator::Animator() { interval = kDefaultInterval; }
 
 // The TimerClient part takes the animator off its scheduler.
 Animator::~Animator() = default;
 
-void Animator::bind(BaseNode* node) {
-    target = node;
-}
+void Animator::bind(BaseNode* node) { target = node; }
 
 bool Animator::start(CScheduler* scheduler) {
     setScheduler(scheduler);
@@ -32,9 +28,7 @@ void Animator::stop(bool /*finish*/, bool notify) {
         sendFinished(0, false);
 }
 
-bool Animator::tick(u32 /*elapsed*/) {
-    return false;
-}
+bool Animator::tick(u32 /*elapsed*/) { return false; }
 
 bool Animator::sendFinished(s32 timeMs, bool looped) {
     running = false;
@@ -44,7 +38,8 @@ bool Animator::sendFinished(s32 timeMs, bool looped) {
     return RouteEvent(state, ERM_DIRECT, event.get());
 }
 
-void Animator::writeElementStart(IXMLWriter* writer, const core::stringw& elementName,
+void Animator::writeElementStart(IXMLWriter* writer,
+                                 const core::stringw& elementName,
                                  const core::array<core::stringw>& names,
                                  const core::array<core::stringw>& values) const {
     core::array<core::stringw> allNames;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/containers/SNameId.h"
+#include "core/containers/String.h"
+#include "core/events/IEventHandler.h"
 #include "core/properties/AttributeExchanger.h"
 #include "core/properties/PropertyContainer.h"
 #include "core/properties/Reflection.h"
-#include "core/containers/SNameId.h"
-#include "core/containers/String.h"
 #include "core/threads/TimerClient.h"
-#include "core/events/IEventHandler.h"
 
 namespace qen {
 
@@ -64,8 +64,8 @@ class Animator : public IEventHandler, public AttributeExchanger, public Propert
     virtual bool readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) = 0;
     // Writes one element named `elementName` (not empty) with the type's
     // attributes and content. False without a writer or a name.
-    virtual bool writeXml(IXMLWriter* writer, CContentManager* contentManager,
-                          const core::stringw& elementName) const = 0;
+    virtual bool
+    writeXml(IXMLWriter* writer, CContentManager* contentManager, const core::stringw& elementName) const = 0;
     // A new animator (one reference) of the same type, name and settings,
     // not bound to any node and in no state.
     virtual Animator* clone(BaseNode* node, SceneManager* manager) const = 0;
@@ -92,8 +92,10 @@ class Animator : public IEventHandler, public AttributeExchanger, public Propert
 protected:
     // Writes the opening tag: Type, Name when set, then the type's own
     // attribute pairs; then a line break.
-    void writeElementStart(IXMLWriter* writer, const core::stringw& elementName,
-                           const core::array<core::stringw>& names, const core::array<core::stringw>& values) const;
+    void writeElementStart(IXMLWriter* writer,
+                           const core::stringw& elementName,
+                           const core::array<core::stringw>& names,
+                           const core::array<core::stringw>& values) const;
     // Copies the base settings (name, tick interval) into a clone.
     void copyBaseSettingsTo(Animator& copy) const;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/xml/IXMLReader.h"
 #include "core/containers/String.h"
+#include "core/xml/IXMLReader.h"
 
 namespace qen {
 

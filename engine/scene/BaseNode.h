@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "core/math/Color.h"
 #include "core/containers/Map.h"
+#include "core/containers/SNameId.h"
+#include "core/events/EventMap.h"
+#include "core/math/Color.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Rect.h"
-#include "core/properties/AttributeExchanger.h"
-#include "core/properties/PropertyContainer.h"
-#include "core/containers/SNameId.h"
 #include "core/math/Vector2d.h"
 #include "core/math/Vector3d.h"
-#include "core/events/EventMap.h"
+#include "core/properties/AttributeExchanger.h"
+#include "core/properties/PropertyContainer.h"
 #include "device/IContent.h"
 #include "scene/NodeWatchPtr.h"
 #include "scene/events/CEventNode.h"
@@ -60,7 +60,9 @@ using StateFallback = SNameId (*)(SNameId stateId);
 // content of type 'snod': trees load from scene files and clone from the
 // content manager's cached prototype.
 class BaseNode : public PropertyContainer, public IContent, public AttributeExchanger, public virtual CRefCounted {
-    QEN_REFLECTIVE_ROOT(BaseNode, 0, L"BaseNode",
+    QEN_REFLECTIVE_ROOT(BaseNode,
+                        0,
+                        L"BaseNode",
                         QEN_PROPERTY("Name", setName, getName),
                         QEN_PROPERTY("Visible", setVisible, isVisible),
                         QEN_PROPERTY("Position", setPosition, getPosition),
@@ -90,7 +92,8 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
 
     // Adds the node to `parent` (last) when one is given; the scene manager
     // is stored, the scene stays null until setSceneManager.
-    explicit BaseNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit BaseNode(const SContentKey& key = SContentKey(),
+                      BaseNode* parent = nullptr,
                       SceneManager* manager = nullptr);
     ~BaseNode() override;
 
@@ -379,8 +382,8 @@ BaseNode* BaseNode::cloneNodeAs(BaseNode* parent, SceneManager* manager) const {
 
 // cloneNode for a node class: a new node of exactly this class. The class
 // needs the constructor (const SContentKey&, BaseNode* parent, SceneManager*).
-#define QEN_NODE_CLONE(Class)                                                            \
-    ::qen::BaseNode* cloneNode(::qen::BaseNode* parent = nullptr,                         \
-                               ::qen::SceneManager* manager = nullptr) const override {  \
-        return cloneNodeAs<Class>(parent, manager);                                      \
+#define QEN_NODE_CLONE(Class)                                                                                          \
+    ::qen::BaseNode* cloneNode(::qen::BaseNode* parent = nullptr, ::qen::SceneManager* manager = nullptr)              \
+        const override {                                                                                               \
+        return cloneNodeAs<Class>(parent, manager);                                                                    \
     }

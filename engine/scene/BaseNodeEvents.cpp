@@ -25,15 +25,11 @@ const EventMap& BaseNode::getEventMap() {
     return map;
 }
 
-bool BaseNode::handleEvent(CEvent* event) {
-    return dispatchThroughMap(getEventMap(), event);
-}
+bool BaseNode::handleEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
 
 // --- Forwarding -----------------------------------------------------------------
 
-bool BaseNode::forwardToParent(u32 mode, CEvent* event) {
-    return Parent && RouteEventIfWanted(Parent, mode, event);
-}
+bool BaseNode::forwardToParent(u32 mode, CEvent* event) { return Parent && RouteEventIfWanted(Parent, mode, event); }
 
 bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
     if (!event)
@@ -65,9 +61,7 @@ void BaseNode::postEvent(IEventHandler* receiver, u32 mode, CEvent* event) {
     postEventThroughSceneManager(SceneManagerPtr, receiver, mode, event);
 }
 
-void BaseNode::postEventToParent(u32 mode, CEvent* event) {
-    postEvent(Parent, mode, event);
-}
+void BaseNode::postEventToParent(u32 mode, CEvent* event) { postEvent(Parent, mode, event); }
 
 void BaseNode::postEventToChildren(u32 mode, CEvent* event) {
     if (!SceneManagerPtr)
@@ -86,9 +80,7 @@ bool BaseNode::onAnimatorFinished(CEventAnimatorFinished*) { return false; }
 bool BaseNode::onStateStarted(CEventNodeStateStarted*) { return false; }
 bool BaseNode::onStateFinished(CEventNodeStateFinished*) { return false; }
 
-u32 BaseNode::stateReportMode() const {
-    return BubbleAnimStateEvents ? ERM_BUBBLE : ERM_DIRECT;
-}
+u32 BaseNode::stateReportMode() const { return BubbleAnimStateEvents ? ERM_BUBBLE : ERM_DIRECT; }
 
 bool BaseNode::onStateEnded(CEventNodeStateEnded* event) {
     if (!CurrentState || event->state != CurrentState)

@@ -19,9 +19,7 @@ bool differs(const core::vector3df& value, const core::vector3df& fallback) {
     return !value.equals(fallback, BaseNode::kTransformEpsilon);
 }
 
-bool isNonZero(const core::vector2df& value) {
-    return value.x != 0.f || value.y != 0.f;
-}
+bool isNonZero(const core::vector2df& value) { return value.x != 0.f || value.y != 0.f; }
 
 // The entry `name` read as a T by the property value rules (a value of
 // another class gives T's zero value; names take any value's text); false

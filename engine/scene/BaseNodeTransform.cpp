@@ -33,9 +33,7 @@ bool SRenderListEntry::operator<(const SRenderListEntry& other) const {
     return std::less<IVideoTexture*>()(texture, other.texture);
 }
 
-void sortRenderList(RenderList& list) {
-    list.sort();
-}
+void sortRenderList(RenderList& list) { list.sort(); }
 
 // --- Setters that mark the cached transform or colour --------------------
 
@@ -184,8 +182,8 @@ core::rect<s32> BaseNode::getClipRectangle() const {
         minY = i == 0 ? y : std::min(minY, y);
         maxY = i == 0 ? y : std::max(maxY, y);
     }
-    return core::rect<s32>(static_cast<s32>(minX), static_cast<s32>(minY), static_cast<s32>(maxX),
-                           static_cast<s32>(maxY));
+    return core::rect<s32>(
+        static_cast<s32>(minX), static_cast<s32>(minY), static_cast<s32>(maxX), static_cast<s32>(maxY));
 }
 
 void BaseNode::render(IVideoDriver* driver) {
@@ -226,8 +224,6 @@ bool BaseNode::isPointInside(const core::vector2df& point) const {
     return x > 0.f && x < Bounds.x && y > 0.f && y < Bounds.y;
 }
 
-bool BaseNode::isHitAt(const core::vector2df&) const {
-    return false;
-}
+bool BaseNode::isHitAt(const core::vector2df&) const { return false; }
 
 } // namespace qen

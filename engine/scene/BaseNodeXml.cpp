@@ -6,12 +6,8 @@
 
 namespace qen {
 
-void BaseNode::readXml(IXMLReader* reader, CNodeFactory* factory) {
-    SceneFile::readNode(this, reader, factory);
-}
+void BaseNode::readXml(IXMLReader* reader, CNodeFactory* factory) { SceneFile::readNode(this, reader, factory); }
 
-void BaseNode::writeXml(IXMLWriter* writer) const {
-    SceneFile::writeNode(this, writer);
-}
+void BaseNode::writeXml(IXMLWriter* writer) const { SceneFile::writeNode(this, writer); }
 
 } // namespace qen

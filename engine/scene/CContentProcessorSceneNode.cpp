@@ -1,9 +1,9 @@
 #include "scene/CContentProcessorSceneNode.h"
 
+#include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/Log.h"
 #include "device/IContentManager.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
@@ -11,7 +11,8 @@
 
 namespace qen {
 
-CContentProcessorSceneNode::CContentProcessorSceneNode(IFileSystem* fileSystem, IVideoDriver* videoDriver,
+CContentProcessorSceneNode::CContentProcessorSceneNode(IFileSystem* fileSystem,
+                                                       IVideoDriver* videoDriver,
                                                        CNodeFactory* factory)
     : FileSystem(fileSystem), VideoDriver(videoDriver), Factory(factory) {
     if (FileSystem)
@@ -28,9 +29,7 @@ CContentProcessorSceneNode::~CContentProcessorSceneNode() {
         FileSystem->releaseRef();
 }
 
-u32 CContentProcessorSceneNode::getContentType() const {
-    return ECT_SCENE_NODE;
-}
+u32 CContentProcessorSceneNode::getContentType() const { return ECT_SCENE_NODE; }
 
 IContent* CContentProcessorSceneNode::load(IContentManager* manager, IReadFile* file, const SContentKey& key) {
     if (!manager || !file || !FileSystem)
@@ -49,8 +48,10 @@ IContent* CContentProcessorSceneNode::load(IContentManager* manager, IReadFile* 
     return root;
 }
 
-BaseNode* CContentProcessorSceneNode::readRoot(IContentManager* manager, IXMLReader* reader,
-                                               const core::stringw& fileName, const SContentKey& key) {
+BaseNode* CContentProcessorSceneNode::readRoot(IContentManager* manager,
+                                               IXMLReader* reader,
+                                               const core::stringw& fileName,
+                                               const SContentKey& key) {
     BaseNode* root = nullptr;
     while (reader->read()) {
         const EXML_NODE_TYPE type = reader->getNodeType();

@@ -40,8 +40,8 @@ public:
 
 private:
     // The root built from the reader's elements, or null.
-    BaseNode* readRoot(IContentManager* manager, IXMLReader* reader, const core::stringw& fileName,
-                       const SContentKey& key);
+    BaseNode*
+    readRoot(IContentManager* manager, IXMLReader* reader, const core::stringw& fileName, const SContentKey& key);
 
     IFileSystem* FileSystem;
     IVideoDriver* VideoDriver;

@@ -1,10 +1,10 @@
 #include "scene/KeyFrameAnimator.h"
 
 #include "core/CEngineServices.h"
-#include "core/properties/CProperties.h"
-#include "core/math/CRandomGenerator.h"
-#include "core/threads/IScheduler.h"
 #include "core/Log.h"
+#include "core/math/CRandomGenerator.h"
+#include "core/properties/CProperties.h"
+#include "core/threads/IScheduler.h"
 #include "scene/BaseNode.h"
 
 // Timing of the key-frame animator: binding, advancing along the key frames,
@@ -48,9 +48,7 @@ void KeyFrameAnimator::bind(BaseNode* node) {
     segmentTime = 0.f;
 }
 
-void KeyFrameAnimator::addKeyFrame(const SKeyFrame& frame) {
-    keyFrames.push_back(frame);
-}
+void KeyFrameAnimator::addKeyFrame(const SKeyFrame& frame) { keyFrames.push_back(frame); }
 
 void KeyFrameAnimator::setProperties(CProperties* set) {
     if (dummy) {
@@ -123,8 +121,10 @@ bool KeyFrameAnimator::advance(u32* cursorInOut, f32* timeInOut) {
             idlePasses = 0;
         } else if (++idlePasses > count) {
             if (!zeroTimeLoopReported) {
-                core::log(ELL_WARNING, L"Key-frame animator: loop back to key frame %u takes no time; "
-                                       L"advance stopped there", c);
+                core::log(ELL_WARNING,
+                          L"Key-frame animator: loop back to key frame %u takes no time; "
+                          L"advance stopped there",
+                          c);
                 zeroTimeLoopReported = true;
             }
             break;
@@ -140,9 +140,7 @@ IPropertyData* KeyFrameAnimator::frameValue(u32 k, u32 p) const {
     return p < frame.values.size() ? frame.values[p].get() : nullptr;
 }
 
-s32 KeyFrameAnimator::mappedIndex(u32 p) const {
-    return p < propertyIndex.size() ? propertyIndex[p] : -1;
-}
+s32 KeyFrameAnimator::mappedIndex(u32 p) const { return p < propertyIndex.size() ? propertyIndex[p] : -1; }
 
 void KeyFrameAnimator::pushToNode(u32 p) {
     core::refptr<IPropertyData> working;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "core/properties/IPropertyData.h"
 #include "core/properties/CProperties.h"
+#include "core/properties/IPropertyData.h"
 #include "core/refptr.h"
 #include "scene/Animator.h"
 
 namespace qen {
-
 
 // One key frame: a value per animated property, the time to reach it from
 // the previous frame, an optional jump taken when it is reached, and the
@@ -51,8 +50,7 @@ class KeyFrameAnimator : public Animator {
     u32 getDuration() const override;
     void stop(bool finish, bool notify) override;
     bool readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) override;
-    bool writeXml(IXMLWriter* writer, CContentManager* contentManager,
-                  const core::stringw& elementName) const override;
+    bool writeXml(IXMLWriter* writer, CContentManager* contentManager, const core::stringw& elementName) const override;
     Animator* clone(BaseNode* node, SceneManager* manager) const override;
     bool tick(u32 elapsed) override;
 

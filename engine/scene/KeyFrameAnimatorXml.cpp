@@ -1,9 +1,9 @@
 #include "scene/KeyFrameAnimator.h"
 
+#include "core/Log.h"
 #include "core/properties/CProperties.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/Log.h"
 #include "scene/AnimatorXml.h"
 
 // The key-frame animator's scene-file form and its cloning:
@@ -38,8 +38,7 @@ core::stringw valueAttributeName(u32 n) {
 
 } // namespace
 
-bool KeyFrameAnimator::readXml(IXMLReader* reader, CContentManager* contentManager,
-                               const core::stringw& elementName) {
+bool KeyFrameAnimator::readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) {
     if (!reader)
         return false;
     clearKeyFrames();
@@ -78,8 +77,8 @@ void KeyFrameAnimator::readKeyFrame(IXMLReader* reader) {
     SKeyFrame frame;
     const s32 t = reader->getAttributeValueAsInt(L"t", 0);
     if (t < 0)
-        core::log(ELL_WARNING, L"Key-frame animator: key frame %u has negative time %d, read as 0",
-                  keyFrames.size(), t);
+        core::log(
+            ELL_WARNING, L"Key-frame animator: key frame %u has negative time %d, read as 0", keyFrames.size(), t);
     frame.t = t < 0 ? 0 : static_cast<u32>(t);
     frame.g = reader->getAttributeValueAsInt(L"g", SKeyFrame::kNoJump);
     frame.i = reader->getAttributeValueAsInt(L"i", SKeyFrame::kStep);
@@ -102,8 +101,12 @@ void KeyFrameAnimator::dropInvalidJumps() {
         SKeyFrame& frame = keyFrames[k];
         if (frame.g == SKeyFrame::kNoJump || (frame.g >= 0 && static_cast<u32>(frame.g) < count))
             continue;
-        core::log(ELL_WARNING, L"Key-frame animator: key frame %u jumps to %d, outside the %u key frames; "
-                               L"jump dropped", k, frame.g, count);
+        core::log(ELL_WARNING,
+                  L"Key-frame animator: key frame %u jumps to %d, outside the %u key frames; "
+                  L"jump dropped",
+                  k,
+                  frame.g,
+                  count);
         frame.g = SKeyFrame::kNoJump;
     }
 }
@@ -121,7 +124,8 @@ void KeyFrameAnimator::prepareInterpolations() {
     }
 }
 
-bool KeyFrameAnimator::writeXml(IXMLWriter* writer, CContentManager* /*contentManager*/,
+bool KeyFrameAnimator::writeXml(IXMLWriter* writer,
+                                CContentManager* /*contentManager*/,
                                 const core::stringw& elementName) const {
     if (!writer || elementName.empty())
         return false;

@@ -54,13 +54,9 @@ void releaseList(core::array<Animator*>& list, bool stopFirst) {
 
 } // namespace
 
-NodeState::NodeState(SNameId name) : NameId(name) {
-    addCategories(kStateCategories);
-}
+NodeState::NodeState(SNameId name) : NameId(name) { addCategories(kStateCategories); }
 
-NodeState::~NodeState() {
-    clearAnimators();
-}
+NodeState::~NodeState() { clearAnimators(); }
 
 // --- Owner and animators ----------------------------------------------------------
 
@@ -164,8 +160,8 @@ NodeState* NodeState::clone(BaseNode* newOwner, SceneManager* manager) const {
     NodeState* copy = new NodeState(NameId);
     copy->NextStateId = NextStateId;
     const core::array<Animator*>* lists[] = {&Animators, &StartAnimators, &EndAnimators};
-    void (NodeState::*adders[])(Animator*) = {&NodeState::addAnimator, &NodeState::addStartAnimator,
-                                              &NodeState::addEndAnimator};
+    void (NodeState::*adders[])(Animator*) = {
+        &NodeState::addAnimator, &NodeState::addStartAnimator, &NodeState::addEndAnimator};
     for (u32 kind = 0; kind < 3; ++kind) {
         for (const Animator* animator : *lists[kind]) {
             Animator* animatorCopy = animator->clone(newOwner, manager);
@@ -188,19 +184,13 @@ const EventMap& NodeState::getEventMap() {
     return map;
 }
 
-bool NodeState::handleEvent(CEvent* event) {
-    return dispatchThroughMap(getEventMap(), event);
-}
+bool NodeState::handleEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
 
-bool NodeState::forwardToParent(u32 mode, CEvent* event) {
-    return Owner && RouteEventIfWanted(Owner, mode, event);
-}
+bool NodeState::forwardToParent(u32 mode, CEvent* event) { return Owner && RouteEventIfWanted(Owner, mode, event); }
 
 bool NodeState::forwardToChildren(u32, CEvent*) { return false; }
 
-bool NodeState::onForwardedStateEvent(CEvent* event) {
-    return Owner && RouteEvent(Owner, ERM_DIRECT, event);
-}
+bool NodeState::onForwardedStateEvent(CEvent* event) { return Owner && RouteEvent(Owner, ERM_DIRECT, event); }
 
 bool NodeState::onAnimatorFinished(CEventAnimatorFinished* event) {
     RunGuard guard(this, Owner);

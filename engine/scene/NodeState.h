@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "core/properties/AttributeExchanger.h"
-#include "core/properties/PropertyContainer.h"
 #include "core/containers/SNameId.h"
 #include "core/containers/String.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"
+#include "core/properties/AttributeExchanger.h"
+#include "core/properties/PropertyContainer.h"
 #include "scene/events/CEventNodeState.h"
 
 namespace qen {
@@ -96,7 +96,10 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     // (the engine services' factory when none is given). Elements of unknown
     // types and other elements are skipped; their content is looked at, but
     // end tags inside them never end the state.
-    bool readXml(IXMLReader* reader, SceneManager* manager, BaseNode* node, CContentManager* contents,
+    bool readXml(IXMLReader* reader,
+                 SceneManager* manager,
+                 BaseNode* node,
+                 CContentManager* contents,
                  const CNodeFactory* factory = nullptr);
     // Writes one `State` element with the three animator lists.
     void writeXml(IXMLWriter* writer, SceneManager* manager, CContentManager* contents) const;
@@ -105,8 +108,8 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     // replaces the node's states with those read; the first `State` of a
     // name wins, and a "DefaultState" property becomes the node's default
     // state.
-    static bool readStatesXml(IXMLReader* reader, BaseNode* node, CContentManager* contents,
-                              const CNodeFactory* factory = nullptr);
+    static bool
+    readStatesXml(IXMLReader* reader, BaseNode* node, CContentManager* contents, const CNodeFactory* factory = nullptr);
     // The node's states in a `States` element, by ascending name id; nothing
     // for a node without states.
     static void writeStatesXml(IXMLWriter* writer, const BaseNode* node, CContentManager* contents);

@@ -1,11 +1,11 @@
 #include "scene/NodeState.h"
 
 #include "core/CEngineServices.h"
+#include "core/Log.h"
 #include "core/properties/CProperties.h"
+#include "core/refptr.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/Log.h"
-#include "core/refptr.h"
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
@@ -71,7 +71,9 @@ const CNodeFactory* servicesNodeFactory() {
     return services ? services->get<CNodeFactory>(CEngineServices::ESS_NODE_FACTORY) : nullptr;
 }
 
-void writeAnimators(IXMLWriter* writer, CContentManager* contents, const core::array<Animator*>& list,
+void writeAnimators(IXMLWriter* writer,
+                    CContentManager* contents,
+                    const core::array<Animator*>& list,
                     const wchar_t* elementName) {
     const core::stringw name(elementName);
     for (const Animator* animator : list)
@@ -82,8 +84,8 @@ void writeAnimators(IXMLWriter* writer, CContentManager* contents, const core::a
 
 // --- One state ---------------------------------------------------------------------
 
-bool NodeState::readXml(IXMLReader* reader, SceneManager*, BaseNode*, CContentManager* contents,
-                        const CNodeFactory* factory) {
+bool NodeState::readXml(
+    IXMLReader* reader, SceneManager*, BaseNode*, CContentManager* contents, const CNodeFactory* factory) {
     if (!reader)
         return false;
     if (!factory)
@@ -95,8 +97,8 @@ bool NodeState::readXml(IXMLReader* reader, SceneManager*, BaseNode*, CContentMa
     ContentWalk walk(reader, StateElementName);
     while (walk.nextElement()) {
         const core::stringw& element = reader->getNodeName();
-        const bool animatorElement = element == AnimatorElementName || element == StartAnimatorElementName ||
-                                     element == EndAnimatorElementName;
+        const bool animatorElement =
+            element == AnimatorElementName || element == StartAnimatorElementName || element == EndAnimatorElementName;
         if (!animatorElement || !readAnimatorElement(reader, contents, factory))
             walk.stepInto();
     }
@@ -108,8 +110,10 @@ bool NodeState::readAnimatorElement(IXMLReader* reader, CContentManager* content
     const core::stringw& typeName = reader->getAttributeValue(L"Type");
     Animator* animator = factory ? factory->createAnimator(typeName) : nullptr;
     if (!animator) {
-        core::log(ELL_WARNING, "State '%s': animator type '%s' unknown, element skipped",
-                  NameId.getName().c_str(), core::stringc(typeName).c_str());
+        core::log(ELL_WARNING,
+                  "State '%s': animator type '%s' unknown, element skipped",
+                  NameId.getName().c_str(),
+                  core::stringc(typeName).c_str());
         return false;
     }
     animator->setName(nameFromAttribute(reader, L"Name"));
@@ -129,8 +133,8 @@ void NodeState::writeXml(IXMLWriter* writer, SceneManager*, CContentManager* con
         return;
     const core::stringw name(NameId.getName());
     const core::stringw next(NextStateId.getName());
-    writer->writeElement(StateElementName, false, L"Name", name.c_str(),
-                         NextStateId.isEmpty() ? nullptr : L"NextState", next.c_str());
+    writer->writeElement(
+        StateElementName, false, L"Name", name.c_str(), NextStateId.isEmpty() ? nullptr : L"NextState", next.c_str());
     writer->writeLineBreak();
     writeAnimators(writer, contents, Animators, AnimatorElementName);
     writeAnimators(writer, contents, StartAnimators, StartAnimatorElementName);
@@ -141,7 +145,9 @@ void NodeState::writeXml(IXMLWriter* writer, SceneManager*, CContentManager* con
 
 // --- A node's states ----------------------------------------------------------------
 
-bool NodeState::readStatesXml(IXMLReader* reader, BaseNode* node, CContentManager* contents,
+bool NodeState::readStatesXml(IXMLReader* reader,
+                              BaseNode* node,
+                              CContentManager* contents,
                               const CNodeFactory* factory) {
     if (!reader || !node)
         return false;

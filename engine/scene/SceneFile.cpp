@@ -1,9 +1,9 @@
 #include "scene/SceneFile.h"
 
+#include "core/Log.h"
 #include "core/properties/CProperties.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/Log.h"
 #include "device/CContentManager.h"
 #include "device/ContentTypes.h"
 #include "scene/BaseNode.h"

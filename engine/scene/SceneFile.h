@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 #include "device/SContentKey.h"
 
 namespace qen {
@@ -21,17 +21,17 @@ class IXMLWriter;
 class SceneFile {
 public:
     // Element and attribute names of the format, case-sensitive.
-    static const wchar_t* const NodeElement;        // "SceneNode"
-    static const wchar_t* const PropertiesElement;  // "Properties"
-    static const wchar_t* const StatesElement;      // "States"
-    static const wchar_t* const UsesElement;        // "Uses"
-    static const wchar_t* const AtlasElement;       // "AtlasTextureCollection"
-    static const wchar_t* const TypeAttribute;      // "Type"
-    static const wchar_t* const ClassAttribute;     // "ClassOverride"
-    static const wchar_t* const FileAttribute;      // "File"
-    static const wchar_t* const ValueAttribute;     // "Value"
+    static const wchar_t* const NodeElement;       // "SceneNode"
+    static const wchar_t* const PropertiesElement; // "Properties"
+    static const wchar_t* const StatesElement;     // "States"
+    static const wchar_t* const UsesElement;       // "Uses"
+    static const wchar_t* const AtlasElement;      // "AtlasTextureCollection"
+    static const wchar_t* const TypeAttribute;     // "Type"
+    static const wchar_t* const ClassAttribute;    // "ClassOverride"
+    static const wchar_t* const FileAttribute;     // "File"
+    static const wchar_t* const ValueAttribute;    // "Value"
     // The class of a nested node whose own names the factory does not know.
-    static const wchar_t* const FallbackType;       // "BaseNode"
+    static const wchar_t* const FallbackType; // "BaseNode"
 
     // "SceneNode" elements nested deeper than this, counting those of the
     // sub-scenes they load, are passed over with a warning: a hostile or

@@ -13,9 +13,7 @@
 
 namespace qen {
 
-SetPropsAnimator::SetPropsAnimator() : properties(new CProperties()) {
-    interval = kInterval;
-}
+SetPropsAnimator::SetPropsAnimator() : properties(new CProperties()) { interval = kInterval; }
 
 void SetPropsAnimator::bind(BaseNode* node) {
     target = node;
@@ -40,8 +38,7 @@ void SetPropsAnimator::apply(bool applyValues, f32 /*timeMs*/) {
     }
 }
 
-bool SetPropsAnimator::readXml(IXMLReader* reader, CContentManager* contentManager,
-                               const core::stringw& elementName) {
+bool SetPropsAnimator::readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) {
     if (!reader)
         return false;
     properties = core::refptr<CProperties>(new CProperties(contentManager));
@@ -50,7 +47,8 @@ bool SetPropsAnimator::readXml(IXMLReader* reader, CContentManager* contentManag
     return true;
 }
 
-bool SetPropsAnimator::writeXml(IXMLWriter* writer, CContentManager* /*contentManager*/,
+bool SetPropsAnimator::writeXml(IXMLWriter* writer,
+                                CContentManager* /*contentManager*/,
                                 const core::stringw& elementName) const {
     if (!writer || elementName.empty())
         return false;

@@ -7,7 +7,6 @@
 
 namespace qen {
 
-
 // Gives its node a fixed set of property values when it is applied, and
 // nothing over time: on a scheduler it answers its first tick with stop and
 // never reports an end. Owns its value set (one reference); values whose
@@ -28,8 +27,7 @@ class SetPropsAnimator : public Animator {
     f32 getElapsed() const override { return 0.f; }
     u32 getDuration() const override { return 0; }
     bool readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) override;
-    bool writeXml(IXMLWriter* writer, CContentManager* contentManager,
-                  const core::stringw& elementName) const override;
+    bool writeXml(IXMLWriter* writer, CContentManager* contentManager, const core::stringw& elementName) const override;
     Animator* clone(BaseNode* node, SceneManager* manager) const override;
 
     void writeProperties(CProperties& /*out*/) const override {}

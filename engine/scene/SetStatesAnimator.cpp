@@ -1,8 +1,8 @@
 #include "scene/SetStatesAnimator.h"
 
+#include "core/refptr.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/refptr.h"
 #include "scene/AnimatorXml.h"
 #include "scene/BaseNode.h"
 
@@ -28,9 +28,7 @@ core::stringw joinNames(const core::array<SNameId>& names) {
 
 } // namespace
 
-SetStatesAnimator::SetStatesAnimator() {
-    interval = kInterval;
-}
+SetStatesAnimator::SetStatesAnimator() { interval = kInterval; }
 
 void SetStatesAnimator::apply(bool applyValues, f32 /*timeMs*/) {
     if (!applyValues || !target)
@@ -56,7 +54,8 @@ void SetStatesAnimator::apply(bool applyValues, f32 /*timeMs*/) {
     }
 }
 
-bool SetStatesAnimator::readXml(IXMLReader* reader, CContentManager* /*contentManager*/,
+bool SetStatesAnimator::readXml(IXMLReader* reader,
+                                CContentManager* /*contentManager*/,
                                 const core::stringw& elementName) {
     if (!reader)
         return false;
@@ -76,7 +75,8 @@ bool SetStatesAnimator::readXml(IXMLReader* reader, CContentManager* /*contentMa
     return true;
 }
 
-bool SetStatesAnimator::writeXml(IXMLWriter* writer, CContentManager* /*contentManager*/,
+bool SetStatesAnimator::writeXml(IXMLWriter* writer,
+                                 CContentManager* /*contentManager*/,
                                  const core::stringw& elementName) const {
     if (!writer || elementName.empty())
         return false;

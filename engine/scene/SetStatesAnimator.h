@@ -30,8 +30,7 @@ class SetStatesAnimator : public Animator {
     f32 getElapsed() const override { return 0.f; }
     u32 getDuration() const override { return 0; }
     bool readXml(IXMLReader* reader, CContentManager* contentManager, const core::stringw& elementName) override;
-    bool writeXml(IXMLWriter* writer, CContentManager* contentManager,
-                  const core::stringw& elementName) const override;
+    bool writeXml(IXMLWriter* writer, CContentManager* contentManager, const core::stringw& elementName) const override;
     Animator* clone(BaseNode* node, SceneManager* manager) const override;
 
     void writeProperties(CProperties& /*out*/) const override {}

@@ -10,13 +10,9 @@ TemplateCollectionNode::TemplateCollectionNode(const SContentKey& key, BaseNode*
     setContentFlags(ECF_SHARED);
 }
 
-TemplateCollectionNode::~TemplateCollectionNode() {
-    releaseTemplates();
-}
+TemplateCollectionNode::~TemplateCollectionNode() { releaseTemplates(); }
 
-BaseNode* TemplateCollectionNode::create(const SContentKey& key) {
-    return new TemplateCollectionNode(key);
-}
+BaseNode* TemplateCollectionNode::create(const SContentKey& key) { return new TemplateCollectionNode(key); }
 
 void TemplateCollectionNode::onLoaded() {
     for (BaseNode* child : getChildren()) {

@@ -17,7 +17,8 @@ class TemplateCollectionNode : public BaseNode {
     QEN_NODE_CLONE(TemplateCollectionNode)
 
 public:
-    explicit TemplateCollectionNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit TemplateCollectionNode(const SContentKey& key = SContentKey(),
+                                    BaseNode* parent = nullptr,
                                     SceneManager* manager = nullptr);
     ~TemplateCollectionNode() override;
 

@@ -121,15 +121,13 @@ void copyConverting(const SBlitJob& job) {
 }
 
 void alphaCopy16(const SBlitJob& job) {
-    forEachPixelPair(job, [](const u8* s, u8* d) {
-        core::writeLE16(d, alphaCopyA1R5G5B5(core::readLE16(s), core::readLE16(d)));
-    });
+    forEachPixelPair(
+        job, [](const u8* s, u8* d) { core::writeLE16(d, alphaCopyA1R5G5B5(core::readLE16(s), core::readLE16(d))); });
 }
 
 void alphaCopy32(const SBlitJob& job) {
-    forEachPixelPair(job, [](const u8* s, u8* d) {
-        core::writeLE32(d, alphaCopyA8R8G8B8(core::readLE32(s), core::readLE32(d)));
-    });
+    forEachPixelPair(
+        job, [](const u8* s, u8* d) { core::writeLE32(d, alphaCopyA8R8G8B8(core::readLE32(s), core::readLE32(d))); });
 }
 
 void colorAlphaCopy16(const SBlitJob& job) {
@@ -168,7 +166,8 @@ void colorBlend16(const SBlitJob& job) {
     const u16 k = pixel::A8R8G8B8toA1R5G5B5(job.color.value);
     const s32 weight = alphaWeight(job.color.getAlpha()) >> 3;
     forEachDestinationPixel(job, [k, weight](u8* d) {
-        core::writeLE16(d, static_cast<u16>(blendColorChannels(k, core::readLE16(d), weight, 5, ShiftsA1R5G5B5, 0x1Fu)));
+        core::writeLE16(d,
+                        static_cast<u16>(blendColorChannels(k, core::readLE16(d), weight, 5, ShiftsA1R5G5B5, 0x1Fu)));
     });
 }
 
@@ -202,8 +201,8 @@ struct SBlitterRow {
 
 using CF = ColorFormat;
 
-#define QEN_CONVERT_ROW(dst, src) \
-    {BlitOperation::Copy, code(CF::dst), code(CF::src), copyConverting<CF::src, CF::dst>}
+#define QEN_CONVERT_ROW(dst, src)                                                                                      \
+    { BlitOperation::Copy, code(CF::dst), code(CF::src), copyConverting<CF::src, CF::dst> }
 
 // Looked up in order; the first row that fits is used.
 const SBlitterRow BlitterRows[] = {
@@ -295,8 +294,12 @@ s32 formatCode(const CSoftwareImage* image) { return image ? code(image->getColo
 
 } // namespace
 
-bool Blit(BlitOperation operation, CSoftwareImage* destination, const core::recti* destinationClip,
-          const core::vector2di* destinationPosition, const CSoftwareImage* source, const core::recti* sourceRect,
+bool Blit(BlitOperation operation,
+          CSoftwareImage* destination,
+          const core::recti* destinationClip,
+          const core::vector2di* destinationPosition,
+          const CSoftwareImage* source,
+          const core::recti* sourceRect,
           core::color color) {
     if (!destination || !destination->isValid())
         return false;
@@ -315,7 +318,8 @@ bool Blit(BlitOperation operation, CSoftwareImage* destination, const core::rect
     s64 ignoredY = 0;
     cutToBounds(clip, wholeImage(*destination), ignoredX, ignoredY);
 
-    const SRect64 to = {maxOf(clip.x1, positionX), maxOf(clip.y1, positionY),
+    const SRect64 to = {maxOf(clip.x1, positionX),
+                        maxOf(clip.y1, positionY),
                         minOf(clip.x2, positionX + (from.x2 - from.x1)),
                         minOf(clip.y2, positionY + (from.y2 - from.y1))};
     if (to.x1 >= to.x2 || to.y1 >= to.y2)
@@ -327,10 +331,12 @@ bool Blit(BlitOperation operation, CSoftwareImage* destination, const core::rect
     SBlitJob job;
     job.width = static_cast<u32>(to.x2 - to.x1);
     job.height = static_cast<u32>(to.y2 - to.y1);
-    job.destinationRect = core::recti(static_cast<s32>(to.x1), static_cast<s32>(to.y1), static_cast<s32>(to.x2),
-                                      static_cast<s32>(to.y2));
-    job.sourceRect = core::recti(static_cast<s32>(sourceX), static_cast<s32>(sourceY),
-                                 static_cast<s32>(sourceX + job.width), static_cast<s32>(sourceY + job.height));
+    job.destinationRect =
+        core::recti(static_cast<s32>(to.x1), static_cast<s32>(to.y1), static_cast<s32>(to.x2), static_cast<s32>(to.y2));
+    job.sourceRect = core::recti(static_cast<s32>(sourceX),
+                                 static_cast<s32>(sourceY),
+                                 static_cast<s32>(sourceX + job.width),
+                                 static_cast<s32>(sourceY + job.height));
     job.color = color;
     job.destinationBytesPerPixel = destination->getBytesPerPixel();
     job.destinationPitch = destination->getPitch();

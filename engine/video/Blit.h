@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/math/Color.h"
 #include "core/math/Rect.h"
-#include "core/Types.h"
 #include "core/math/Vector2d.h"
 
 namespace qen {
@@ -46,8 +46,12 @@ struct SBlitJob {
 // need source and destination both A1R5G5B5 or both A8R8G8B8; Fill and
 // ColorBlend need an A1R5G5B5 or A8R8G8B8 destination. Returns false, changing
 // nothing, when no blitter fits or nothing is left after clipping.
-bool Blit(BlitOperation operation, CSoftwareImage* destination, const core::recti* destinationClip,
-          const core::vector2di* destinationPosition, const CSoftwareImage* source, const core::recti* sourceRect,
+bool Blit(BlitOperation operation,
+          CSoftwareImage* destination,
+          const core::recti* destinationClip,
+          const core::vector2di* destinationPosition,
+          const CSoftwareImage* source,
+          const core::recti* sourceRect,
           core::color color);
 
 } // namespace qen

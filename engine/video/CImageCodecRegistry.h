@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/events/IEventHandler.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
-#include "core/events/IEventHandler.h"
 #include "device/SContentKey.h"
 
 namespace qen {

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 // The library reports errors through error_exit, which by default ends the
 // process. Here it jumps back to the recovery point of the call in progress.
@@ -130,15 +130,17 @@ bool runDecoder(JpegDecoder& decoder, IReadFile* file) {
     const u64 bytes =
         CSoftwareImage::getAcceptedDataSize(ColorFormat::R8G8B8, core::size2du(decoder.width, decoder.height));
     if (bytes == 0) {
-        core::log(ELL_ERROR, L"Refused a JPEG image of %u x %u pixels: %ls", decoder.width, decoder.height,
+        core::log(ELL_ERROR,
+                  L"Refused a JPEG image of %u x %u pixels: %ls",
+                  decoder.width,
+                  decoder.height,
                   file->getFileName().c_str());
         return false;
     }
     info.out_color_space = JCS_RGB;
     info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || info.output_width != decoder.width ||
-        info.output_height != decoder.height) {
+    if (info.output_components != 3 || info.output_width != decoder.width || info.output_height != decoder.height) {
         core::log(ELL_ERROR, L"JPEG decoder gave no RGB rows: %ls", file->getFileName().c_str());
         return false;
     }
@@ -230,8 +232,8 @@ bool runEncoder(JpegEncoder& encoder, const CSoftwareImage* image, s32 quality) 
         // RGB rows go to the library as they are; it only reads them.
         JSAMPROW row = rgb ? const_cast<u8*>(source) : encoder.row;
         if (!rgb)
-            CPixelFormatConverter::convertPixels(source, image->getColorFormat(), static_cast<s32>(info.image_width),
-                                                 row, ColorFormat::R8G8B8);
+            CPixelFormatConverter::convertPixels(
+                source, image->getColorFormat(), static_cast<s32>(info.image_width), row, ColorFormat::R8G8B8);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -257,8 +259,8 @@ CSoftwareImage* decodeJpegImage(IReadFile* file, const SContentKey& key) {
         delete[] decoder.pixels;
         return nullptr;
     }
-    return CSoftwareImage::create(key, ColorFormat::R8G8B8, core::size2du(decoder.width, decoder.height),
-                                  decoder.pixels, true, true);
+    return CSoftwareImage::create(
+        key, ColorFormat::R8G8B8, core::size2du(decoder.width, decoder.height), decoder.pixels, true, true);
 }
 
 bool CJpegImageLoader::isLoadableExtension(const core::stringw& extension) const { return extension == L"jpg"; }

@@ -1,7 +1,7 @@
 #include "video/CJpgaImageLoader.h"
 
-#include "core/io/CLimitReadFile.h"
 #include "core/Log.h"
+#include "core/io/CLimitReadFile.h"
 #include "core/refptr.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CSoftwareImage.h"
@@ -34,8 +34,11 @@ CSoftwareImage* CJpgaImageLoader::loadImage(IReadFile* file, const SContentKey& 
         return nullptr;
     }
     if (alphaOffset < HeaderSize || alphaOffset > fileSize) {
-        core::log(ELL_ERROR, L"Damaged .jpga file, alpha offset %lld of %lld bytes: %ls",
-                  static_cast<long long>(alphaOffset), static_cast<long long>(fileSize), name.c_str());
+        core::log(ELL_ERROR,
+                  L"Damaged .jpga file, alpha offset %lld of %lld bytes: %ls",
+                  static_cast<long long>(alphaOffset),
+                  static_cast<long long>(fileSize),
+                  name.c_str());
         return nullptr;
     }
 

@@ -108,8 +108,8 @@ ConvertOne findConversion(ColorFormat source, ColorFormat destination) {
 
 } // namespace
 
-bool CPixelFormatConverter::convertPixels(const void* source, ColorFormat sourceFormat, s32 count,
-                                          void* destination, ColorFormat destinationFormat) {
+bool CPixelFormatConverter::convertPixels(
+    const void* source, ColorFormat sourceFormat, s32 count, void* destination, ColorFormat destinationFormat) {
     if (!source || !destination || count < 1 || !isValidColorFormat(sourceFormat) ||
         !isValidColorFormat(destinationFormat))
         return false;

@@ -15,8 +15,8 @@ public:
     // overlap unless both formats are the same. Every pair of the five formats
     // is supported; false (and nothing written) for a value that names no
     // format, null pointers or a count below 1.
-    static bool convertPixels(const void* source, ColorFormat sourceFormat, s32 count, void* destination,
-                              ColorFormat destinationFormat);
+    static bool convertPixels(
+        const void* source, ColorFormat sourceFormat, s32 count, void* destination, ColorFormat destinationFormat);
 };
 
 } // namespace qen

@@ -1,7 +1,7 @@
 #include "video/CPngImageCodec.h"
 
-#include "core/io/FileTransfer.h"
 #include "core/Log.h"
+#include "core/io/FileTransfer.h"
 #include "core/io/Path.h"
 #include "video/CSoftwareImage.h"
 
@@ -119,7 +119,10 @@ bool runDecoder(PngDecoder& decoder) {
     const core::size2du size(width, height);
     const u64 bytes = CSoftwareImage::getAcceptedDataSize(decoder.format, size);
     if (bytes == 0) {
-        core::log(ELL_ERROR, L"Refused a PNG image of %u x %u pixels: %ls", width, height,
+        core::log(ELL_ERROR,
+                  L"Refused a PNG image of %u x %u pixels: %ls",
+                  width,
+                  height,
                   decoder.file->getFileName().c_str());
         return false;
     }
@@ -165,8 +168,8 @@ bool prepareRows(PngEncoder& encoder, const CSoftwareImage* image) {
     const ColorFormat format = image->getColorFormat();
     const u32 width = image->getSize().Width;
     const u32 height = image->getSize().Height;
-    encoder.alpha = format == ColorFormat::A1R5G5B5 || format == ColorFormat::A4R4G4B4 ||
-                    format == ColorFormat::A8R8G8B8;
+    encoder.alpha =
+        format == ColorFormat::A1R5G5B5 || format == ColorFormat::A4R4G4B4 || format == ColorFormat::A8R8G8B8;
     const ColorFormat rowFormat = encoder.alpha ? ColorFormat::A8R8G8B8 : ColorFormat::R8G8B8;
     const size_t rowBytes = static_cast<size_t>(width) * getBytesPerPixel(rowFormat);
 
@@ -201,9 +204,15 @@ bool runEncoder(PngEncoder& encoder, IWriteFile* file, const CSoftwareImage* ima
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, file, writeToFile, flushNothing);
-    png_set_IHDR(png, info, image->getSize().Width, image->getSize().Height, 8,
-                 encoder.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png,
+                 info,
+                 image->getSize().Width,
+                 image->getSize().Height,
+                 8,
+                 encoder.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, encoder.rows);
     png_write_png(png, info, encoder.alpha ? PNG_TRANSFORM_BGR : PNG_TRANSFORM_IDENTITY, nullptr);
     return true;
@@ -243,8 +252,8 @@ CSoftwareImage* decodePngImage(IReadFile* file, const SContentKey& key) {
         delete[] decoder.pixels;
         return nullptr;
     }
-    return CSoftwareImage::create(key, decoder.format, core::size2du(decoder.width, decoder.height), decoder.pixels,
-                                  true, true);
+    return CSoftwareImage::create(
+        key, decoder.format, core::size2du(decoder.width, decoder.height), decoder.pixels, true, true);
 }
 
 bool CPngImageLoader::isLoadableExtension(const core::stringw& extension) const { return extension == L"png"; }
@@ -278,8 +287,10 @@ bool CPngImageWriter::writeImage(IWriteFile* file, CSoftwareImage* image, s32) c
     if (!encoder.info)
         core::log(ELL_ERROR, L"Internal PNG create info struct failure: %ls", name.c_str());
     else if (!prepareRows(encoder, image))
-        core::log(ELL_ERROR, L"%ls%ls", encoder.rows ? L"Internal PNG create image failure: "
-                                                     : L"Internal PNG create row pointers failure: ", name.c_str());
+        core::log(ELL_ERROR,
+                  L"%ls%ls",
+                  encoder.rows ? L"Internal PNG create image failure: " : L"Internal PNG create row pointers failure: ",
+                  name.c_str());
     else
         written = runEncoder(encoder, file, image);
     png_destroy_write_struct(&encoder.png, &encoder.info);

@@ -1,7 +1,7 @@
 #include "video/CQimgImageLoader.h"
 
-#include "core/io/CLimitReadFile.h"
 #include "core/Log.h"
+#include "core/io/CLimitReadFile.h"
 #include "core/refptr.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CPngImageCodec.h"
@@ -30,8 +30,12 @@ CSoftwareImage* decodeRawPart(ColorFormat format, IReadFile* part, const SConten
     const core::size2du size(core::readLE32(header), core::readLE32(header + 4));
     const u64 bytes = CSoftwareImage::getAcceptedDataSize(format, size);
     if (bytes == 0) {
-        core::log(ELL_ERROR, L"Refused a raw image of %u x %u pixels in colour format %u: %ls", size.Width,
-                  size.Height, static_cast<u32>(format), name.c_str());
+        core::log(ELL_ERROR,
+                  L"Refused a raw image of %u x %u pixels in colour format %u: %ls",
+                  size.Width,
+                  size.Height,
+                  static_cast<u32>(format),
+                  name.c_str());
         return nullptr;
     }
     // Checked before allocating, so a damaged header cannot ask for memory
@@ -81,9 +85,12 @@ bool CQimgImageLoader::isLoadableContent(IReadFile* file) const {
 
 CSoftwareImage* CQimgImageLoader::decodePart(u32 codec, ColorFormat format, IReadFile* part, const SContentKey& key) {
     switch (codec) {
-    case EPC_RAW: return decodeRawPart(format, part, key);
-    case EPC_PNG: return decodePngImage(part, key);
-    case EPC_JPEG: return decodeJpegImage(part, key);
+    case EPC_RAW:
+        return decodeRawPart(format, part, key);
+    case EPC_PNG:
+        return decodePngImage(part, key);
+    case EPC_JPEG:
+        return decodeJpegImage(part, key);
     }
     core::log(ELL_ERROR, L"Unknown image codec %u: %ls", codec, part->getFileName().c_str());
     return nullptr;
@@ -112,8 +119,7 @@ CSoftwareImage* CQimgImageLoader::loadImage(IReadFile* file, const SContentKey& 
         return nullptr;
     }
     if (trailer.colourPartSize > partsEnd) {
-        core::log(ELL_ERROR, L"Damaged .qimg file, colour part of %u bytes: %ls", trailer.colourPartSize,
-                  name.c_str());
+        core::log(ELL_ERROR, L"Damaged .qimg file, colour part of %u bytes: %ls", trailer.colourPartSize, name.c_str());
         return nullptr;
     }
 
@@ -123,13 +129,17 @@ CSoftwareImage* CQimgImageLoader::loadImage(IReadFile* file, const SContentKey& 
         return nullptr;
 
     if (trailer.alphaCodec != EPC_NONE && hasAlphaChannel(format)) {
-        core::refptr<IReadFile> alphaPart(new CLimitReadFile(file, trailer.colourPartSize,
-                                                             partsEnd - trailer.colourPartSize, L"alpha.qimg"));
+        core::refptr<IReadFile> alphaPart(
+            new CLimitReadFile(file, trailer.colourPartSize, partsEnd - trailer.colourPartSize, L"alpha.qimg"));
         core::refptr<CSoftwareImage> alpha(decodePart(trailer.alphaCodec, format, alphaPart.get(), key));
         if (alpha && alpha->getSize() != colour->getSize()) {
-            core::log(ELL_WARNING, L"Alpha part of %u x %u pixels ignored for a %u x %u image: %ls",
-                      alpha->getSize().Width, alpha->getSize().Height, colour->getSize().Width,
-                      colour->getSize().Height, name.c_str());
+            core::log(ELL_WARNING,
+                      L"Alpha part of %u x %u pixels ignored for a %u x %u image: %ls",
+                      alpha->getSize().Width,
+                      alpha->getSize().Height,
+                      colour->getSize().Width,
+                      colour->getSize().Height,
+                      name.c_str());
         } else if (alpha) {
             if (colour->getColorFormat() != ColorFormat::A8R8G8B8)
                 colour = CSoftwareImage::create(key, ColorFormat::A8R8G8B8, colour.get());
@@ -143,8 +153,8 @@ CSoftwareImage* CQimgImageLoader::loadImage(IReadFile* file, const SContentKey& 
     if (!colour)
         return nullptr;
 
-    CSoftwareImage* result = colour->getColorFormat() == format ? colour.detach()
-                                                                 : CSoftwareImage::create(key, format, colour.get());
+    CSoftwareImage* result =
+        colour->getColorFormat() == format ? colour.detach() : CSoftwareImage::create(key, format, colour.get());
     if (result && trailer.version >= MarginsVersion)
         result->setMargins(trailer.marginBeforeX, trailer.marginBeforeY, trailer.marginAfterX, trailer.marginAfterY);
     return result;

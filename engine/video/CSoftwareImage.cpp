@@ -38,8 +38,12 @@ CSoftwareImage::CSoftwareImage(const SContentKey& key, ColorFormat format, const
     Data = new u8[getDataSize()]();
 }
 
-CSoftwareImage::CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
-                               bool ownForeignMemory, bool deleteMemory)
+CSoftwareImage::CSoftwareImage(const SContentKey& key,
+                               ColorFormat format,
+                               const core::size2du& size,
+                               void* data,
+                               bool ownForeignMemory,
+                               bool deleteMemory)
     : IContent(key), Format(format) {
     setContentFlags(ECF_SHARED);
     u8* bytes = static_cast<u8*>(data);
@@ -85,8 +89,12 @@ CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat forma
     return keepValid(new CSoftwareImage(key, format, size));
 }
 
-CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat format, const core::size2du& size,
-                                       void* data, bool ownForeignMemory, bool deleteMemory) {
+CSoftwareImage* CSoftwareImage::create(const SContentKey& key,
+                                       ColorFormat format,
+                                       const core::size2du& size,
+                                       void* data,
+                                       bool ownForeignMemory,
+                                       bool deleteMemory) {
     return keepValid(new CSoftwareImage(key, format, size, data, ownForeignMemory, deleteMemory));
 }
 
@@ -96,8 +104,13 @@ CSoftwareImage* CSoftwareImage::create(const SContentKey& key, ColorFormat forma
 
 bool CSoftwareImage::accept(ColorFormat format, const core::size2du& size) {
     if (getAcceptedDataSize(format, size) == 0) {
-        core::log(ELL_ERROR, "Refused an image of %u x %u pixels in colour format %u: at most %u pixels a side "
-                  "and %llu bytes", size.Width, size.Height, static_cast<u32>(format), MaxSideLength,
+        core::log(ELL_ERROR,
+                  "Refused an image of %u x %u pixels in colour format %u: at most %u pixels a side "
+                  "and %llu bytes",
+                  size.Width,
+                  size.Height,
+                  static_cast<u32>(format),
+                  MaxSideLength,
                   static_cast<unsigned long long>(MaxDataBytes));
         setLayout(format, core::size2du(0, 0));
         return false;
@@ -124,8 +137,8 @@ void CSoftwareImage::setMargins(s32 beforeX, s32 beforeY, s32 afterX, s32 afterY
 core::color CSoftwareImage::getPixel(u32 x, u32 y) const {
     if (x >= Size.Width || y >= Size.Height)
         return core::color(0);
-    return core::color(pixel::read(Data + static_cast<size_t>(y) * Pitch + static_cast<size_t>(x) * BytesPerPixel,
-                                   Format));
+    return core::color(
+        pixel::read(Data + static_cast<size_t>(y) * Pitch + static_cast<size_t>(x) * BytesPerPixel, Format));
 }
 
 void CSoftwareImage::setPixel(u32 x, u32 y, core::color c) {
@@ -159,8 +172,8 @@ bool CSoftwareImage::copyToScaling(void* target, s32 width, s32 height, ColorFor
     if (pitch == 0)
         pitch = static_cast<u32>(rowBytes);
     if (pitch < rowBytes) {
-        core::log(ELL_ERROR, "Refused to copy an image into rows of %u bytes: %d pixels need %zu", pitch, width,
-                  rowBytes);
+        core::log(
+            ELL_ERROR, "Refused to copy an image into rows of %u bytes: %d pixels need %zu", pitch, width, rowBytes);
         return false;
     }
     u8* out = static_cast<u8*>(target);
@@ -193,8 +206,8 @@ bool CSoftwareImage::copyToScaling(void* target, s32 width, s32 height, ColorFor
         f32 sourceX = 0.0f;
         for (s32 x = 0; x < width; ++x, sourceX += stepX, targetPixel += targetBytesPerPixel) {
             const u32 sx = static_cast<u32>(sourceX) < lastX ? static_cast<u32>(sourceX) : lastX;
-            converted &= CPixelFormatConverter::convertPixels(sourceRow + static_cast<size_t>(sx) * BytesPerPixel,
-                                                              Format, 1, targetPixel, format);
+            converted &= CPixelFormatConverter::convertPixels(
+                sourceRow + static_cast<size_t>(sx) * BytesPerPixel, Format, 1, targetPixel, format);
         }
     }
     return converted;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/math/Color.h"
 #include "core/math/Size2d.h"
-#include "core/Types.h"
 #include "core/math/Vector2d.h"
 #include "device/IContent.h"
 #include "video/ColorFormat.h"
@@ -37,8 +37,12 @@ public:
     // new u8[]) when deleteMemory is set - also when the image is refused, as
     // the buffer was handed over. Without it the image copies the buffer into
     // one of its own, which it always frees.
-    CSoftwareImage(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
-                   bool ownForeignMemory, bool deleteMemory = true);
+    CSoftwareImage(const SContentKey& key,
+                   ColorFormat format,
+                   const core::size2du& size,
+                   void* data,
+                   bool ownForeignMemory,
+                   bool deleteMemory = true);
 
     // An image of the source's size in the given format, converted from the
     // source with Blit (copy and convert). A missing or empty source gives a
@@ -53,8 +57,12 @@ public:
     // The constructors above, returning null (after the log line) instead of
     // a refused image. The result carries one reference for the caller.
     static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const core::size2du& size);
-    static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const core::size2du& size, void* data,
-                                  bool ownForeignMemory, bool deleteMemory = true);
+    static CSoftwareImage* create(const SContentKey& key,
+                                  ColorFormat format,
+                                  const core::size2du& size,
+                                  void* data,
+                                  bool ownForeignMemory,
+                                  bool deleteMemory = true);
     static CSoftwareImage* create(const SContentKey& key, ColorFormat format, const CSoftwareImage* source);
 
     // The byte count of an image, or 0 when it would be refused.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/io/ByteOrder.h"
 #include "core/Types.h"
+#include "core/io/ByteOrder.h"
 
 namespace qen {
 
@@ -25,9 +25,12 @@ constexpr u32 getBitsPerPixel(ColorFormat format) {
     switch (format) {
     case ColorFormat::A1R5G5B5:
     case ColorFormat::A4R4G4B4:
-    case ColorFormat::R5G6B5: return 16;
-    case ColorFormat::R8G8B8: return 24;
-    case ColorFormat::A8R8G8B8: return 32;
+    case ColorFormat::R5G6B5:
+        return 16;
+    case ColorFormat::R8G8B8:
+        return 24;
+    case ColorFormat::A8R8G8B8:
+        return 32;
     }
     return 0;
 }
@@ -59,7 +62,8 @@ constexpr u16 A8R8G8B8toA1R5G5B5(u32 k) {
 }
 
 constexpr u16 A8R8G8B8toA4R4G4B4(u32 k) {
-    return static_cast<u16>(((k >> 16) & 0xF000u) | ((k >> 12) & 0x0F00u) | ((k >> 8) & 0x00F0u) | ((k >> 4) & 0x000Fu));
+    return static_cast<u16>(((k >> 16) & 0xF000u) | ((k >> 12) & 0x0F00u) | ((k >> 8) & 0x00F0u) |
+                            ((k >> 4) & 0x000Fu));
 }
 
 constexpr u16 A8R8G8B8toR5G6B5(u32 k) {
@@ -69,12 +73,16 @@ constexpr u16 A8R8G8B8toR5G6B5(u32 k) {
 // The stored pixel at p as A8R8G8B8; 0 for a value that names no format.
 inline u32 read(const u8* p, ColorFormat format) {
     switch (format) {
-    case ColorFormat::A1R5G5B5: return A1R5G5B5toA8R8G8B8(core::readLE16(p));
-    case ColorFormat::A4R4G4B4: return A4R4G4B4toA8R8G8B8(core::readLE16(p));
-    case ColorFormat::R5G6B5: return R5G6B5toA8R8G8B8(core::readLE16(p));
+    case ColorFormat::A1R5G5B5:
+        return A1R5G5B5toA8R8G8B8(core::readLE16(p));
+    case ColorFormat::A4R4G4B4:
+        return A4R4G4B4toA8R8G8B8(core::readLE16(p));
+    case ColorFormat::R5G6B5:
+        return R5G6B5toA8R8G8B8(core::readLE16(p));
     case ColorFormat::R8G8B8:
         return 0xFF000000u | (static_cast<u32>(p[0]) << 16) | (static_cast<u32>(p[1]) << 8) | p[2];
-    case ColorFormat::A8R8G8B8: return core::readLE32(p);
+    case ColorFormat::A8R8G8B8:
+        return core::readLE32(p);
     }
     return 0;
 }
@@ -83,15 +91,23 @@ inline u32 read(const u8* p, ColorFormat format) {
 // names no format.
 inline void write(u8* p, ColorFormat format, u32 k) {
     switch (format) {
-    case ColorFormat::A1R5G5B5: core::writeLE16(p, A8R8G8B8toA1R5G5B5(k)); break;
-    case ColorFormat::A4R4G4B4: core::writeLE16(p, A8R8G8B8toA4R4G4B4(k)); break;
-    case ColorFormat::R5G6B5: core::writeLE16(p, A8R8G8B8toR5G6B5(k)); break;
+    case ColorFormat::A1R5G5B5:
+        core::writeLE16(p, A8R8G8B8toA1R5G5B5(k));
+        break;
+    case ColorFormat::A4R4G4B4:
+        core::writeLE16(p, A8R8G8B8toA4R4G4B4(k));
+        break;
+    case ColorFormat::R5G6B5:
+        core::writeLE16(p, A8R8G8B8toR5G6B5(k));
+        break;
     case ColorFormat::R8G8B8:
         p[0] = static_cast<u8>(k >> 16);
         p[1] = static_cast<u8>(k >> 8);
         p[2] = static_cast<u8>(k);
         break;
-    case ColorFormat::A8R8G8B8: core::writeLE32(p, k); break;
+    case ColorFormat::A8R8G8B8:
+        core::writeLE32(p, k);
+        break;
     }
 }
 

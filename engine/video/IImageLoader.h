@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/io/IReadFile.h"
 #include "core/containers/String.h"
+#include "core/io/IReadFile.h"
 #include "device/SContentKey.h"
 
 namespace qen {

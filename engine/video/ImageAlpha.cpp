@@ -18,14 +18,20 @@ bool mergeSeparateAlpha(CSoftwareImage* target, const CSoftwareImage* alpha, con
     const ColorFormat alphaFormat = alpha->getColorFormat();
     if (target->getColorFormat() != ColorFormat::A8R8G8B8 ||
         (alphaFormat != ColorFormat::R8G8B8 && alphaFormat != ColorFormat::A8R8G8B8)) {
-        core::log(ELL_WARNING, L"Alpha image of colour format %u ignored: %ls", static_cast<u32>(alphaFormat),
+        core::log(ELL_WARNING,
+                  L"Alpha image of colour format %u ignored: %ls",
+                  static_cast<u32>(alphaFormat),
                   fileName.c_str());
         return false;
     }
     if (alpha->getSize() != target->getSize()) {
-        core::log(ELL_WARNING, L"Alpha image of %u x %u pixels ignored for a %u x %u image: %ls",
-                  alpha->getSize().Width, alpha->getSize().Height, target->getSize().Width,
-                  target->getSize().Height, fileName.c_str());
+        core::log(ELL_WARNING,
+                  L"Alpha image of %u x %u pixels ignored for a %u x %u image: %ls",
+                  alpha->getSize().Width,
+                  alpha->getSize().Height,
+                  target->getSize().Width,
+                  target->getSize().Height,
+                  fileName.c_str());
         return false;
     }
     const u64 pixels = static_cast<u64>(target->getSize().Width) * target->getSize().Height;

@@ -46,9 +46,7 @@ bool isBuiltIn(s32 type) { return type >= 0 && type < BuiltInMaterialTypeCount; 
 
 } // namespace
 
-const char* getBuiltInMaterialTypeName(s32 type) {
-    return isBuiltIn(type) ? MaterialTypeRows[type].name : nullptr;
-}
+const char* getBuiltInMaterialTypeName(s32 type) { return isBuiltIn(type) ? MaterialTypeRows[type].name : nullptr; }
 
 bool hasOpenGLMaterialRenderer(s32 type) { return isBuiltIn(type) && MaterialTypeRows[type].openGL; }
 

@@ -77,14 +77,30 @@ void SVideoMaterial::setFlag(MaterialFlag flag, int value) {
     const bool on = byte != 0;
     const u32 used = getUsedLayerCount();
     switch (flag) {
-    case MaterialFlag::Wireframe: wireframe = on; break;
-    case MaterialFlag::PointCloud: pointCloud = on; break;
-    case MaterialFlag::GouraudShading: gouraudShading = on; break;
-    case MaterialFlag::Lighting: lighting = on; break;
-    case MaterialFlag::ZBuffer: zBuffer = byte; break;
-    case MaterialFlag::ZWriteEnable: zWriteEnable = on; break;
-    case MaterialFlag::BackfaceCulling: backfaceCulling = on; break;
-    case MaterialFlag::FrontfaceCulling: frontfaceCulling = on; break;
+    case MaterialFlag::Wireframe:
+        wireframe = on;
+        break;
+    case MaterialFlag::PointCloud:
+        pointCloud = on;
+        break;
+    case MaterialFlag::GouraudShading:
+        gouraudShading = on;
+        break;
+    case MaterialFlag::Lighting:
+        lighting = on;
+        break;
+    case MaterialFlag::ZBuffer:
+        zBuffer = byte;
+        break;
+    case MaterialFlag::ZWriteEnable:
+        zWriteEnable = on;
+        break;
+    case MaterialFlag::BackfaceCulling:
+        backfaceCulling = on;
+        break;
+    case MaterialFlag::FrontfaceCulling:
+        frontfaceCulling = on;
+        break;
     case MaterialFlag::BilinearFilter:
         for (u32 i = 0; i < used; ++i)
             textureLayers[i].bilinearFilter = on;
@@ -98,15 +114,25 @@ void SVideoMaterial::setFlag(MaterialFlag flag, int value) {
         for (SMaterialLayer& layer : textureLayers)
             layer.anisotropicFilter = on ? MaxAnisotropy : 0;
         break;
-    case MaterialFlag::FogEnable: fogEnable = on; break;
-    case MaterialFlag::NormalizeNormals: normalizeNormals = on; break;
+    case MaterialFlag::FogEnable:
+        fogEnable = on;
+        break;
+    case MaterialFlag::NormalizeNormals:
+        normalizeNormals = on;
+        break;
     case MaterialFlag::TextureWrap:
         for (u32 i = 0; i < used; ++i)
             textureLayers[i].wrapMode = byte;
         break;
-    case MaterialFlag::AntiAliasing: antiAliasing = on ? EAA_MULTISAMPLE : EAA_OFF; break;
-    case MaterialFlag::ColorMask: colorMask = on ? ECM_ALL : ECM_NONE; break;
-    case MaterialFlag::ColorMaterial: colorMaterial = on ? ECMM_DIFFUSE : ECMM_NONE; break;
+    case MaterialFlag::AntiAliasing:
+        antiAliasing = on ? EAA_MULTISAMPLE : EAA_OFF;
+        break;
+    case MaterialFlag::ColorMask:
+        colorMask = on ? ECM_ALL : ECM_NONE;
+        break;
+    case MaterialFlag::ColorMaterial:
+        colorMaterial = on ? ECMM_DIFFUSE : ECMM_NONE;
+        break;
     }
 }
 
@@ -128,10 +154,10 @@ bool SVideoMaterial::operator!=(const SVideoMaterial& b) const {
         return true;
     if (wireframe != b.wireframe || pointCloud != b.pointCloud || gouraudShading != b.gouraudShading ||
         lighting != b.lighting || zBuffer != b.zBuffer || zWriteEnable != b.zWriteEnable ||
-        backfaceCulling != b.backfaceCulling || frontfaceCulling != b.frontfaceCulling ||
-        fogEnable != b.fogEnable || normalizeNormals != b.normalizeNormals ||
-        additiveBlending != b.additiveBlending || antiAliasing != b.antiAliasing || colorMask != b.colorMask ||
-        layerCount != b.layerCount || colorMaterial != b.colorMaterial)
+        backfaceCulling != b.backfaceCulling || frontfaceCulling != b.frontfaceCulling || fogEnable != b.fogEnable ||
+        normalizeNormals != b.normalizeNormals || additiveBlending != b.additiveBlending ||
+        antiAliasing != b.antiAliasing || colorMask != b.colorMask || layerCount != b.layerCount ||
+        colorMaterial != b.colorMaterial)
         return true;
     for (u32 i = 0; i < getUsedLayerCount(); ++i)
         if (layersDiffer(textureLayers[i], b.textureLayers[i]))

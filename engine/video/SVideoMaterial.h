@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/math/Color.h"
 #include "core/math/Matrix4.h"
-#include "core/Types.h"
 #include "video/MaterialType.h"
 
 namespace qen {

@@ -26,8 +26,8 @@
 #include <vector>
 
 using namespace qen;
-using qen::core::stringw;
 using qen::bench::PairTimer;
+using qen::core::stringw;
 
 namespace {
 
@@ -165,8 +165,10 @@ void CacheSharedHit(benchmark::State& state) {
     Data& d = data();
     PairTimer timer;
     for (auto _ : state) {
-        timer.run(state, [&] { requestAll(d.manager, kSharedType, d.ourPaths, false); },
-                  [&] { stdShareAll(d.stdShared, d.stdPaths); });
+        timer.run(
+            state,
+            [&] { requestAll(d.manager, kSharedType, d.ourPaths, false); },
+            [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
@@ -178,8 +180,10 @@ void CacheSharedHitRelative(benchmark::State& state) {
     Data& d = data();
     PairTimer timer;
     for (auto _ : state) {
-        timer.run(state, [&] { requestAll(d.manager, kSharedType, d.ourRelativePaths, true); },
-                  [&] { stdShareAll(d.stdShared, d.stdPaths); });
+        timer.run(
+            state,
+            [&] { requestAll(d.manager, kSharedType, d.ourRelativePaths, true); },
+            [&] { stdShareAll(d.stdShared, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
@@ -190,8 +194,10 @@ void CacheCloneHit(benchmark::State& state) {
     Data& d = data();
     PairTimer timer;
     for (auto _ : state) {
-        timer.run(state, [&] { requestAll(d.manager, kPrototypeType, d.ourPaths, false); },
-                  [&] { stdCloneAll(d.stdPrototypes, d.stdPaths); });
+        timer.run(
+            state,
+            [&] { requestAll(d.manager, kPrototypeType, d.ourPaths, false); },
+            [&] { stdCloneAll(d.stdPrototypes, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }

@@ -66,8 +66,15 @@ Bytes encodePng(const Bytes& rgb) {
         rows[y] = const_cast<u8*>(&rgb[static_cast<size_t>(y) * kSide * 3]);
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, appendBytes, noFlush);
-        png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png,
+                     info,
+                     kSide,
+                     kSide,
+                     8,
+                     PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_set_rows(png, info, rows.data());
         png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     }

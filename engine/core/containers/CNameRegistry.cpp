@@ -26,8 +26,7 @@ u32 CNameRegistry::getId(const core::stringc& name) { return Names.getId(name); 
 SNameId::SNameId(const core::stringc& name) : Id(CNameRegistry::instance().getId(name)) {}
 
 SNameId::SNameId(const c8* name)
-    : Id(name != nullptr ? CNameRegistry::instance().getId(core::stringc(name))
-                         : CNameRegistry::EmptyNameId) {}
+    : Id(name != nullptr ? CNameRegistry::instance().getId(core::stringc(name)) : CNameRegistry::EmptyNameId) {}
 
 bool SNameId::isEmpty() const { return Id == CNameRegistry::EmptyNameId; }
 

@@ -234,13 +234,9 @@ public:
 
     // Adds the key with a copy of `value`. A key already present keeps its
     // node and its stored value; `inserted` tells which happened.
-    InsertResult insert(const KeyType& key, const ValueType& value) {
-        return insertValue(key, value);
-    }
+    InsertResult insert(const KeyType& key, const ValueType& value) { return insertValue(key, value); }
 
-    InsertResult insert(const KeyType& key, ValueType&& value) {
-        return insertValue(key, std::move(value));
-    }
+    InsertResult insert(const KeyType& key, ValueType&& value) { return insertValue(key, std::move(value)); }
 
     // The key's value, added default-constructed when the key is absent.
     ValueType& operator[](const KeyType& key) {
@@ -250,9 +246,7 @@ public:
         return node->Value;
     }
 
-    Node* find(const KeyType& key) {
-        return const_cast<Node*>(static_cast<const map*>(this)->find(key));
-    }
+    Node* find(const KeyType& key) { return const_cast<Node*>(static_cast<const map*>(this)->find(key)); }
 
     const Node* find(const KeyType& key) const {
         const Node* node = Root;

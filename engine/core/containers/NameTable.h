@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
-#include "core/Types.h"
 
 namespace qen {
 namespace core {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
-#include "core/Types.h"
 
 #include <cstddef>
 #include <functional>
@@ -63,8 +63,8 @@ struct hash<qen::SNameId> {
 // read from a function-local static afterwards:
 //     if (property == QEN_NAME_ID("Position")) ...
 // Only string literals are accepted, so the static can never go stale.
-#define QEN_NAME_ID(literal)                                                                       \
-    ([]() -> ::qen::SNameId {                                                                      \
-        static const ::qen::SNameId cachedNameId("" literal);                                      \
-        return cachedNameId;                                                                       \
+#define QEN_NAME_ID(literal)                                                                                           \
+    ([]() -> ::qen::SNameId {                                                                                          \
+        static const ::qen::SNameId cachedNameId("" literal);                                                          \
+        return cachedNameId;                                                                                           \
     }())

@@ -20,8 +20,23 @@ constexpr u32 IntegerDigitsLimit = 429496719;
 // dropped, being far below a float's precision.
 constexpr u32 MaxFractionDigits = 16;
 constexpr f32 FractionScale[MaxFractionDigits + 1] = {
-    0.f,     1e-1f,  1e-2f,  1e-3f,  1e-4f,  1e-5f,  1e-6f,  1e-7f,  1e-8f,
-    1e-9f,   1e-10f, 1e-11f, 1e-12f, 1e-13f, 1e-14f, 1e-15f, 1e-16f,
+    0.f,
+    1e-1f,
+    1e-2f,
+    1e-3f,
+    1e-4f,
+    1e-5f,
+    1e-6f,
+    1e-7f,
+    1e-8f,
+    1e-9f,
+    1e-10f,
+    1e-11f,
+    1e-12f,
+    1e-13f,
+    1e-14f,
+    1e-15f,
+    1e-16f,
 };
 
 template <typename C>
@@ -182,8 +197,7 @@ u32 formatFloat(f64 value, c8* out) {
         out[0] = '0';
         return 1;
     }
-    u32 length = static_cast<u32>(written) < FloatTextCapacity ? static_cast<u32>(written)
-                                                                  : FloatTextCapacity - 1;
+    u32 length = static_cast<u32>(written) < FloatTextCapacity ? static_cast<u32>(written) : FloatTextCapacity - 1;
     if (std::memchr(out, '.', length) == nullptr) {
         return length; // "inf", "nan": nothing to trim
     }
@@ -198,21 +212,13 @@ u32 formatFloat(f64 value, c8* out) {
 
 } // namespace detail
 
-s32 toInt(const stringw& text) {
-    return toIntText(text.c_str());
-}
+s32 toInt(const stringw& text) { return toIntText(text.c_str()); }
 
-s32 toInt(const stringc& text) {
-    return toIntText(text.c_str());
-}
+s32 toInt(const stringc& text) { return toIntText(text.c_str()); }
 
-const wchar_t* parseFloat(const wchar_t* text, f32& out) {
-    return parseFloatText(text, out);
-}
+const wchar_t* parseFloat(const wchar_t* text, f32& out) { return parseFloatText(text, out); }
 
-const c8* parseFloat(const c8* text, f32& out) {
-    return parseFloatText(text, out);
-}
+const c8* parseFloat(const c8* text, f32& out) { return parseFloatText(text, out); }
 
 stringw formatThousands(s32 value, wchar_t separator) {
     constexpr s32 SmallestGrouped = 1000;
@@ -220,8 +226,7 @@ stringw formatThousands(s32 value, wchar_t separator) {
         return stringw(value);
     }
     c8 digits[detail::IntegerTextCapacity];
-    const u64 magnitude = value < 0 ? 0 - static_cast<u64>(static_cast<s64>(value))
-                                    : static_cast<u64>(value);
+    const u64 magnitude = value < 0 ? 0 - static_cast<u64>(static_cast<s64>(value)) : static_cast<u64>(value);
     const u32 count = detail::formatUnsigned(magnitude, digits);
 
     // Sign, digits and one separator per full group of three on the left.

@@ -201,8 +201,7 @@ public:
         if (static_cast<const void*>(text) == static_cast<const void*>(Characters)) {
             return;
         }
-        const u32 count = length < 0 ? detail::textLength(text)
-                                     : detail::textLength(text, static_cast<u32>(length));
+        const u32 count = length < 0 ? detail::textLength(text) : detail::textLength(text, static_cast<u32>(length));
         T* oldBlock = Characters;
         Used = count + 1;
         if (Allocated < Used) {
@@ -280,9 +279,13 @@ public:
     string& append(double value) { return append(string(value)); }
 
     template <typename B>
-    string& operator+=(const B* text) { return append(text); }
+    string& operator+=(const B* text) {
+        return append(text);
+    }
     template <typename B>
-    string& operator+=(const string<B>& other) { return append(other); }
+    string& operator+=(const string<B>& other) {
+        return append(other);
+    }
     string& operator+=(T character) { return append(character); }
     string& operator+=(int value) { return append(value); }
     string& operator+=(unsigned value) { return append(value); }
@@ -353,7 +356,9 @@ public:
         return false;
     }
     template <typename B>
-    bool operator!=(const B* text) const { return !(*this == text); }
+    bool operator!=(const B* text) const {
+        return !(*this == text);
+    }
 
     // Map-key order: the first differing character decides (narrow ones as
     // signed bytes); a prefix sorts before the longer text.
@@ -514,8 +519,7 @@ public:
         }
         const u32 available = size() - index;
         const u32 removed = static_cast<u32>(count) < available ? static_cast<u32>(count) : available;
-        std::memmove(Characters + index, Characters + index + removed,
-                     (Used - index - removed) * sizeof(T));
+        std::memmove(Characters + index, Characters + index + removed, (Used - index - removed) * sizeof(T));
         Used -= removed;
     }
 

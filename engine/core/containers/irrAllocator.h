@@ -13,9 +13,7 @@ namespace core {
 template <typename T>
 class irrAllocator {
 public:
-    T* allocate(std::size_t count) {
-        return static_cast<T*>(::operator new(count * sizeof(T)));
-    }
+    T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T))); }
 
     void deallocate(T* block) { ::operator delete(block); }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/properties/Reflection.h"
 #include "core/events/EventTypes.h"
+#include "core/properties/Reflection.h"
 
 namespace qen {
 
@@ -45,7 +45,7 @@ const T* eventCast(const CEvent* event) {
 // The reflection block of an event class: the class name text shared by all
 // events, the own type id, then the ids of the ancestor families. Leaves the
 // class body in public access.
-#define QEN_EVENT_REFLECTION(...)                                                        \
-public:                                                                                  \
-    QEN_REFLECT_NAME(getClassName, L"#thisClassName")                                    \
+#define QEN_EVENT_REFLECTION(...)                                                                                      \
+public:                                                                                                                \
+    QEN_REFLECT_NAME(getClassName, L"#thisClassName")                                                                  \
     QEN_REFLECT_TYPE_ID(__VA_ARGS__)

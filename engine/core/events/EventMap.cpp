@@ -18,9 +18,7 @@ void EventMap::inherit(const EventMap& parent) {
         Rows.insert(it->getKey(), it->getValue());
 }
 
-EventHandlerFunction& EventMap::findOrInsert(u32 typeId) {
-    return Rows[typeId];
-}
+EventHandlerFunction& EventMap::findOrInsert(u32 typeId) { return Rows[typeId]; }
 
 EventHandlerFunction EventMap::find(u32 typeId) const {
     auto* node = Rows.find(typeId);

@@ -83,8 +83,7 @@ private:
 template <auto Method>
 SEventMapRow EventMap::row() {
     using Event = typename MethodTraits<decltype(Method)>::Event;
-    static_assert(Event::StaticTypeId != EET_ANY,
-                  "a method taking a plain CEvent needs an explicit row id");
+    static_assert(Event::StaticTypeId != EET_ANY, "a method taking a plain CEvent needs an explicit row id");
     return row<Method>(Event::StaticTypeId);
 }
 

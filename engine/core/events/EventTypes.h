@@ -7,13 +7,13 @@ namespace qen {
 // Category bits: every event carries one, every receiver a mask of the ones it
 // wants. An event is offered to a receiver only when the two share a bit.
 enum E_EVENT_CATEGORY : u32 {
-    EEC_DRIVER = 1,        // video and audio driver changes
-    EEC_SYSTEM_FLOW = 2,   // update, render, activation
+    EEC_DRIVER = 1,      // video and audio driver changes
+    EEC_SYSTEM_FLOW = 2, // update, render, activation
     EEC_KEYBOARD = 4,
     EEC_MOUSE = 8,
-    EEC_NODE = 32,         // node, control, list, tab and scene events
-    EEC_SOUND = 64,        // sound cue events
-    EEC_RESERVED = 128,    // wanted by every node, carried by no engine event
+    EEC_NODE = 32,      // node, control, list, tab and scene events
+    EEC_SOUND = 64,     // sound cue events
+    EEC_RESERVED = 128, // wanted by every node, carried by no engine event
     EEC_GAME = 4096
 };
 

@@ -30,17 +30,11 @@ IEventHandler::~IEventHandler() {
     PostHandlers.clear();
 }
 
-bool IEventHandler::onEvent(CEvent*) {
-    return false;
-}
+bool IEventHandler::onEvent(CEvent*) { return false; }
 
-bool IEventHandler::forwardToParent(u32, CEvent*) {
-    return false;
-}
+bool IEventHandler::forwardToParent(u32, CEvent*) { return false; }
 
-bool IEventHandler::forwardToChildren(u32, CEvent*) {
-    return false;
-}
+bool IEventHandler::forwardToChildren(u32, CEvent*) { return false; }
 
 void IEventHandler::addPreHandler(IEventHandler* listener) {
     if (listener)
@@ -52,13 +46,9 @@ void IEventHandler::addPostHandler(IEventHandler* listener) {
         PostHandlers.push_back(listener);
 }
 
-void IEventHandler::removePreHandler(IEventHandler* listener) {
-    removeFirst(PreHandlers, listener);
-}
+void IEventHandler::removePreHandler(IEventHandler* listener) { removeFirst(PreHandlers, listener); }
 
-void IEventHandler::removePostHandler(IEventHandler* listener) {
-    removeFirst(PostHandlers, listener);
-}
+void IEventHandler::removePostHandler(IEventHandler* listener) { removeFirst(PostHandlers, listener); }
 
 bool IEventHandler::dispatchThroughMap(const EventMap& map, CEvent* event) {
     if (!event)

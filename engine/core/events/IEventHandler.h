@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
+#include "core/containers/Array.h"
 #include "core/events/CEvent.h"
 
 namespace qen {

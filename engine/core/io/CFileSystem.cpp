@@ -1,18 +1,18 @@
 #include "core/io/CFileSystem.h"
 
+#include "core/CEngineServices.h"
+#include "core/Log.h"
+#include "core/io/CMemoryFile.h"
+#include "core/io/CMemoryReadWriteFile.h"
+#include "core/io/CReadFile.h"
+#include "core/io/CWriteFile.h"
+#include "core/io/Path.h"
 #include "core/io/archives/CArchiveLoaderMount.h"
 #include "core/io/archives/CArchiveLoaderQCA.h"
 #include "core/io/archives/CArchiveLoaderZip.h"
-#include "core/CEngineServices.h"
-#include "core/io/CMemoryFile.h"
-#include "core/io/CMemoryReadWriteFile.h"
 #include "core/math/CRandomGenerator.h"
-#include "core/io/CReadFile.h"
-#include "core/io/CWriteFile.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "core/Log.h"
-#include "core/io/Path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -143,9 +143,7 @@ IWriteFile* CFileSystem::createMemoryFile(const core::stringw& name, u32 blockSi
     return new CMemoryReadWriteFile(name, blockSize);
 }
 
-IWriteFile* CFileSystem::openWrite(const core::stringw& path, bool append) {
-    return CWriteFile::create(path, append);
-}
+IWriteFile* CFileSystem::openWrite(const core::stringw& path, bool append) { return CWriteFile::create(path, append); }
 
 IFileArchive* CFileSystem::addArchive(const core::stringw& path, const c8* password) {
     IFileArchive* archive = nullptr;
@@ -201,13 +199,9 @@ void CFileSystem::removeArchive(IFileArchive* archive) {
     archive->releaseRef();
 }
 
-u32 CFileSystem::getArchiveCount() const {
-    return Archives.size();
-}
+u32 CFileSystem::getArchiveCount() const { return Archives.size(); }
 
-IFileArchive* CFileSystem::getArchive(u32 index) const {
-    return index < Archives.size() ? Archives[index] : nullptr;
-}
+IFileArchive* CFileSystem::getArchive(u32 index) const { return index < Archives.size() ? Archives[index] : nullptr; }
 
 void CFileSystem::addArchiveLoader(IArchiveLoader* loader) {
     if (loader)
@@ -238,32 +232,18 @@ IXMLWriter* CFileSystem::createXMLWriter(const core::stringw& path) {
     return writer;
 }
 
-IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file) {
-    return new CXMLWriter(file);
-}
+IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file) { return new CXMLWriter(file); }
 
-void CFileSystem::setUserFolder(const core::stringw& path) {
-    UserFolder = path;
-}
+void CFileSystem::setUserFolder(const core::stringw& path) { UserFolder = path; }
 
-core::stringw CFileSystem::getUserFolder() const {
-    return UserFolder;
-}
+core::stringw CFileSystem::getUserFolder() const { return UserFolder; }
 
-void CFileSystem::setCommonFolder(const core::stringw& path) {
-    CommonFolder = path;
-}
+void CFileSystem::setCommonFolder(const core::stringw& path) { CommonFolder = path; }
 
-core::stringw CFileSystem::getCommonFolder() const {
-    return CommonFolder;
-}
+core::stringw CFileSystem::getCommonFolder() const { return CommonFolder; }
 
-void CFileSystem::setTempFolder(const core::stringw& path) {
-    TempFolder = path;
-}
+void CFileSystem::setTempFolder(const core::stringw& path) { TempFolder = path; }
 
-core::stringw CFileSystem::getTempFolder() const {
-    return TempFolder;
-}
+core::stringw CFileSystem::getTempFolder() const { return TempFolder; }
 
 } // namespace qen

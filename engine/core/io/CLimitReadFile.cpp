@@ -7,8 +7,7 @@
 
 namespace qen {
 
-CLimitReadFile::CLimitReadFile(IReadFile* source, s64 start, s64 size, const core::stringw& name)
-    : FileName(name) {
+CLimitReadFile::CLimitReadFile(IReadFile* source, s64 start, s64 size, const core::stringw& name) : FileName(name) {
     if (!source)
         return;
     File.share(source);

@@ -7,9 +7,7 @@
 namespace qen {
 
 CMemoryFile::CMemoryFile(void* data, s64 size, const core::stringw& name, bool deleteWhenDropped)
-    : Buffer(data),
-      Len(data != nullptr && size > 0 ? size : 0),
-      FileName(name),
+    : Buffer(data), Len(data != nullptr && size > 0 ? size : 0), FileName(name),
       DeleteMemoryWhenDropped(deleteWhenDropped) {}
 
 CMemoryFile::~CMemoryFile() {

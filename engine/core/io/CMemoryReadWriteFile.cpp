@@ -1,7 +1,7 @@
 #include "core/io/CMemoryReadWriteFile.h"
 
-#include "core/io/FileTransfer.h"
 #include "core/Log.h"
+#include "core/io/FileTransfer.h"
 
 #include <cstring>
 #include <limits>
@@ -53,8 +53,8 @@ s32 CMemoryReadWriteFile::write(const void* buffer, u32 count) {
         return 0;
     s64 end = 0;
     if (__builtin_add_overflow(Pos, static_cast<s64>(n), &end) || !reserveBlocks(end)) {
-        core::log(core::ELL_ERROR, "Not enough memory for write data in virtualFile %s",
-                  core::stringc(FileName).c_str());
+        core::log(
+            core::ELL_ERROR, "Not enough memory for write data in virtualFile %s", core::stringc(FileName).c_str());
         return 0;
     }
     const u8* from = static_cast<const u8*>(buffer);

@@ -13,8 +13,6 @@ CMountedReadFile* CMountedReadFile::create(const core::stringw& fullPath, const 
 CMountedReadFile::CMountedReadFile(const core::stringw& fullPath, const core::stringw& displayName)
     : CReadFile(fullPath), DisplayName(displayName) {}
 
-const core::stringw& CMountedReadFile::getFileName() const {
-    return DisplayName;
-}
+const core::stringw& CMountedReadFile::getFileName() const { return DisplayName; }
 
 } // namespace qen

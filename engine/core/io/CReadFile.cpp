@@ -32,9 +32,7 @@ s32 CReadFile::read(void* buffer, u32 count) {
     return static_cast<s32>(std::fread(buffer, 1, core::clampFileTransfer(count), File));
 }
 
-bool CReadFile::seek(s64 position, bool relative) {
-    return File && disk::seek(File, position, relative);
-}
+bool CReadFile::seek(s64 position, bool relative) { return File && disk::seek(File, position, relative); }
 
 s64 CReadFile::getSize() const { return FileSize; }
 

@@ -32,9 +32,7 @@ s32 CWriteFile::write(const void* buffer, u32 count) {
     return static_cast<s32>(std::fwrite(buffer, 1, core::clampFileTransfer(count), File));
 }
 
-bool CWriteFile::seek(s64 position, bool relative) {
-    return File && disk::seek(File, position, relative);
-}
+bool CWriteFile::seek(s64 position, bool relative) { return File && disk::seek(File, position, relative); }
 
 s64 CWriteFile::getPos() const { return File ? disk::tell(File) : 0; }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/io/IReadFile.h"
 #include "core/Types.h"
+#include "core/io/IReadFile.h"
 
 namespace qen {
 namespace core {
@@ -10,9 +10,7 @@ namespace core {
 // returns always fits its signed 32-bit result. Bigger requests are cut.
 inline constexpr u32 MaxFileTransfer = 0x7FFFFFFF;
 
-inline u32 clampFileTransfer(u32 count) {
-    return count < MaxFileTransfer ? count : MaxFileTransfer;
-}
+inline u32 clampFileTransfer(u32 count) { return count < MaxFileTransfer ? count : MaxFileTransfer; }
 
 // `count` cut to the bytes left between `position` and `end` and to one
 // call's limit; 0 at or past the end.

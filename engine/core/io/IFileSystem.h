@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/io/archives/IArchiveLoader.h"
-#include "core/io/archives/IFileArchive.h"
+#include "core/Types.h"
+#include "core/containers/String.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
+#include "core/io/archives/IArchiveLoader.h"
+#include "core/io/archives/IFileArchive.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/containers/String.h"
-#include "core/Types.h"
 
 namespace qen {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 
 namespace qen {
 

@@ -144,9 +144,7 @@ stringc toSystemPath(const stringw& path) { return stringc(path); }
 
 stringw fromSystemPath(const c8* path) { return stringw(path); }
 
-bool changeWorkingDirectory(const stringw& path) {
-    return chdir(toSystemPath(path).c_str()) == 0;
-}
+bool changeWorkingDirectory(const stringw& path) { return chdir(toSystemPath(path).c_str()) == 0; }
 
 stringw getWorkingDirectory() {
     c8 buffer[WorkingDirectoryBufferSize];

@@ -23,9 +23,7 @@ constexpr f32 InverseTwoPow32 = 1.0f / 4294967296.0f;
 
 } // namespace
 
-CRandomGenerator::CRandomGenerator() : W(DefaultW), Z(DefaultZ) {
-    seedTwister(DefaultSeed);
-}
+CRandomGenerator::CRandomGenerator() : W(DefaultW), Z(DefaultZ) { seedTwister(DefaultSeed); }
 
 void CRandomGenerator::seed(u32 s) {
     seedTwister(s);

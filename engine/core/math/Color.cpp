@@ -21,8 +21,10 @@ u32 blendChannel(u32 from, u32 to, f32 t) {
 } // namespace
 
 color color::getInterpolated(const color& to, f32 t) const {
-    return color(blendChannel(getAlpha(), to.getAlpha(), t), blendChannel(getRed(), to.getRed(), t),
-                 blendChannel(getGreen(), to.getGreen(), t), blendChannel(getBlue(), to.getBlue(), t));
+    return color(blendChannel(getAlpha(), to.getAlpha(), t),
+                 blendChannel(getRed(), to.getRed(), t),
+                 blendChannel(getGreen(), to.getGreen(), t),
+                 blendChannel(getBlue(), to.getBlue(), t));
 }
 
 const color& whiteColor() {

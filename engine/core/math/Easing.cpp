@@ -118,9 +118,7 @@ f32 easeExponentialInOut(f32 t, f32 b, f32 c) {
     return b + half * (2.0f - powerOfTwo(-10.0f * (d - 1.0f)));
 }
 
-f32 easeSineIn(f32 t, f32 b, f32 c) {
-    return static_cast<f32>(b + c - c * std::cos(static_cast<f64>(t * HalfPi)));
-}
+f32 easeSineIn(f32 t, f32 b, f32 c) { return static_cast<f32>(b + c - c * std::cos(static_cast<f64>(t * HalfPi))); }
 
 f32 easeSineOut(f32 t, f32 b, f32 c) { return b + c * std::sin(t * HalfPi); }
 
@@ -194,9 +192,7 @@ f32 easeBounceInOut(f32 t, f32 b, f32 c) {
     return (c + easeBounceOut(d - 1.0f, 0.0f, c)) * 0.5f + b;
 }
 
-f32 easeBackIn(f32 t, f32 b, f32 c) {
-    return c * t * t * (BackOvershootPlusOne * t - BackOvershoot) + b;
-}
+f32 easeBackIn(f32 t, f32 b, f32 c) { return c * t * t * (BackOvershootPlusOne * t - BackOvershoot) + b; }
 
 f32 easeBackOut(f32 t, f32 b, f32 c) {
     const f32 v = t - 1.0f;
@@ -215,14 +211,12 @@ namespace {
 
 // Indexed by EEasingCurve.
 constexpr EasingFunction Curves[EEC_COUNT] = {
-    easeLinear,           easeQuadraticIn,    easeQuadraticOut,   easeQuadraticInOut,
-    easeCubicIn,          easeCubicOut,       easeCubicInOut,     easeQuarticIn,
-    easeQuarticOut,       easeQuarticInOut,   easeQuinticIn,      easeQuinticOut,
-    easeQuinticInOut,     easeExponentialIn,  easeExponentialOut, easeExponentialInOut,
-    easeSineIn,           easeSineOut,        easeSineInOut,      easeCircularIn,
-    easeCircularOut,      easeCircularInOut,  easeElasticIn,      easeElasticOut,
-    easeElasticInOut,     easeBounceIn,       easeBounceOut,      easeBounceInOut,
-    easeBackIn,           easeBackOut,        easeBackInOut,
+    easeLinear,       easeQuadraticIn,   easeQuadraticOut,   easeQuadraticInOut,   easeCubicIn,   easeCubicOut,
+    easeCubicInOut,   easeQuarticIn,     easeQuarticOut,     easeQuarticInOut,     easeQuinticIn, easeQuinticOut,
+    easeQuinticInOut, easeExponentialIn, easeExponentialOut, easeExponentialInOut, easeSineIn,    easeSineOut,
+    easeSineInOut,    easeCircularIn,    easeCircularOut,    easeCircularInOut,    easeElasticIn, easeElasticOut,
+    easeElasticInOut, easeBounceIn,      easeBounceOut,      easeBounceInOut,      easeBackIn,    easeBackOut,
+    easeBackInOut,
 };
 
 } // namespace

@@ -155,7 +155,8 @@ matrix4& matrix4::operator*=(const matrix4& other) {
 }
 
 vector3df matrix4::transformVect(const vector3df& p) const {
-    return vector3df(M[0] * p.x + M[4] * p.y + M[8] * p.z + M[12], M[1] * p.x + M[5] * p.y + M[9] * p.z + M[13],
+    return vector3df(M[0] * p.x + M[4] * p.y + M[8] * p.z + M[12],
+                     M[1] * p.x + M[5] * p.y + M[9] * p.z + M[13],
                      M[2] * p.x + M[6] * p.y + M[10] * p.z + M[14]);
 }
 
@@ -201,8 +202,8 @@ bool matrix4::getInverse(matrix4& out) const {
 
 bool matrix4::getInverse2D(matrix4& out) const {
     const f32 h = M[15] - M[11] * M[14];
-    const f32 det = (M[0] * M[5] - M[1] * M[4]) * h + (M[0] * M[7] - M[3] * M[4]) * M[13] -
-                    (M[1] * M[7] - M[3] * M[5]) * M[12];
+    const f32 det =
+        (M[0] * M[5] - M[1] * M[4]) * h + (M[0] * M[7] - M[3] * M[4]) * M[13] - (M[1] * M[7] - M[3] * M[5]) * M[12];
     if (!(std::fabs(det) > kSingularDeterminant))
         return false;
     const f32 d = 1.0f / det;

@@ -31,9 +31,7 @@ public:
 
     // Half-open test: the upper-left edges belong to the rectangle, the
     // lower-right ones to its neighbour, so tiled rectangles never share a pixel.
-    bool isPointInside(const vector2d<T>& p) const {
-        return p.x >= x1 && p.x < x2 && p.y >= y1 && p.y < y2;
-    }
+    bool isPointInside(const vector2d<T>& p) const { return p.x >= x1 && p.x < x2 && p.y >= y1 && p.y < y2; }
 
     // Swaps the corners' coordinates where needed so that the rectangle is valid.
     void repair() {

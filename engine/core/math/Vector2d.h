@@ -36,9 +36,21 @@ public:
     vector2d operator-(const vector2d& o) const { return vector2d(x - o.x, y - o.y); }
     vector2d operator-() const { return vector2d(-x, -y); }
     vector2d operator*(T s) const { return vector2d(x * s, y * s); }
-    vector2d& operator+=(const vector2d& o) { x += o.x; y += o.y; return *this; }
-    vector2d& operator-=(const vector2d& o) { x -= o.x; y -= o.y; return *this; }
-    vector2d& operator*=(T s) { x *= s; y *= s; return *this; }
+    vector2d& operator+=(const vector2d& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    vector2d& operator-=(const vector2d& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    vector2d& operator*=(T s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
 
     // Exact comparison; use equals() where rounding may have crept in.
     bool operator==(const vector2d& o) const { return x == o.x && y == o.y; }

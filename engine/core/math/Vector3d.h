@@ -33,9 +33,24 @@ public:
     vector3d operator-(const vector3d& o) const { return vector3d(x - o.x, y - o.y, z - o.z); }
     vector3d operator-() const { return vector3d(-x, -y, -z); }
     vector3d operator*(T s) const { return vector3d(x * s, y * s, z * s); }
-    vector3d& operator+=(const vector3d& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    vector3d& operator-=(const vector3d& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    vector3d& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
+    vector3d& operator+=(const vector3d& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    vector3d& operator-=(const vector3d& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    vector3d& operator*=(T s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
 
     // Exact comparison; use equals() where rounding may have crept in.
     bool operator==(const vector3d& o) const { return x == o.x && y == o.y && z == o.z; }

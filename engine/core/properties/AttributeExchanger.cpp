@@ -1,7 +1,7 @@
 #include "core/properties/AttributeExchanger.h"
 
-#include "core/properties/CProperties.h"
 #include "core/Log.h"
+#include "core/properties/CProperties.h"
 #include "core/properties/PropertyContainer.h"
 
 namespace qen {
@@ -10,15 +10,16 @@ void AttributeExchanger::writeProperties(CProperties&) const {}
 
 void AttributeExchanger::readProperties(const CProperties&) {}
 
-u32 writeChangedProperties(const PropertyContainer& object, const PropertyContainer& defaults,
-                           CProperties& out) {
+u32 writeChangedProperties(const PropertyContainer& object, const PropertyContainer& defaults, CProperties& out) {
     const PropertyTable& table = object.getPropertyTable();
     // Defaults of another class mean a class in the chain did not declare
     // its own exchange; its changed defaults would go unsaved or be saved
     // needlessly, so say so once per call.
     if (&defaults.getPropertyTable() != &table)
-        core::log(ELL_WARNING, "Saving %u properties against the defaults of another class (%u rows)",
-                  table.size(), defaults.getPropertyTable().size());
+        core::log(ELL_WARNING,
+                  "Saving %u properties against the defaults of another class (%u rows)",
+                  table.size(),
+                  defaults.getPropertyTable().size());
     u32 written = 0;
     for (const SPropertyDescriptor& row : table) {
         if (!row.getter)

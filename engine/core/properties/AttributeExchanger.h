@@ -26,8 +26,7 @@ public:
 // differs from the same row on `defaults`, a freshly constructed object of
 // the same class; returns how many were written. Rows whose getter gives
 // null are skipped.
-u32 writeChangedProperties(const PropertyContainer& object, const PropertyContainer& defaults,
-                           CProperties& out);
+u32 writeChangedProperties(const PropertyContainer& object, const PropertyContainer& defaults, CProperties& out);
 
 // Calls the setter of each row whose name `in` holds, with that value (a
 // value of the wrong class or null gives the row's zero value); returns how
@@ -49,10 +48,8 @@ const T& defaultInstance() {
 // saving only what differs from a default-constructed object of the class.
 // Every class of such a chain states it, so that each compares with its own
 // defaults (a derived class may start from other values than its parent).
-#define QEN_EXCHANGE_BY_TABLE()                                                          \
-    void writeProperties(::qen::CProperties& out) const override {                       \
-        ::qen::writeChangedProperties(*this, ::qen::defaultInstance<Self>(), out);       \
-    }                                                                                    \
-    void readProperties(const ::qen::CProperties& in) override {                         \
-        ::qen::readPresentProperties(*this, in);                                         \
-    }
+#define QEN_EXCHANGE_BY_TABLE()                                                                                        \
+    void writeProperties(::qen::CProperties& out) const override {                                                     \
+        ::qen::writeChangedProperties(*this, ::qen::defaultInstance<Self>(), out);                                     \
+    }                                                                                                                  \
+    void readProperties(const ::qen::CProperties& in) override { ::qen::readPresentProperties(*this, in); }

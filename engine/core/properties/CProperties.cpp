@@ -1,11 +1,11 @@
 #include "core/properties/CProperties.h"
 
 #include "core/CEngineServices.h"
+#include "core/Log.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataFactory.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/Log.h"
 
 namespace qen {
 
@@ -173,7 +173,9 @@ void CProperties::readEntry(IXMLReader* reader) {
         add(name, value.get());
 }
 
-bool CProperties::writeXml(IXMLWriter* writer, bool writeHeader, const core::stringw& elementName,
+bool CProperties::writeXml(IXMLWriter* writer,
+                           bool writeHeader,
+                           const core::stringw& elementName,
                            bool writeEnclosingElement) const {
     if (!writer)
         return false;

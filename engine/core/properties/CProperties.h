@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
-#include "core/math/Color.h"
-#include "core/properties/IPropertyData.h"
+#include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
+#include "core/math/Color.h"
 #include "core/math/Vector2d.h"
 #include "core/math/Vector3d.h"
+#include "core/properties/IPropertyData.h"
 #include "core/refptr.h"
 
 namespace qen {
@@ -96,7 +96,9 @@ public:
     // Writes every entry with a value, each followed by a line break, inside
     // an element named `elementName` ("Properties" when empty) when asked,
     // after the XML header when asked. False without a writer.
-    bool writeXml(IXMLWriter* writer, bool writeHeader = false, const core::stringw& elementName = core::stringw(),
+    bool writeXml(IXMLWriter* writer,
+                  bool writeHeader = false,
+                  const core::stringw& elementName = core::stringw(),
                   bool writeEnclosingElement = true) const;
 
 private:

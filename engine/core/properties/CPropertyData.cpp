@@ -126,9 +126,7 @@ bool withinTolerance(f32 mine, f32 theirs) {
 
 bool hasCurve(u32 easing) { return easing < static_cast<u32>(EEC_COUNT); }
 
-f32 ease(u32 easing, f32 t, f32 from, f32 to) {
-    return easeByIndex(static_cast<s32>(easing), t, from, to - from);
-}
+f32 ease(u32 easing, f32 t, f32 from, f32 to) { return easeByIndex(static_cast<s32>(easing), t, from, to - from); }
 
 } // namespace
 
@@ -326,8 +324,7 @@ bool CPropertyDataVector2d::interpolate(const IPropertyData* to, IPropertyData* 
     return true;
 }
 
-bool CPropertyDataVector2d::interpolateEased(const IPropertyData* to, IPropertyData* out, u32 easing,
-                                             f32 t) const {
+bool CPropertyDataVector2d::interpolateEased(const IPropertyData* to, IPropertyData* out, u32 easing, f32 t) const {
     const auto* end = propertyCast<CPropertyDataVector2d>(to);
     auto* result = propertyCast<CPropertyDataVector2d>(out);
     if (!end || !result || !hasCurve(easing))
@@ -368,18 +365,17 @@ bool CPropertyDataVector3d::interpolate(const IPropertyData* to, IPropertyData* 
     auto* result = propertyCast<CPropertyDataVector3d>(out);
     if (!end || !result)
         return false;
-    result->value.set(lerp(value.x, end->value.x, t), lerp(value.y, end->value.y, t),
-                      lerp(value.z, end->value.z, t));
+    result->value.set(lerp(value.x, end->value.x, t), lerp(value.y, end->value.y, t), lerp(value.z, end->value.z, t));
     return true;
 }
 
-bool CPropertyDataVector3d::interpolateEased(const IPropertyData* to, IPropertyData* out, u32 easing,
-                                             f32 t) const {
+bool CPropertyDataVector3d::interpolateEased(const IPropertyData* to, IPropertyData* out, u32 easing, f32 t) const {
     const auto* end = propertyCast<CPropertyDataVector3d>(to);
     auto* result = propertyCast<CPropertyDataVector3d>(out);
     if (!end || !result || !hasCurve(easing))
         return false;
-    result->value.set(ease(easing, t, value.x, end->value.x), ease(easing, t, value.y, end->value.y),
+    result->value.set(ease(easing, t, value.x, end->value.x),
+                      ease(easing, t, value.y, end->value.y),
                       ease(easing, t, value.z, end->value.z));
     return true;
 }
@@ -419,8 +415,8 @@ bool CPropertyDataRect::interpolate(const IPropertyData* to, IPropertyData* out,
     if (!end || !result)
         return false;
     const core::rectf& e = end->value;
-    result->value = core::rectf(lerp(value.x1, e.x1, t), lerp(value.y1, e.y1, t), lerp(value.x2, e.x2, t),
-                                lerp(value.y2, e.y2, t));
+    result->value =
+        core::rectf(lerp(value.x1, e.x1, t), lerp(value.y1, e.y1, t), lerp(value.x2, e.x2, t), lerp(value.y2, e.y2, t));
     return true;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "core/math/Color.h"
-#include "core/properties/IPropertyData.h"
-#include "core/math/Rect.h"
 #include "core/containers/String.h"
+#include "core/math/Color.h"
+#include "core/math/Rect.h"
 #include "core/math/Vector2d.h"
 #include "core/math/Vector3d.h"
+#include "core/properties/IPropertyData.h"
 
 namespace qen {
 

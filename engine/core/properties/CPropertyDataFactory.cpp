@@ -1,8 +1,8 @@
 #include "core/properties/CPropertyDataFactory.h"
 
+#include "core/Log.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataProperties.h"
-#include "core/Log.h"
 
 namespace qen {
 

@@ -26,9 +26,7 @@ void IPropertyData::writeXml(IXMLWriter* writer, const core::stringc& name) cons
     writer->writeElement(getTypeName().c_str(), true, L"Name", wideName.c_str(), L"Value", text.c_str());
 }
 
-core::stringc propertyValueToString(const IPropertyData* value) {
-    return value ? value->toString() : core::stringc();
-}
+core::stringc propertyValueToString(const IPropertyData* value) { return value ? value->toString() : core::stringc(); }
 
 core::stringw propertyValueToStringW(const IPropertyData* value) {
     return value ? value->toStringW() : core::stringw();

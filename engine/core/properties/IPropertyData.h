@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/properties/Reflection.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
+#include "core/properties/Reflection.h"
 
 namespace qen {
 
@@ -110,8 +110,8 @@ core::stringw propertyValueToStringW(const IPropertyData* value);
 //
 //   class CPropertyDataInt : public IPropertyData {
 //       QEN_PROPERTY_DATA_REFLECTION(EPT_INT, L"int", L"CPropertyDataInt")
-#define QEN_PROPERTY_DATA_REFLECTION(typeId, typeName, className)                         \
-public:                                                                                  \
-    QEN_REFLECT_NAME(getTypeName, typeName)                                              \
-    QEN_REFLECT_NAME(getClassName, className)                                            \
+#define QEN_PROPERTY_DATA_REFLECTION(typeId, typeName, className)                                                      \
+public:                                                                                                                \
+    QEN_REFLECT_NAME(getTypeName, typeName)                                                                            \
+    QEN_REFLECT_NAME(getClassName, className)                                                                          \
     QEN_REFLECT_TYPE_ID(typeId)

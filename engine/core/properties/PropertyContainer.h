@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/containers/String.h"
 #include "core/properties/IPropertyData.h"
 #include "core/properties/PropertyValueTraits.h"
-#include "core/containers/String.h"
 #include "core/refptr.h"
 
 #include <initializer_list>
@@ -179,15 +179,15 @@ constexpr SPropertyRow removedPropertyRow(const c8* name) { return {name, nullpt
 // not be overloaded (its address has to be unambiguous); a setter may return
 // anything, which is ignored. Declares Self and Super and
 // leaves the class body in public access.
-#define QEN_PROPERTY_TABLE(Class, Parent, ...)                                            \
-public:                                                                                  \
-    using Self = Class;                                                                  \
-    using Super = Parent;                                                                \
-    static const ::qen::PropertyTable& staticPropertyTable() {                           \
-        static const ::qen::PropertyTable reflectedTable =                               \
-            ::qen::buildPropertyTable(Super::staticPropertyTable(), {__VA_ARGS__});      \
-        return reflectedTable;                                                           \
-    }                                                                                    \
+#define QEN_PROPERTY_TABLE(Class, Parent, ...)                                                                         \
+public:                                                                                                                \
+    using Self = Class;                                                                                                \
+    using Super = Parent;                                                                                              \
+    static const ::qen::PropertyTable& staticPropertyTable() {                                                         \
+        static const ::qen::PropertyTable reflectedTable =                                                             \
+            ::qen::buildPropertyTable(Super::staticPropertyTable(), {__VA_ARGS__});                                    \
+        return reflectedTable;                                                                                         \
+    }                                                                                                                  \
     const ::qen::PropertyTable& getPropertyTable() const override { return staticPropertyTable(); }
 
 // One row: the property name (a narrow literal), the setter and the getter
@@ -200,11 +200,11 @@ public:                                                                         
 
 // Names, type id, ancestry and property table of a class in one block; see
 // QEN_REFLECT_CLASS and QEN_PROPERTY_TABLE.
-#define QEN_REFLECTIVE_CLASS(Class, Parent, typeId, name, ...)                            \
-    QEN_REFLECT_CLASS(Parent, typeId, name)                                              \
+#define QEN_REFLECTIVE_CLASS(Class, Parent, typeId, name, ...)                                                         \
+    QEN_REFLECT_CLASS(Parent, typeId, name)                                                                            \
     QEN_PROPERTY_TABLE(Class, Parent, __VA_ARGS__)
 
 // The same for a family's root class: its table starts from the empty one.
-#define QEN_REFLECTIVE_ROOT(Class, typeId, name, ...)                                     \
-    QEN_REFLECT_ROOT_CLASS(typeId, name)                                                 \
+#define QEN_REFLECTIVE_ROOT(Class, typeId, name, ...)                                                                  \
+    QEN_REFLECT_ROOT_CLASS(typeId, name)                                                                               \
     QEN_PROPERTY_TABLE(Class, ::qen::PropertyContainer, __VA_ARGS__)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/properties/CPropertyData.h"
 #include "core/containers/SNameId.h"
+#include "core/properties/CPropertyData.h"
 #include "core/refptr.h"
 
 #include <type_traits>
@@ -44,18 +44,15 @@ struct PropertyValueTraits<core::color> : PlainPropertyValueTraits<core::color, 
 template <>
 struct PropertyValueTraits<core::colorf> : PlainPropertyValueTraits<core::colorf, CPropertyDataColorf> {};
 template <>
-struct PropertyValueTraits<core::vector2df>
-    : PlainPropertyValueTraits<core::vector2df, CPropertyDataVector2d> {};
+struct PropertyValueTraits<core::vector2df> : PlainPropertyValueTraits<core::vector2df, CPropertyDataVector2d> {};
 template <>
-struct PropertyValueTraits<core::vector3df>
-    : PlainPropertyValueTraits<core::vector3df, CPropertyDataVector3d> {};
+struct PropertyValueTraits<core::vector3df> : PlainPropertyValueTraits<core::vector3df, CPropertyDataVector3d> {};
 template <>
 struct PropertyValueTraits<core::rectf> : PlainPropertyValueTraits<core::rectf, CPropertyDataRect> {};
 template <>
 struct PropertyValueTraits<core::stringc> : PlainPropertyValueTraits<core::stringc, CPropertyDataString> {};
 template <>
-struct PropertyValueTraits<core::stringw>
-    : PlainPropertyValueTraits<core::stringw, CPropertyDataStringW> {};
+struct PropertyValueTraits<core::stringw> : PlainPropertyValueTraits<core::stringw, CPropertyDataStringW> {};
 template <>
 struct PropertyValueTraits<core::array<core::stringw>>
     : PlainPropertyValueTraits<core::array<core::stringw>, CPropertyDataStringWArray> {};
@@ -65,13 +62,9 @@ template <typename E>
 struct PropertyValueTraits<E, std::enable_if_t<std::is_enum<E>::value>> {
     using ValueClass = CPropertyDataInt;
 
-    static E read(const IPropertyData* value) {
-        return static_cast<E>(PropertyValueTraits<s32>::read(value));
-    }
+    static E read(const IPropertyData* value) { return static_cast<E>(PropertyValueTraits<s32>::read(value)); }
 
-    static core::refptr<IPropertyData> make(E attribute) {
-        return new CPropertyDataInt(static_cast<s32>(attribute));
-    }
+    static core::refptr<IPropertyData> make(E attribute) { return new CPropertyDataInt(static_cast<s32>(attribute)); }
 };
 
 // Names accept a value of any class: its narrow text is interned, and null
@@ -82,9 +75,7 @@ struct PropertyValueTraits<SNameId> {
 
     static SNameId read(const IPropertyData* value) { return SNameId(propertyValueToString(value)); }
 
-    static core::refptr<IPropertyData> make(const SNameId& name) {
-        return new CPropertyDataString(name.getName());
-    }
+    static core::refptr<IPropertyData> make(const SNameId& name) { return new CPropertyDataString(name.getName()); }
 };
 
 // Accessors that handle the value themselves (content-holding values, text

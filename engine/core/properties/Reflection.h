@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 
 #include <type_traits>
 
@@ -34,9 +34,7 @@ template <u32 Own, u32... Ancestors>
 struct TypeLineage {
     static constexpr u32 OwnId = Own;
 
-    static constexpr bool accepts(u32 typeId) {
-        return typeId == 0 || typeId == Own || ((typeId == Ancestors) || ...);
-    }
+    static constexpr bool accepts(u32 typeId) { return typeId == 0 || typeId == Own || ((typeId == Ancestors) || ...); }
 };
 
 // The ids of a class whose parent's ids are given by a lineage: its own id,
@@ -47,9 +45,7 @@ template <u32 Own, typename ParentLineage>
 struct InheritedLineage {
     static constexpr u32 OwnId = Own;
 
-    static constexpr bool accepts(u32 typeId) {
-        return typeId == Own || ParentLineage::accepts(typeId);
-    }
+    static constexpr bool accepts(u32 typeId) { return typeId == Own || ParentLineage::accepts(typeId); }
 };
 
 // A lineage for classes outside any family: it accepts only 0.
@@ -92,18 +88,18 @@ T* reflectCast(U* object) {
 
 // A name getter returning a static wide string, built on its first call and
 // destroyed at program exit. `text` is a wide literal: L"TextNode".
-#define QEN_REFLECT_NAME(getter, text)                                                   \
-    const ::qen::core::stringw& getter() const override {                                \
-        static const ::qen::core::stringw reflectedName(text);                           \
-        return reflectedName;                                                            \
+#define QEN_REFLECT_NAME(getter, text)                                                                                 \
+    const ::qen::core::stringw& getter() const override {                                                              \
+        static const ::qen::core::stringw reflectedName(text);                                                         \
+        return reflectedName;                                                                                          \
     }
 
 // getTypeId/isOfType from the class's own id followed by its ancestors' ids;
 // StaticTypeId gives the id without an object, for casts and map rows.
-#define QEN_REFLECT_TYPE_ID(...)                                                         \
-    using Lineage = ::qen::core::TypeLineage<__VA_ARGS__>;                               \
-    static constexpr ::qen::u32 StaticTypeId = Lineage::OwnId;                           \
-    ::qen::u32 getTypeId() const override { return StaticTypeId; }                       \
+#define QEN_REFLECT_TYPE_ID(...)                                                                                       \
+    using Lineage = ::qen::core::TypeLineage<__VA_ARGS__>;                                                             \
+    static constexpr ::qen::u32 StaticTypeId = Lineage::OwnId;                                                         \
+    ::qen::u32 getTypeId() const override { return StaticTypeId; }                                                     \
     bool isOfType(::qen::u32 typeId) const override { return Lineage::accepts(typeId); }
 
 // Names, type id and ancestry of a class of a family whose root declares the
@@ -112,35 +108,28 @@ T* reflectCast(U* object) {
 // that staticTypeName/staticClassName reach without an object. The ancestors'
 // ids come from `Parent`, so isOfType accepts `typeId`, every ancestor's id
 // and 0. Leaves the class body in public access.
-#define QEN_REFLECT_CLASS(Parent, typeId, name)                                          \
-public:                                                                                  \
+#define QEN_REFLECT_CLASS(Parent, typeId, name)                                                                        \
+public:                                                                                                                \
     QEN_DETAIL_REFLECT_MEMBERS(Parent, typeId, name, , override)
 
 // The same for a family's root class, which declares the four operations.
 // Its own id is usually 0, so its isOfType accepts 0 alone.
-#define QEN_REFLECT_ROOT_CLASS(typeId, name)                                             \
-public:                                                                                  \
+#define QEN_REFLECT_ROOT_CLASS(typeId, name)                                                                           \
+public:                                                                                                                \
     QEN_DETAIL_REFLECT_MEMBERS(::qen::core::NoLineage, typeId, name, virtual, )
 
-#define QEN_DETAIL_REFLECT_MEMBERS(Parent, typeId, name, virtualSpec, overrideSpec)      \
-    using Lineage =                                                                      \
-        ::qen::core::InheritedLineage<(typeId), typename ::qen::core::LineageOf<Parent>::type>; \
-    static constexpr ::qen::u32 StaticTypeId = (typeId);                                 \
-    static const ::qen::core::stringw& staticTypeName() {                                \
-        static const ::qen::core::stringw reflectedTypeName(name);                       \
-        return reflectedTypeName;                                                        \
-    }                                                                                    \
-    static const ::qen::core::stringw& staticClassName() {                               \
-        static const ::qen::core::stringw reflectedClassName(name);                      \
-        return reflectedClassName;                                                       \
-    }                                                                                    \
-    virtualSpec const ::qen::core::stringw& getTypeName() const overrideSpec {           \
-        return staticTypeName();                                                         \
-    }                                                                                    \
-    virtualSpec const ::qen::core::stringw& getClassName() const overrideSpec {          \
-        return staticClassName();                                                        \
-    }                                                                                    \
-    virtualSpec ::qen::u32 getTypeId() const overrideSpec { return StaticTypeId; }       \
-    virtualSpec bool isOfType(::qen::u32 typeId_) const overrideSpec {                   \
-        return Lineage::accepts(typeId_);                                                \
-    }
+#define QEN_DETAIL_REFLECT_MEMBERS(Parent, typeId, name, virtualSpec, overrideSpec)                                    \
+    using Lineage = ::qen::core::InheritedLineage<(typeId), typename ::qen::core::LineageOf<Parent>::type>;            \
+    static constexpr ::qen::u32 StaticTypeId = (typeId);                                                               \
+    static const ::qen::core::stringw& staticTypeName() {                                                              \
+        static const ::qen::core::stringw reflectedTypeName(name);                                                     \
+        return reflectedTypeName;                                                                                      \
+    }                                                                                                                  \
+    static const ::qen::core::stringw& staticClassName() {                                                             \
+        static const ::qen::core::stringw reflectedClassName(name);                                                    \
+        return reflectedClassName;                                                                                     \
+    }                                                                                                                  \
+    virtualSpec const ::qen::core::stringw& getTypeName() const overrideSpec { return staticTypeName(); }              \
+    virtualSpec const ::qen::core::stringw& getClassName() const overrideSpec { return staticClassName(); }            \
+    virtualSpec ::qen::u32 getTypeId() const overrideSpec { return StaticTypeId; }                                     \
+    virtualSpec bool isOfType(::qen::u32 typeId_) const overrideSpec { return Lineage::accepts(typeId_); }

@@ -11,9 +11,7 @@ constexpr f32 LargestClockMs = 4294967295.f;
 
 } // namespace
 
-CScheduler::CScheduler() : items(ReservedClients) {
-    addCategories(EEC_SYSTEM_FLOW);
-}
+CScheduler::CScheduler() : items(ReservedClients) { addCategories(EEC_SYSTEM_FLOW); }
 
 CScheduler::~CScheduler() {
     // A client's destructor may add or remove clients here again, so each
@@ -39,14 +37,11 @@ void CScheduler::releaseAll(core::array<SItem>& list) {
 }
 
 const EventMap& CScheduler::getEventMap() {
-    static const EventMap map(EventMap::getEmptyMap(),
-                              {EventMap::row<&CScheduler::onUpdateEvent>()});
+    static const EventMap map(EventMap::getEmptyMap(), {EventMap::row<&CScheduler::onUpdateEvent>()});
     return map;
 }
 
-bool CScheduler::onEvent(CEvent* event) {
-    return dispatchThroughMap(getEventMap(), event);
-}
+bool CScheduler::onEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
 
 bool CScheduler::onUpdateEvent(CEventSystemFlowUpdate* event) {
     update(event->elapsed);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/containers/Array.h"
+#include "core/events/CEventSystemFlow.h"
 #include "core/threads/IScheduler.h"
 #include "core/threads/TimerClient.h"
-#include "core/events/CEventSystemFlow.h"
 
 namespace qen {
 

@@ -46,8 +46,11 @@ bool CThread::setPriority(s32 priority) {
     parameters.sched_priority = toSchedulingPriority(priority);
     const int result = pthread_setschedparam(Handle, policy, &parameters);
     if (result != 0) {
-        core::log(core::ELL_DEBUG, "Thread priority %d (scheduling priority %d) refused by the system (error %d).",
-                  priority, parameters.sched_priority, result);
+        core::log(core::ELL_DEBUG,
+                  "Thread priority %d (scheduling priority %d) refused by the system (error %d).",
+                  priority,
+                  parameters.sched_priority,
+                  result);
         return false;
     }
     return true;

@@ -20,21 +20,16 @@ constexpr ptrdiff_t CommentOpeningLength = 4;
 // "--" before a comment's closing ">".
 constexpr ptrdiff_t CommentClosingLength = 2;
 
-bool isWhiteSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
-}
+bool isWhiteSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
 
-bool isDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The entity table shared by every reader; built with the first one and kept
 // until the process ends.
 core::array<core::stringw>& specialCharacterTable() {
     static core::array<core::stringw> table = [] {
         core::array<core::stringw> entries;
-        for (const wchar_t* entry : {L"&amp;", L"<lt;", L">gt;", L"\"quot;", L"'apos;", L"\r#xD;",
-                                     L"\n#xA;"})
+        for (const wchar_t* entry : {L"&amp;", L"<lt;", L">gt;", L"\"quot;", L"'apos;", L"\r#xD;", L"\n#xA;"})
             entries.push_back(core::stringw(entry));
         return entries;
     }();
@@ -387,9 +382,7 @@ f32 CXMLReader::getAttributeValueAsFloat(s32 index, f32 defaultValue) const {
     return value;
 }
 
-const core::array<core::stringw>& CXMLReader::getSpecialCharacters() const {
-    return specialCharacterTable();
-}
+const core::array<core::stringw>& CXMLReader::getSpecialCharacters() const { return specialCharacterTable(); }
 
 void CXMLReader::addSpecialCharacter(const core::stringw& entry) {
     if (entry.size() < 2) {

@@ -21,8 +21,13 @@ struct SEscape {
 };
 
 constexpr SEscape Escapes[] = {
-    {L'&', L"&amp;"},   {L'<', L"&lt;"},    {L'>', L"&gt;"},   {L'"', L"&quot;"},
-    {L'\'', L"&apos;"}, {L'\r', L"&#xD;"}, {L'\n', L"&#xA;"},
+    {L'&', L"&amp;"},
+    {L'<', L"&lt;"},
+    {L'>', L"&gt;"},
+    {L'"', L"&quot;"},
+    {L'\'', L"&apos;"},
+    {L'\r', L"&#xD;"},
+    {L'\n', L"&#xA;"},
 };
 
 const wchar_t* entityFor(wchar_t c) {
@@ -59,9 +64,7 @@ void CXMLWriter::writeRaw(const wchar_t* text, size_t count) {
     }
 }
 
-void CXMLWriter::writeRaw(const wchar_t* text) {
-    writeRaw(text, std::wcslen(text));
-}
+void CXMLWriter::writeRaw(const wchar_t* text) { writeRaw(text, std::wcslen(text)); }
 
 void CXMLWriter::writeIndentation(s32 count) {
     for (s32 i = 0; i < count; ++i)
@@ -94,11 +97,17 @@ void CXMLWriter::closeOpenedTag(bool empty) {
     TextWritten = false;
 }
 
-void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* attr1Name,
-                              const wchar_t* attr1Value, const wchar_t* attr2Name,
-                              const wchar_t* attr2Value, const wchar_t* attr3Name,
-                              const wchar_t* attr3Value, const wchar_t* attr4Name,
-                              const wchar_t* attr4Value, const wchar_t* attr5Name,
+void CXMLWriter::writeElement(const wchar_t* name,
+                              bool empty,
+                              const wchar_t* attr1Name,
+                              const wchar_t* attr1Value,
+                              const wchar_t* attr2Name,
+                              const wchar_t* attr2Value,
+                              const wchar_t* attr3Name,
+                              const wchar_t* attr3Value,
+                              const wchar_t* attr4Name,
+                              const wchar_t* attr4Value,
+                              const wchar_t* attr5Name,
                               const wchar_t* attr5Value) {
     if (!File || !name)
         return;
@@ -111,7 +120,9 @@ void CXMLWriter::writeElement(const wchar_t* name, bool empty, const wchar_t* at
     closeOpenedTag(empty);
 }
 
-void CXMLWriter::writeElement(const wchar_t* name, bool empty, const core::array<core::stringw>& names,
+void CXMLWriter::writeElement(const wchar_t* name,
+                              bool empty,
+                              const core::array<core::stringw>& names,
                               const core::array<core::stringw>& values) {
     if (!File || !name)
         return;

@@ -20,13 +20,21 @@ public:
     CXMLWriter& operator=(const CXMLWriter&) = delete;
 
     void writeXMLHeader() override;
-    void writeElement(const wchar_t* name, bool empty = false,
-                      const wchar_t* attr1Name = nullptr, const wchar_t* attr1Value = nullptr,
-                      const wchar_t* attr2Name = nullptr, const wchar_t* attr2Value = nullptr,
-                      const wchar_t* attr3Name = nullptr, const wchar_t* attr3Value = nullptr,
-                      const wchar_t* attr4Name = nullptr, const wchar_t* attr4Value = nullptr,
-                      const wchar_t* attr5Name = nullptr, const wchar_t* attr5Value = nullptr) override;
-    void writeElement(const wchar_t* name, bool empty, const core::array<core::stringw>& names,
+    void writeElement(const wchar_t* name,
+                      bool empty = false,
+                      const wchar_t* attr1Name = nullptr,
+                      const wchar_t* attr1Value = nullptr,
+                      const wchar_t* attr2Name = nullptr,
+                      const wchar_t* attr2Value = nullptr,
+                      const wchar_t* attr3Name = nullptr,
+                      const wchar_t* attr3Value = nullptr,
+                      const wchar_t* attr4Name = nullptr,
+                      const wchar_t* attr4Value = nullptr,
+                      const wchar_t* attr5Name = nullptr,
+                      const wchar_t* attr5Value = nullptr) override;
+    void writeElement(const wchar_t* name,
+                      bool empty,
+                      const core::array<core::stringw>& names,
                       const core::array<core::stringw>& values) override;
     void writeComment(const wchar_t* comment) override;
     void writeClosingTag(const wchar_t* name) override;

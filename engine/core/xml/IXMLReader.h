@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/Array.h"
+#include "core/containers/String.h"
 
 namespace qen {
 
@@ -15,7 +15,7 @@ enum EXML_NODE_TYPE : s32 {
     EXNT_TEXT = 3,
     EXNT_COMMENT = 4,
     EXNT_CDATA = 5,
-    EXNT_UNKNOWN = 6,     // a tag beginning with "<?"
+    EXNT_UNKNOWN = 6, // a tag beginning with "<?"
 };
 
 // One attribute of an element, its value with entities replaced.

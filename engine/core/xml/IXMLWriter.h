@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/containers/Array.h"
 #include "core/CRefCounted.h"
+#include "core/containers/Array.h"
 #include "core/containers/String.h"
 
 namespace qen {
@@ -19,14 +19,22 @@ public:
     // An opening tag (or a self-closing one when `empty`) indented by the
     // current level. A pair is written only when its name (not empty) and
     // its value are both given.
-    virtual void writeElement(const wchar_t* name, bool empty = false,
-                              const wchar_t* attr1Name = nullptr, const wchar_t* attr1Value = nullptr,
-                              const wchar_t* attr2Name = nullptr, const wchar_t* attr2Value = nullptr,
-                              const wchar_t* attr3Name = nullptr, const wchar_t* attr3Value = nullptr,
-                              const wchar_t* attr4Name = nullptr, const wchar_t* attr4Value = nullptr,
-                              const wchar_t* attr5Name = nullptr, const wchar_t* attr5Value = nullptr) = 0;
+    virtual void writeElement(const wchar_t* name,
+                              bool empty = false,
+                              const wchar_t* attr1Name = nullptr,
+                              const wchar_t* attr1Value = nullptr,
+                              const wchar_t* attr2Name = nullptr,
+                              const wchar_t* attr2Value = nullptr,
+                              const wchar_t* attr3Name = nullptr,
+                              const wchar_t* attr3Value = nullptr,
+                              const wchar_t* attr4Name = nullptr,
+                              const wchar_t* attr4Value = nullptr,
+                              const wchar_t* attr5Name = nullptr,
+                              const wchar_t* attr5Value = nullptr) = 0;
     // The same with the pairs taken index by index up to the shorter array.
-    virtual void writeElement(const wchar_t* name, bool empty, const core::array<core::stringw>& names,
+    virtual void writeElement(const wchar_t* name,
+                              bool empty,
+                              const core::array<core::stringw>& names,
                               const core::array<core::stringw>& values) = 0;
 
     // "<!--", the escaped text, "-->".

@@ -21,21 +21,13 @@ constexpr u32 AsciiRun = 8;
 constexpr u64 LowBits = 0x0101010101010101ull;
 constexpr u64 HighBits = 0x8080808080808080ull;
 
-bool isContinuation(u8 byte) {
-    return (byte & 0xC0) == 0x80;
-}
+bool isContinuation(u8 byte) { return (byte & 0xC0) == 0x80; }
 
-bool isAscii(u8 byte) {
-    return byte != 0 && byte < 0x80;
-}
+bool isAscii(u8 byte) { return byte != 0 && byte < 0x80; }
 
-u32 swap32(u32 v) {
-    return __builtin_bswap32(v);
-}
+u32 swap32(u32 v) { return __builtin_bswap32(v); }
 
-u16 swap16(u16 v) {
-    return __builtin_bswap16(v);
-}
+u16 swap16(u16 v) { return __builtin_bswap16(v); }
 
 // Characters before the first zero within `count`.
 u32 lengthToZero(const wchar_t* text, u32 count) {

@@ -12,10 +12,9 @@ public:
 
     // Public so that the member classes can inherit it; the family itself
     // stays abstract.
-    CEventKeyInput(u32 typedCharacter, u32 engineKeyCode, bool shiftDown, bool controlDown,
-                   bool commandDown = false)
-        : CEventInput(EEC_KEYBOARD), character(typedCharacter), keyCode(engineKeyCode),
-          shift(shiftDown), control(controlDown), command(commandDown) {}
+    CEventKeyInput(u32 typedCharacter, u32 engineKeyCode, bool shiftDown, bool controlDown, bool commandDown = false)
+        : CEventInput(EEC_KEYBOARD), character(typedCharacter), keyCode(engineKeyCode), shift(shiftDown),
+          control(controlDown), command(commandDown) {}
 
     // The typed character in Windows-1252; 0 for function and special keys.
     u32 character;

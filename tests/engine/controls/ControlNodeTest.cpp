@@ -1,9 +1,9 @@
 #include "controls/ControlNode.h"
 
 #include "controls/events/CEventControl.h"
+#include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "core/events/RouteEvent.h"
 #include "core/refptr.h"
 #include "device/events/CEventMouseInput.h"
 #include "engine/scene/NodeTestSupport.h"
@@ -24,7 +24,8 @@ using test::RecordingNode;
 // clicks.
 class RecordingControl : public ControlNode {
 public:
-    explicit RecordingControl(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit RecordingControl(const SContentKey& key = SContentKey(),
+                              BaseNode* parent = nullptr,
                               SceneManager* manager = nullptr)
         : ControlNode(key, parent, manager) {}
 
@@ -84,9 +85,17 @@ TEST(ControlNodeTest, IdentityAndEventMask) {
 TEST(ControlNodeTest, PropertyTableFollowsTheNodeRows) {
     const PropertyTable& table = ControlNode::staticPropertyTable();
     const PropertyTable& nodeRows = BaseNode::staticPropertyTable();
-    const char* const own[] = {"DefaultFocusObject", "NavLeftObjectName", "NavRightObjectName", "NavDownObjectName",
-                               "NavUpObjectName", "TemplateName", "Enabled", "PressMode", "WantFocus",
-                               "IsFocusOnHover", "HoverTrack"};
+    const char* const own[] = {"DefaultFocusObject",
+                               "NavLeftObjectName",
+                               "NavRightObjectName",
+                               "NavDownObjectName",
+                               "NavUpObjectName",
+                               "TemplateName",
+                               "Enabled",
+                               "PressMode",
+                               "WantFocus",
+                               "IsFocusOnHover",
+                               "HoverTrack"};
     ASSERT_EQ(nodeRows.size(), 14u);
     ASSERT_EQ(table.size(), nodeRows.size() + 11u);
     for (u32 i = 0; i < nodeRows.size(); ++i)
@@ -149,8 +158,15 @@ TEST(ControlNodeTest, SavesOnlyChangedValuesUnderTheirSceneFileKeys) {
     std::vector<std::string> keys;
     for (u32 i = 0; i < saved->getCount(); ++i)
         keys.push_back(saved->getName(i).c_str());
-    EXPECT_EQ(keys, (std::vector<std::string>{"DefaultFocusObjectName", "NavLeftObjectName", "TemplateName", "Enabled",
-                                               "PressMode", "WantFocus", "IsFocusOnHover", "HoverTrack"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"DefaultFocusObjectName",
+                                        "NavLeftObjectName",
+                                        "TemplateName",
+                                        "Enabled",
+                                        "PressMode",
+                                        "WantFocus",
+                                        "IsFocusOnHover",
+                                        "HoverTrack"}));
 
     refptr<ControlNode> loaded(new ControlNode());
     loaded->readProperties(*saved);
@@ -341,9 +357,15 @@ TEST(ControlNodeTest, EnablingRequestsTheLookAtOnce) {
 
 TEST(ControlNodeTest, VisualStatesFallBackThroughTheTable) {
     const char* const chains[][2] = {
-        {"Focus", "Normal"},          {"KillFocus", "Normal"},      {"NormalDisable", "Normal"},
-        {"FocusDisable", "NormalDisable"}, {"Pressed", "Focus"},     {"KillPressed", "Focus"},
-        {"Press", "Focus"},           {"NormalKillHover", "Normal"}, {"FocusHover", "NormalHover"},
+        {"Focus", "Normal"},
+        {"KillFocus", "Normal"},
+        {"NormalDisable", "Normal"},
+        {"FocusDisable", "NormalDisable"},
+        {"Pressed", "Focus"},
+        {"KillPressed", "Focus"},
+        {"Press", "Focus"},
+        {"NormalKillHover", "Normal"},
+        {"FocusHover", "NormalHover"},
         {"FocusKillHover", "Focus"},
     };
     for (const auto& chain : chains)

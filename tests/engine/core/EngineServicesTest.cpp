@@ -1,7 +1,7 @@
 #include "core/CEngineServices.h"
 #include "core/CObjectMap.h"
-#include "core/properties/CPropertyDataFactory.h"
 #include "core/math/CRandomGenerator.h"
+#include "core/properties/CPropertyDataFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,10 @@ bool recordsAre(const u32* records, u32 count, std::initializer_list<u32> expect
     return true;
 }
 
-constexpr std::initializer_list<u32> RegisteredSlots = {
-    CEngineServices::ESS_SOUND_DECODERS, CEngineServices::ESS_DICTIONARY,
-    CEngineServices::ESS_NODE_FACTORY, CEngineServices::ESS_EMITTER_FACTORY};
+constexpr std::initializer_list<u32> RegisteredSlots = {CEngineServices::ESS_SOUND_DECODERS,
+                                                        CEngineServices::ESS_DICTIONARY,
+                                                        CEngineServices::ESS_NODE_FACTORY,
+                                                        CEngineServices::ESS_EMITTER_FACTORY};
 
 CRandomGenerator* HeldGenerator = nullptr;
 
@@ -80,8 +81,7 @@ CRandomGenerator* HeldGenerator = nullptr;
 void checkAfterTeardown() {
     require(CEngineServices::existingInstance() == nullptr, "cached pointer cleared at exit");
     require(CEngineServices::instance() == nullptr, "no access to destroyed services");
-    require(recordsAre(DestroyedSlots, DestroyedCount, RegisteredSlots),
-            "members dropped once each, in slot order");
+    require(recordsAre(DestroyedSlots, DestroyedCount, RegisteredSlots), "members dropped once each, in slot order");
     require(HeldGenerator->getReferenceCount() == 1, "a member held elsewhere outlives the services");
     HeldGenerator->releaseRef();
     _exit(0);
@@ -123,7 +123,8 @@ TEST_F(EngineServicesDeathTest, BuildsRegisteredMembersOnceInSlotOrderAndDropsTh
             HeldGenerator->grab();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "");
 }
 
 TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) {
@@ -141,8 +142,7 @@ TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) 
             require(CEngineServices::registerCreator(slot, &createRecorder<slot>), "same creator again is harmless");
             require(!CEngineServices::registerCreator(slot, &createRecorder<CEngineServices::ESS_DICTIONARY>),
                     "a different creator for a taken slot is refused");
-            require(CEngineServices::instance() == services && CreatedCount == 1 &&
-                        services->getMember(slot) == member,
+            require(CEngineServices::instance() == services && CreatedCount == 1 && services->getMember(slot) == member,
                     "still exactly one member");
 
             require(!CEngineServices::registerCreator(CEngineServices::ESS_RANDOM_GENERATOR,
@@ -168,7 +168,8 @@ TEST_F(EngineServicesDeathTest, LateCreatorRunsAtOnceAndTakenSlotsRefuseOthers) 
             require(services->getMember(CEngineServices::ESS_NODE_FACTORY) == nullptr, "failed creator leaves null");
             _exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0),
+        "");
 }
 
 TEST(EngineServices, OneObjectWithCoresOwnMembers) {

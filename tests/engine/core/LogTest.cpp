@@ -29,8 +29,14 @@ TEST(Log, PrefixesFollowTheLevelsAndClampBadOnes) {
         s32 level;
         const wchar_t* prefix;
     } cases[] = {
-        {ELL_DEBUG, L"DBG: "}, {ELL_INFORMATION, L"INF: "}, {ELL_WARNING, L"WRN: "}, {ELL_ERROR, L"ERR: "},
-        {ELL_USER, L"USR: "},  {-7, L"DBG: "},              {5, L"USR: "},           {1000, L"USR: "},
+        {ELL_DEBUG, L"DBG: "},
+        {ELL_INFORMATION, L"INF: "},
+        {ELL_WARNING, L"WRN: "},
+        {ELL_ERROR, L"ERR: "},
+        {ELL_USER, L"USR: "},
+        {-7, L"DBG: "},
+        {5, L"USR: "},
+        {1000, L"USR: "},
     };
     for (const auto& row : cases)
         EXPECT_STREQ(core::getLogLevelPrefix(row.level), row.prefix) << "level " << row.level;
@@ -42,8 +48,10 @@ TEST(Log, WithoutSinkWritesPrefixedLinesToStandardErrorFromInformationUp) {
     core::log(ELL_DEBUG, "hidden %d", 1);
     core::log(ELL_INFORMATION, "shown %d", 2);
     core::log(ELL_ERROR, L"wide %ls", L"Gr\u00fc\u00dfe \u2713");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "INF: shown 2\n"
-                                                      "ERR: wide Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "INF: shown 2\n"
+              "ERR: wide Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x9C\x93\n");
 }
 
 TEST(Log, WithoutSinkCutsFormattedMessagesTo999Characters) {

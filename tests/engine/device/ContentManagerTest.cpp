@@ -2,8 +2,8 @@
 #include "device/CContentProcessorsManager.h"
 #include "device/CWideNameRegistry.h"
 
-#include "core/io/CMemoryFile.h"
 #include "core/events/RouteEvent.h"
+#include "core/io/CMemoryFile.h"
 
 #include "engine/device/ContentFixtures.h"
 
@@ -51,8 +51,8 @@ TEST_F(ContentManagerTest, HandsOutByFlagsAndCaching) {
         const char* what;
         u32 flags;
         bool caching;
-        bool sameObject;    // both requests receive one object
-        int loads;          // of two requests
+        bool sameObject; // both requests receive one object
+        int loads;       // of two requests
         bool cachedAfter;
     };
     const Case cases[] = {
@@ -132,7 +132,7 @@ TEST_F(ContentManagerTest, ImageTypesRetryAsTheEngineImageFormat) {
     struct Case {
         u32 type;
         const wchar_t* requested;
-        const wchar_t* present;  // the only file there is
+        const wchar_t* present; // the only file there is
         bool found;
     };
     const Case cases[] = {
@@ -190,8 +190,7 @@ TEST_F(ContentManagerTest, RelativePathsInAContentFileResolveAgainstThatFile) {
 
     IContent* level = Manager->getContent(ECT_SCENE_NODE, L"levels/a/Level.qscn", true);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(processor->requested,
-              (std::vector<std::wstring>{L"levels/common/Frame.qscn", L"levels/a/Tiles.qscn"}));
+    EXPECT_EQ(processor->requested, (std::vector<std::wstring>{L"levels/common/Frame.qscn", L"levels/a/Tiles.qscn"}));
     EXPECT_EQ(Manager->getFolderDepth(), 1u);
     EXPECT_EQ(Manager->getCachedCount(), 3u);
     level->releaseRef();

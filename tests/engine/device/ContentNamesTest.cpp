@@ -73,11 +73,16 @@ TEST(ContentTypes, CodesAreTheLettersLeastSignificantFirst) {
         u32 value;
     };
     const Case cases[] = {
-        {ECT_IMAGE_TEXTURE, 0x78657469}, {ECT_ATLAS_TEXTURE, 0x78657461},
-        {ECT_ATLAS_COLLECTION, 0x63787461}, {ECT_IMAGE, 0x67616d69},
-        {ECT_SCENE_NODE, 0x646f6e73}, {ECT_FONT, 0x746e6f66},
-        {ECT_PARTICLE_COLLECTION, 0x63747270}, {ECT_PARTICLE_EMITTER, 0x746d6570},
-        {ECT_SOUND, 0x646e7369}, {ECT_SOUND_PACK, 0x70646e73},
+        {ECT_IMAGE_TEXTURE, 0x78657469},
+        {ECT_ATLAS_TEXTURE, 0x78657461},
+        {ECT_ATLAS_COLLECTION, 0x63787461},
+        {ECT_IMAGE, 0x67616d69},
+        {ECT_SCENE_NODE, 0x646f6e73},
+        {ECT_FONT, 0x746e6f66},
+        {ECT_PARTICLE_COLLECTION, 0x63747270},
+        {ECT_PARTICLE_EMITTER, 0x746d6570},
+        {ECT_SOUND, 0x646e7369},
+        {ECT_SOUND_PACK, 0x70646e73},
         {ECT_FILE_PATH, 0x68747066},
     };
     for (const Case& c : cases)

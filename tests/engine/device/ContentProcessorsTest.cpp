@@ -82,8 +82,7 @@ protected:
     }
 
     void deliver(CEvent* event) {
-        for (IEventHandler* receiver : {static_cast<IEventHandler*>(Processors),
-                                        static_cast<IEventHandler*>(Manager)})
+        for (IEventHandler* receiver : {static_cast<IEventHandler*>(Processors), static_cast<IEventHandler*>(Manager)})
             RouteEventIfWanted(receiver, ERM_TUNNEL, event);
     }
 
@@ -108,8 +107,12 @@ TEST_F(DriverEvents, ProcessorsHearTheChangeBeforeTheyGetTheirContents) {
     // cached contents gets them, the lowest event order first, and a type
     // with nothing cached (font) gets nothing.
     const std::vector<std::string> expected = {
-        "itex: video created", "snod: video created", "font: video created",
-        "imag: contents 12 1", "snod: contents 12 1", "itex: contents 12 2",
+        "itex: video created",
+        "snod: video created",
+        "font: video created",
+        "imag: contents 12 1",
+        "snod: contents 12 1",
+        "itex: contents 12 2",
     };
     ASSERT_EQ(Journal.size(), expected.size());
     for (size_t i = 0; i < 3; ++i)

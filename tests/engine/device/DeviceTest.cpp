@@ -1,8 +1,8 @@
 #include "engine/device/DeviceTestSupport.h"
 
+#include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/threads/CScheduler.h"
-#include "core/events/RouteEvent.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
@@ -60,10 +60,16 @@ TEST(DeviceParametersTest, DefaultsAreTheHeadlessSetup) {
     EXPECT_TRUE(video.Doublebuffer);
     EXPECT_EQ(video.WindowId, nullptr);
     const bool offByDefault[] = {
-        video.Fullscreen,       video.Resizable,    video.Stencilbuffer,
-        video.Vsync,            video.FullscreenWithDesktopResolution,
-        video.WithAlphaChannel, video.Stereobuffer, video.IgnoreInput,
-        video.MultiTouchEnabled, video.HighPrecisionFPU,
+        video.Fullscreen,
+        video.Resizable,
+        video.Stencilbuffer,
+        video.Vsync,
+        video.FullscreenWithDesktopResolution,
+        video.WithAlphaChannel,
+        video.Stereobuffer,
+        video.IgnoreInput,
+        video.MultiTouchEnabled,
+        video.HighPrecisionFPU,
     };
     for (bool flag : offByDefault)
         EXPECT_FALSE(flag);
@@ -163,9 +169,8 @@ TEST_F(DeviceTest, SchedulersAreNewForTheCaller) {
 // --- Receivers. ---
 
 TEST_F(DeviceTest, ReceiversAreOfferedEventsByAscendingPriority) {
-    CRecordingReceiver scene{"scene 1000", &journal}, game{"game 0", &journal},
-        processors{"processors -1", &journal}, schedulers{"schedulers 2", &journal},
-        content{"content 1", &journal};
+    CRecordingReceiver scene{"scene 1000", &journal}, game{"game 0", &journal}, processors{"processors -1", &journal},
+        schedulers{"schedulers 2", &journal}, content{"content 1", &journal};
     ASSERT_TRUE(device->addEventReceiver(&scene, 1000));
     ASSERT_TRUE(device->addEventReceiver(&game, 0));
     ASSERT_TRUE(device->addEventReceiver(&schedulers, 2));
@@ -347,8 +352,7 @@ TEST(VideoModeListTest, ModesStaySortedAndUnique) {
     list->addMode(800, 600, 32);
     list->addMode(1024, 768, 32);
 
-    const std::vector<SVideoMode> expected = {
-        {800, 600, 32}, {1024, 600, 32}, {1024, 768, 16}, {1024, 768, 32}};
+    const std::vector<SVideoMode> expected = {{800, 600, 32}, {1024, 600, 32}, {1024, 768, 16}, {1024, 768, 32}};
     ASSERT_EQ(list->getModeCount(), expected.size());
     for (u32 i = 0; i < expected.size(); ++i)
         EXPECT_EQ(list->Modes[i], expected[i]) << i;

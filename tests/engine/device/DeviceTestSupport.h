@@ -18,8 +18,7 @@ namespace testing_support {
 // change the device's receiver list while an event is delivered.
 class CRecordingReceiver : public IEventHandler {
 public:
-    CRecordingReceiver(std::string receiverName, std::vector<std::string>* sharedJournal,
-                       u32 mask = 0xFFFFFFFFu)
+    CRecordingReceiver(std::string receiverName, std::vector<std::string>* sharedJournal, u32 mask = 0xFFFFFFFFu)
         : name(std::move(receiverName)), journal(sharedJournal) {
         setCategoryMask(mask);
     }

@@ -2,8 +2,8 @@
 
 #include "core/CEngineServices.h"
 #include "core/io/CMemoryFile.h"
-#include "core/xml/CXMLReader.h"
 #include "core/refptr.h"
+#include "core/xml/CXMLReader.h"
 #include "device/DeviceServices.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@ using namespace qen;
 
 namespace {
 
-std::wstring text(const core::stringw& s) {
-    return std::wstring(s.c_str(), s.size());
-}
+std::wstring text(const core::stringw& s) { return std::wstring(s.c_str(), s.size()); }
 
 // A dictionary holding NAME = Bob and A = alpha.
 class DictionaryTest : public testing::Test {
@@ -136,8 +134,7 @@ TEST_F(DictionaryTest, FormatFillsTheFirstFourMarkers) {
     };
     for (const FormatCase& c : cases) {
         Dictionary.set("F", c.entry);
-        EXPECT_EQ(text(Dictionary.format("F", c.arguments[0], c.arguments[1], c.arguments[2],
-                                         c.arguments[3])),
+        EXPECT_EQ(text(Dictionary.format("F", c.arguments[0], c.arguments[1], c.arguments[2], c.arguments[3])),
                   c.expected)
             << "entry: " << c.entry;
     }
@@ -165,7 +162,8 @@ TEST(DictionaryOverride, ExpandAndFormatUseTheOverriddenLookup) {
 // Loads `bytes`, a dictionary file made by the test, through the engine's
 // XML reader.
 bool loadFile(CDictionary& dictionary, std::string bytes) {
-    core::refptr<CMemoryFile> file(new CMemoryFile(bytes.data(), static_cast<s64>(bytes.size()), L"Dictionary.xml", false));
+    core::refptr<CMemoryFile> file(
+        new CMemoryFile(bytes.data(), static_cast<s64>(bytes.size()), L"Dictionary.xml", false));
     core::refptr<CXMLReader> reader(new CXMLReader(file.get()));
     const bool loaded = dictionary.load(reader.get());
     EXPECT_EQ(reader->getReferenceCount(), 1) << "the reader stays the caller's";
@@ -180,9 +178,11 @@ struct LoadCase {
 
 TEST(DictionaryLoad, ReadsBothFormsAndTheirEdgeCases) {
     const LoadCase cases[] = {
-        {"first form", "<Dictionary><s n=\"NAME\">Bob</s><s n=\"A\">alpha</s></Dictionary>",
+        {"first form",
+         "<Dictionary><s n=\"NAME\">Bob</s><s n=\"A\">alpha</s></Dictionary>",
          {{"NAME", L"Bob"}, {"A", L"alpha"}}},
-        {"second form", "<texts><phrase tag=\"T\" text=\"Title\"/><phrase tag=\"E\"/></texts>",
+        {"second form",
+         "<texts><phrase tag=\"T\" text=\"Title\"/><phrase tag=\"E\"/></texts>",
          {{"T", L"Title"}, {"E", L""}}},
         {"indented document with header and comments",
          "<?xml version=\"1.0\"?>\r\n<root>\r\n\t<!-- English -->\r\n\t<Dictionary>\r\n"
@@ -199,23 +199,29 @@ TEST(DictionaryLoad, ReadsBothFormsAndTheirEdgeCases) {
         {"entry without text is empty", "<Dictionary><s n=\"K\"></s></Dictionary>", {{"K", L""}}},
         {"entry with an empty key sets nothing", "<Dictionary><s n=\"\">text</s></Dictionary>", {}},
         {"only the first text of an entry counts",
-         "<Dictionary><s n=\"K\">one<!-- note -->two</s></Dictionary>", {{"K", L"one"}}},
+         "<Dictionary><s n=\"K\">one<!-- note -->two</s></Dictionary>",
+         {{"K", L"one"}}},
         {"text inside a nested element is the first text",
-         "<Dictionary><s n=\"K\"><b>bold</b> rest</s></Dictionary>", {{"K", L"bold"}}},
-        {"entities are replaced", "<Dictionary><s n=\"K\">Q&amp;A &lt;1&gt;</s></Dictionary>"
-                                  "<texts><phrase tag=\"P\" text=\"&quot;x&quot;\"/></texts>",
+         "<Dictionary><s n=\"K\"><b>bold</b> rest</s></Dictionary>",
+         {{"K", L"bold"}}},
+        {"entities are replaced",
+         "<Dictionary><s n=\"K\">Q&amp;A &lt;1&gt;</s></Dictionary>"
+         "<texts><phrase tag=\"P\" text=\"&quot;x&quot;\"/></texts>",
          {{"K", L"Q&A <1>"}, {"P", L"\"x\""}}},
         {"text around the entries is passed over",
-         "<Dictionary>stray text<s n=\"K\">v</s>more stray</Dictionary>", {{"K", L"v"}}},
-        {"entries outside their section are passed over",
-         "<s n=\"K\">v</s><phrase tag=\"P\" text=\"w\"/>", {}},
+         "<Dictionary>stray text<s n=\"K\">v</s>more stray</Dictionary>",
+         {{"K", L"v"}}},
+        {"entries outside their section are passed over", "<s n=\"K\">v</s><phrase tag=\"P\" text=\"w\"/>", {}},
         {"phrases inside a first-form section are passed over",
-         "<Dictionary><phrase tag=\"P\" text=\"w\"/><s n=\"K\">v</s></Dictionary>", {{"K", L"v"}}},
+         "<Dictionary><phrase tag=\"P\" text=\"w\"/><s n=\"K\">v</s></Dictionary>",
+         {{"K", L"v"}}},
         {"a section without its end tag runs to the end of the file",
-         "<Dictionary><s n=\"K\">v</s><s n=\"L\">w</s>", {{"K", L"v"}, {"L", L"w"}}},
+         "<Dictionary><s n=\"K\">v</s><s n=\"L\">w</s>",
+         {{"K", L"v"}, {"L", L"w"}}},
         {"an entry cut off by the end of the file sets nothing", "<Dictionary><s n=\"K\">v", {}},
         {"keys and texts are case-sensitive",
-         "<Dictionary><s n=\"key\">a</s><s n=\"KEY\">b</s></Dictionary>", {{"key", L"a"}, {"KEY", L"b"}}},
+         "<Dictionary><s n=\"key\">a</s><s n=\"KEY\">b</s></Dictionary>",
+         {{"key", L"a"}, {"KEY", L"b"}}},
         {"no sections", "<root><other a=\"1\">x</other></root>", {}},
         {"empty file", "", {}},
 
@@ -223,9 +229,11 @@ TEST(DictionaryLoad, ReadsBothFormsAndTheirEdgeCases) {
         // (here the indentation before the next entry) is not taken for it.
         {"self-closed entry", "<Dictionary><s n=\"A\"/><s n=\"B\">b</s></Dictionary>", {{"B", L"b"}}},
         {"self-closed entry followed by indentation",
-         "<Dictionary>\r\n\t<s n=\"A\"/>\r\n\t<s n=\"B\">b</s>\r\n</Dictionary>", {{"B", L"b"}}},
+         "<Dictionary>\r\n\t<s n=\"A\"/>\r\n\t<s n=\"B\">b</s>\r\n</Dictionary>",
+         {{"B", L"b"}}},
         {"self-closed entry followed by an entry without a key",
-         "<Dictionary><s n=\"A\"/><s n=\"\">x</s></Dictionary>", {}},
+         "<Dictionary><s n=\"A\"/><s n=\"\">x</s></Dictionary>",
+         {}},
         // A self-closed section is empty and does not hide what follows it.
         {"self-closed sections",
          "<Dictionary/><texts/><texts><phrase tag=\"P\" text=\"w\"/></texts>"
@@ -278,8 +286,9 @@ TEST(DictionaryLoad, ANullReaderIsRefusedAndChangesNothing) {
 
 TEST(DictionaryLoad, ALoadedFileExpandsAndFormats) {
     CDictionary dictionary;
-    ASSERT_TRUE(loadFile(dictionary, "<Dictionary><s n=\"Score\">#P scored #P points</s>"
-                                     "<s n=\"Title\">Game</s></Dictionary>"));
+    ASSERT_TRUE(loadFile(dictionary,
+                         "<Dictionary><s n=\"Score\">#P scored #P points</s>"
+                         "<s n=\"Title\">Game</s></Dictionary>"));
     EXPECT_EQ(text(dictionary.format("Score", L"Ann", L"12", L"", L"")), L"Ann scored 12 points");
     EXPECT_EQ(text(dictionary.expand(L"%Title%: 100%%")), L"Game: 100%");
 }

@@ -29,9 +29,7 @@ std::string narrow(const core::stringw& text) {
     return out;
 }
 
-bool isFolder(const std::string& path) {
-    return std::filesystem::is_directory(path);
-}
+bool isFolder(const std::string& path) { return std::filesystem::is_directory(path); }
 
 // Points HOME at a scratch folder and clears the XDG folders; each test
 // process runs one test, so the environment is its own.

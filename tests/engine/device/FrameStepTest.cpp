@@ -47,9 +47,7 @@ protected:
     }
 
     // Where the update clock stands against the timer; negative when behind.
-    s64 updateLead() const {
-        return static_cast<s32>(device->getLastUpdateTime() - device->Timer->getTime());
-    }
+    s64 updateLead() const { return static_cast<s32>(device->getLastUpdateTime() - device->Timer->getTime()); }
 
     u32 minInterval = 0;
     u32 maxStep = 0;

@@ -74,7 +74,8 @@ protected:
 
 // "Grüße ✓" as wide text and as UTF-8.
 const wchar_t* const GreetingWide = L"Gr\u00fc\u00dfe \u2713";
-const char* const GreetingUtf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+const char* const GreetingUtf8 = "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xE2\x9C\x93";
 
 } // namespace
 
@@ -188,8 +189,7 @@ TEST_F(LoggerTest, AFileThatCannotBeOpenedIsReportedAndLeavesNoneAttached) {
     EXPECT_FALSE(Logger->hasLogFile());
     EXPECT_FALSE(Logger->openLogFile(core::stringw()));
     const std::string text = console();
-    EXPECT_NE(text.find("ERR: Could not open the log file \"" + Folder + "/missing/folder.log\"."),
-              std::string::npos)
+    EXPECT_NE(text.find("ERR: Could not open the log file \"" + Folder + "/missing/folder.log\"."), std::string::npos)
         << text;
 }
 
@@ -212,7 +212,9 @@ TEST_F(LoggerTest, ConcurrentWritersNeverInterleaveWithinALine) {
             [](void* data) {
                 auto* writer = static_cast<Writer*>(data);
                 for (int line = 0; line < LinesPerThread; ++line)
-                    writer->Logger->logFormat("thread %d line %d \u2713 %s", writer->Index, line,
+                    writer->Logger->logFormat("thread %d line %d \u2713 %s",
+                                              writer->Index,
+                                              line,
                                               "padding to make the line long enough to cross buffer writes");
             },
             &writer));

@@ -13,12 +13,11 @@ namespace {
 // of it by then (a service may ask its owner for itself while it dies).
 class CNotingService : public virtual CRefCounted {
 public:
-    CNotingService(std::string serviceName, std::vector<std::string>* ends,
+    CNotingService(std::string serviceName,
+                   std::vector<std::string>* ends,
                    const CServicePtr<CNotingService>* holder = nullptr)
         : name(std::move(serviceName)), journal(ends), owner(holder) {}
-    ~CNotingService() override {
-        journal->push_back(name + (owner && owner->get() == this ? " still held" : ""));
-    }
+    ~CNotingService() override { journal->push_back(name + (owner && owner->get() == this ? " still held" : "")); }
     void touch() { ++touched; }
 
     std::string name;

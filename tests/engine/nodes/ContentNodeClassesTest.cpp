@@ -103,8 +103,8 @@ TEST_F(EngineNodeClassesTest, EveryAnimatorKindIsCreatedByItsName) {
 }
 
 TEST_F(EngineNodeClassesTest, BasesAndUnknownNamesCreateNothing) {
-    for (const wchar_t* name : {L"BaseListNode", L"BaseProgressBarNode", L"MessageBoxNode", L"SceneManager",
-                                L"textnode", L"Sprite", L""})
+    for (const wchar_t* name :
+         {L"BaseListNode", L"BaseProgressBarNode", L"MessageBoxNode", L"SceneManager", L"textnode", L"Sprite", L""})
         EXPECT_EQ(Factory->createNode(name, SContentKey()), nullptr) << "name \"" << name << "\"";
 
     // The bases exist with their ids all the same.
@@ -117,9 +117,8 @@ TEST_F(EngineNodeClassesTest, BasesAndUnknownNamesCreateNothing) {
 }
 
 TEST_F(EngineNodeClassesTest, AGameClassCannotTakeAnEngineName) {
-    EXPECT_FALSE(Factory->registerNode(L"SpriteNode", [](const SContentKey& key) -> BaseNode* {
-        return new TextNode(key);
-    }));
+    EXPECT_FALSE(
+        Factory->registerNode(L"SpriteNode", [](const SContentKey& key) -> BaseNode* { return new TextNode(key); }));
     refptr<BaseNode> sprite(Factory->createNode(L"SpriteNode", SContentKey()));
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getTypeId(), 3u);

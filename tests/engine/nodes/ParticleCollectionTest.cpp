@@ -24,8 +24,7 @@ using proptest::XmlOutput;
 // An emitter kind of the tests' own with one saved value, counting its
 // instances so that leaks and early releases show.
 class TestEmitter : public BaseEmitter {
-    QEN_REFLECTIVE_CLASS(TestEmitter, BaseEmitter, 901, L"TestEmitter",
-        QEN_PROPERTY_FIELD("Rate", Rate))
+    QEN_REFLECTIVE_CLASS(TestEmitter, BaseEmitter, 901, L"TestEmitter", QEN_PROPERTY_FIELD("Rate", Rate))
 
 public:
     explicit TestEmitter(const SContentKey& key) : BaseEmitter(key) { ++alive(); }
@@ -115,14 +114,12 @@ TEST_F(ParticleCollectionTest, ContentIdentity) {
 
 TEST_F(ParticleCollectionTest, ReadKeepsNamedEmittersOfKnownTypesFirstComeFirstKept) {
     refptr<ParticleCollection> collection = readCollection(collectionXml(
-        emitterXml("TestEmitter", "Smoke", "5") +
-        emitterXml("BaseEmitter", "Ghost", "1") +      // a type nobody registered
-        emitterXml("testemitter", "Lower", "1") +      // names match with their case
+        emitterXml("TestEmitter", "Smoke", "5") + emitterXml("BaseEmitter", "Ghost", "1") + // a type nobody registered
+        emitterXml("testemitter", "Lower", "1") + // names match with their case
         "<Unrelated><ParticleEmitter Type=\"TestEmitter\"/></Unrelated>" +
-        emitterXml("TestEmitter", nullptr, "3") +      // unnamed: made and dropped
-        emitterXml("TestEmitter", "Smoke", "9") +      // the first Smoke stays
-        "<ParticleEmitter Type=\"TestEmitter\"/>" +
-        emitterXml("TestEmitter", "Fire", nullptr)));
+        emitterXml("TestEmitter", nullptr, "3") + // unnamed: made and dropped
+        emitterXml("TestEmitter", "Smoke", "9") + // the first Smoke stays
+        "<ParticleEmitter Type=\"TestEmitter\"/>" + emitterXml("TestEmitter", "Fire", nullptr)));
 
     EXPECT_EQ(collection->getEmitterCount(), 2u);
     auto* smoke = static_cast<TestEmitter*>(collection->getEmitter("Smoke"));
@@ -146,9 +143,9 @@ TEST_F(ParticleCollectionTest, ReadKeepsNamedEmittersOfKnownTypesFirstComeFirstK
 }
 
 TEST_F(ParticleCollectionTest, WritesByNameAndReadsBackTheSame) {
-    refptr<ParticleCollection> first = readCollection(collectionXml(
-        emitterXml("TestEmitter", "SmokeBig", "2.5") + emitterXml("TestEmitter", "Smoke", nullptr) +
-        emitterXml("TestEmitter", "Fire", "7")));
+    refptr<ParticleCollection> first = readCollection(collectionXml(emitterXml("TestEmitter", "SmokeBig", "2.5") +
+                                                                    emitterXml("TestEmitter", "Smoke", nullptr) +
+                                                                    emitterXml("TestEmitter", "Fire", "7")));
 
     XmlOutput output;
     first->writeXml(output.writer());

@@ -50,9 +50,7 @@ TEST(AnimatorReflectionTest, EachKindNamesItselfAndAcceptsItsOwnIdAndZero) {
 // set-properties animator, which adds nothing to it.
 class AnimatorRunTest : public ::testing::Test {
 protected:
-    AnimatorRunTest() : scheduler(new CScheduler()), animator(new SetPropsAnimator()) {
-        animator->setState(&state);
-    }
+    AnimatorRunTest() : scheduler(new CScheduler()), animator(new SetPropsAnimator()) { animator->setState(&state); }
 
     FinishedRecorder state;
     core::refptr<CScheduler> scheduler;
@@ -134,8 +132,9 @@ TEST(AnimatorRestartTest, StartAfterStopReportsTheNextEndAgain) {
     core::refptr<animtest::AnimTestNode> node(new animtest::AnimTestNode());
     core::refptr<KeyFrameAnimator> animator(new KeyFrameAnimator());
     animator->setState(&state);
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"KeyFrame\"><KeyFrame t=\"0\" />"
-                                                  "<KeyFrame t=\"40\" /></Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"KeyFrame\"><KeyFrame t=\"0\" />"
+                                       "<KeyFrame t=\"40\" /></Animator>"));
     animator->bind(node.get());
     for (int pass = 1; pass <= 2; ++pass) {
         animator->apply(true, 0.f);
@@ -174,8 +173,9 @@ TEST(AnimatorRestartTest, RestartWhileReportingTheEndKeepsTicking) {
     core::refptr<animtest::AnimTestNode> node(new animtest::AnimTestNode());
     core::refptr<KeyFrameAnimator> animator(new KeyFrameAnimator());
     animator->setState(&state);
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"KeyFrame\"><KeyFrame t=\"0\" />"
-                                                  "<KeyFrame t=\"40\" /></Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"KeyFrame\"><KeyFrame t=\"0\" />"
+                                       "<KeyFrame t=\"40\" /></Animator>"));
     animator->bind(node.get());
     animator->start(scheduler.get());
     scheduler->update(20);

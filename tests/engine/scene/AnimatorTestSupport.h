@@ -4,13 +4,13 @@
 // node state and readers over hand-written animator elements, shared by the
 // animator tests.
 
-#include "core/properties/CProperties.h"
-#include "core/properties/CPropertyData.h"
-#include "core/threads/CScheduler.h"
-#include "core/properties/PropertyContainer.h"
 #include "core/containers/SNameId.h"
 #include "core/events/IEventHandler.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/CPropertyData.h"
+#include "core/properties/PropertyContainer.h"
 #include "core/refptr.h"
+#include "core/threads/CScheduler.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
@@ -25,7 +25,8 @@ namespace animtest {
 // A node with three animatable properties that records the state changes
 // asked of it.
 class AnimTestNode : public BaseNode {
-    QEN_PROPERTY_TABLE(AnimTestNode, BaseNode,
+    QEN_PROPERTY_TABLE(AnimTestNode,
+                       BaseNode,
                        QEN_PROPERTY("Alpha", setAlpha, getAlpha),
                        QEN_PROPERTY("Count", setCount, getCount),
                        QEN_PROPERTY("Offset", setOffset, getOffset))

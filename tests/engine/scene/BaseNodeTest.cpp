@@ -134,8 +134,8 @@ TEST(BaseNodeTree, InsertChildAfterPlacesBySibling) {
         fresh->setName(SNameId("new"));
         BaseNode* sibling = nullptr;
         if (c.sibling)
-            sibling = std::string(c.sibling) == "stranger" ? stranger.get()
-                                                            : root->findChildByName(SNameId(c.sibling), 1);
+            sibling =
+                std::string(c.sibling) == "stranger" ? stranger.get() : root->findChildByName(SNameId(c.sibling), 1);
         root->insertChildAfter(fresh.get(), sibling);
         EXPECT_EQ(namesOf(root->getChildren()), c.expected) << (c.sibling ? c.sibling : "null");
         EXPECT_EQ(fresh->getParent(), root.get());
@@ -157,9 +157,16 @@ TEST(BaseNodeTree, FindChildByNameHonoursTheDepth) {
         BaseNode* expected;
     };
     const Case cases[] = {
-        {"a", 1, a},          {"deep", 1, nullptr}, {"deep", 2, deep},   {"deeper", 2, nullptr},
-        {"deeper", 3, deeper}, {"deeper", 0, deeper}, {"deeper", -1, deeper}, {"deep", -2, nullptr},
-        {"b", -1, b},          {"missing", -1, nullptr},
+        {"a", 1, a},
+        {"deep", 1, nullptr},
+        {"deep", 2, deep},
+        {"deeper", 2, nullptr},
+        {"deeper", 3, deeper},
+        {"deeper", 0, deeper},
+        {"deeper", -1, deeper},
+        {"deep", -2, nullptr},
+        {"b", -1, b},
+        {"missing", -1, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root->findChildByName(SNameId(c.name), c.depth), c.expected) << c.name << " " << c.depth;
@@ -322,9 +329,20 @@ TEST(BaseNodePropertyTable, RowsInOrderSharedByEveryNode) {
     BaseNode second;
     const PropertyTable& table = first->getPropertyTable();
     EXPECT_EQ(&table, &second.getPropertyTable());
-    const Names expected{"Name", "Visible", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
-                         "Skew", "TintColor", "DefaultState", "ChildrenClipped", "CanBeHit",
-                         "DebugDataVisible", "BubbleAnimStateEvents"};
+    const Names expected{"Name",
+                         "Visible",
+                         "Position",
+                         "Rotation",
+                         "Scale",
+                         "Bounds",
+                         "PivotPoint",
+                         "Skew",
+                         "TintColor",
+                         "DefaultState",
+                         "ChildrenClipped",
+                         "CanBeHit",
+                         "DebugDataVisible",
+                         "BubbleAnimStateEvents"};
     ASSERT_EQ(table.size(), expected.size());
     for (u32 i = 0; i < table.size(); ++i)
         EXPECT_EQ(table[i].name.c_str(), expected[i]) << i;
@@ -407,9 +425,22 @@ TEST(BaseNodeProperties, EverythingChangedIsWrittenInOrderAndReadBack) {
     node->setBubbleAnimStateEvents(true);
     core::refptr<CProperties> out(new CProperties());
     node->writeProperties(*out);
-    EXPECT_EQ(entryNames(*out), (Names{"Name", "Visible", "Position", "Rotation", "Scale", "Bounds", "PivotPoint",
-                                       "Skew", "TintColor", "NodeLayout", "DefaultState", "ChildrenClipped",
-                                       "CanBeHit", "DebugDataVisible", "BubbleAnimStateEvents"}));
+    EXPECT_EQ(entryNames(*out),
+              (Names{"Name",
+                     "Visible",
+                     "Position",
+                     "Rotation",
+                     "Scale",
+                     "Bounds",
+                     "PivotPoint",
+                     "Skew",
+                     "TintColor",
+                     "NodeLayout",
+                     "DefaultState",
+                     "ChildrenClipped",
+                     "CanBeHit",
+                     "DebugDataVisible",
+                     "BubbleAnimStateEvents"}));
 
     auto loaded = makeRoot("");
     loaded->updateDirty();

@@ -20,8 +20,7 @@ using test::LogRecorder;
 // element, a recorder in place of the state.
 class KeyFrameAnimatorTest : public ::testing::Test {
 protected:
-    KeyFrameAnimatorTest()
-        : node(new AnimTestNode()), scheduler(new CScheduler()), animator(new KeyFrameAnimator()) {
+    KeyFrameAnimatorTest() : node(new AnimTestNode()), scheduler(new CScheduler()), animator(new KeyFrameAnimator()) {
         animator->setState(&state);
     }
 
@@ -65,10 +64,10 @@ struct SSample {
 
 TEST_F(KeyFrameAnimatorTest, SegmentsReachTheirValuesAtTheSampleTimes) {
     const SSample samples[] = {
-        {"i=\"0\"", 2.5f, 5.f, 7.5f},                // linear
-        {"i=\"1\"", 0.625f, 2.5f, 5.625f},           // quadratic in: 10 t^2
-        {"i=\"2\"", 4.375f, 7.5f, 9.375f},           // quadratic out: 10 t (2 - t)
-        {"", 0.f, 0.f, 0.f},                         // step: nothing before arrival
+        {"i=\"0\"", 2.5f, 5.f, 7.5f},      // linear
+        {"i=\"1\"", 0.625f, 2.5f, 5.625f}, // quadratic in: 10 t^2
+        {"i=\"2\"", 4.375f, 7.5f, 9.375f}, // quadratic out: 10 t (2 - t)
+        {"", 0.f, 0.f, 0.f},               // step: nothing before arrival
     };
     for (const SSample& sample : samples) {
         SCOPED_TRACE(sample.interpolation);
@@ -477,12 +476,14 @@ TEST_F(KeyFrameAnimatorTest, ReadsAHandWrittenElementAndWritesItBack) {
 }
 
 TEST_F(KeyFrameAnimatorTest, DefaultsAreLeftOutWhenWriting) {
-    animtest::readAnimator(*animator, "<Animator Type=\"KeyFrame\" Dummy=\"1\"><KeyFrame t=\"5\" />"
-                                      "<KeyFrame t=\"10\" g=\"0\" /></Animator>");
-    EXPECT_EQ(animtest::writeAnimator(*animator), std::wstring(L"<Animator Type=\"KeyFrame\" Dummy=\"1\">\r"
-                                                               L"\t<KeyFrame t=\"5\" />\r"
-                                                               L"\t<KeyFrame t=\"10\" g=\"0\" />\r"
-                                                               L"</Animator>\r"));
+    animtest::readAnimator(*animator,
+                           "<Animator Type=\"KeyFrame\" Dummy=\"1\"><KeyFrame t=\"5\" />"
+                           "<KeyFrame t=\"10\" g=\"0\" /></Animator>");
+    EXPECT_EQ(animtest::writeAnimator(*animator),
+              std::wstring(L"<Animator Type=\"KeyFrame\" Dummy=\"1\">\r"
+                           L"\t<KeyFrame t=\"5\" />\r"
+                           L"\t<KeyFrame t=\"10\" g=\"0\" />\r"
+                           L"</Animator>\r"));
 }
 
 TEST_F(KeyFrameAnimatorTest, EmptyElementReadsNothingBeyondItself) {

@@ -43,8 +43,8 @@ TEST(NodeEvents, EachClassAnswersItsIdsCategoryAndSharedName) {
         {"stateSet", [] { return new CEventNodeStateSet(nullptr, 1); }, 82, {}},
         {"stateFinished", [] { return new CEventNodeStateFinished(nullptr, 1); }, 84, {}},
     };
-    const u32 probes[] = {0, 1, 2, 3, 5, 8, 9, 42, 43, 44, 45, 46, 47, 48, 49, 52, 66,
-                          68, 75, 76, 77, 78, 80, 82, 84, 88, 4096};
+    const u32 probes[] = {0,  1,  2,  3,  5,  8,  9,  42, 43, 44, 45, 46, 47,  48,
+                          49, 52, 66, 68, 75, 76, 77, 78, 80, 82, 84, 88, 4096};
     for (const EventCase& c : cases) {
         CEvent* event = c.make();
         EXPECT_EQ(event->getTypeId(), c.ownId) << c.label;
@@ -255,13 +255,9 @@ TEST(NodeEventMap, ListenersAroundTheMap) {
 
 // --- The state protocol without states ------------------------------------------
 
-SNameId mapWalkToRun(SNameId state) {
-    return state == SNameId("Walk") ? SNameId("Run") : SNameId();
-}
+SNameId mapWalkToRun(SNameId state) { return state == SNameId("Walk") ? SNameId("Run") : SNameId(); }
 
-SNameId mapToItself(SNameId state) {
-    return state;
-}
+SNameId mapToItself(SNameId state) { return state; }
 
 struct StateReports : ::testing::Test {
     void SetUp() override {

@@ -18,7 +18,8 @@ class EngineSprite : public BaseNode {
     QEN_NODE_CLONE(EngineSprite)
 
 public:
-    explicit EngineSprite(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit EngineSprite(const SContentKey& key = SContentKey(),
+                          BaseNode* parent = nullptr,
                           SceneManager* manager = nullptr)
         : BaseNode(key, parent, manager) {}
 };
@@ -28,7 +29,8 @@ class GameSprite : public BaseNode {
     QEN_NODE_CLONE(GameSprite)
 
 public:
-    explicit GameSprite(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit GameSprite(const SContentKey& key = SContentKey(),
+                        BaseNode* parent = nullptr,
                         SceneManager* manager = nullptr)
         : BaseNode(key, parent, manager) {}
 };

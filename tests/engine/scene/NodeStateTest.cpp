@@ -1,16 +1,16 @@
+#include "scene/NodeState.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
+#include "core/properties/Reflection.h"
+#include "core/refptr.h"
 #include "core/threads/CScheduler.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "core/properties/Reflection.h"
-#include "core/refptr.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/KeyFrameAnimator.h"
-#include "scene/NodeState.h"
 #include "scene/SetPropsAnimator.h"
 
 #include <gtest/gtest.h>
@@ -270,8 +270,9 @@ TEST_F(NodeStateTest, StateSetWhileRunningEndsInterruptedAndDoesNotChain) {
     Scheduler->update(40);
     Log.clear();
     Child->setOwnState(SNameId("Closed"));
-    EXPECT_EQ(Log, (EventLog{"a stop", "e apply", "child:77 Open interrupted", "parent:80 Open", "child:76 Closed",
-                             "c apply"}));
+    EXPECT_EQ(
+        Log,
+        (EventLog{"a stop", "e apply", "child:77 Open interrupted", "parent:80 Open", "child:76 Closed", "c apply"}));
     EXPECT_EQ(Child->getCurrentState(), closed);
     EXPECT_FALSE(open->isRunning());
     EXPECT_TRUE(open->hasEnded());

@@ -25,8 +25,7 @@ using OfferLog = std::vector<SOffer>;
 // told to, takes events of one type id. Useful for routing orders.
 class RecordingNode : public BaseNode {
 public:
-    RecordingNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
-                  SceneManager* manager = nullptr)
+    RecordingNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr, SceneManager* manager = nullptr)
         : BaseNode(key, parent, manager) {}
     QEN_NODE_CLONE(RecordingNode)
 

@@ -30,9 +30,7 @@ public:
     IVideoTexture* texture = nullptr;
 };
 
-IVideoTexture* fakeTexture(std::uintptr_t n) {
-    return reinterpret_cast<IVideoTexture*>(n * 16);
-}
+IVideoTexture* fakeTexture(std::uintptr_t n) { return reinterpret_cast<IVideoTexture*>(n * 16); }
 
 TEST(NodeTransform, PivotLandsOnThePosition) {
     auto root = makeRoot();
@@ -162,8 +160,14 @@ TEST(NodeHitTest, PointInsideIsStrictOnEveryEdge) {
         bool inside;
     };
     const Case cases[] = {
-        {{11.f, 11.f}, true},     {{109.9f, 59.9f}, true}, {{10.f, 30.f}, false}, {{110.f, 30.f}, false},
-        {{50.f, 10.f}, false},    {{50.f, 60.f}, false},   {{0.f, 0.f}, false},   {{200.f, 30.f}, false},
+        {{11.f, 11.f}, true},
+        {{109.9f, 59.9f}, true},
+        {{10.f, 30.f}, false},
+        {{110.f, 30.f}, false},
+        {{50.f, 10.f}, false},
+        {{50.f, 60.f}, false},
+        {{0.f, 0.f}, false},
+        {{200.f, 30.f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root->isPointInside(c.point), c.inside) << c.point.x << "," << c.point.y;

@@ -43,9 +43,7 @@ std::string describe(const BaseNode* node) {
     return out;
 }
 
-std::string nameOf(const BaseNode* node) {
-    return node ? node->getName().getName().c_str() : "(none)";
-}
+std::string nameOf(const BaseNode* node) { return node ? node->getName().getName().c_str() : "(none)"; }
 
 class SceneFileTest : public testing::Test, public SceneFileFixture {
 protected:
@@ -110,7 +108,7 @@ TEST_F(SceneFileTest, ChildrenAreAddedBeforeTheyReadAndLoadedBeforeTheirParent) 
 TEST_F(SceneFileTest, ClassOverrideThenTypeThenBaseNodeChooseTheClass) {
     struct Case {
         const char* attributes;
-        u32 nestedTypeId;  // 0xFFFFFFFF: the root does not load
+        u32 nestedTypeId; // 0xFFFFFFFF: the root does not load
         bool rootLoads;
     };
     const Case cases[] = {
@@ -356,14 +354,16 @@ TEST_F(SceneFileTest, FilesThatIncludeThemselvesAreRefused) {
     };
     const Case cases[] = {
         {"directly",
-         {{L"s/Loop.qscn", "<SceneNode Type=\"TestPanel\"><SceneNode File=\"Loop.qscn\" />"
-                           "<SceneNode Type=\"BaseNode\"></SceneNode></SceneNode>"}},
+         {{L"s/Loop.qscn",
+           "<SceneNode Type=\"TestPanel\"><SceneNode File=\"Loop.qscn\" />"
+           "<SceneNode Type=\"BaseNode\"></SceneNode></SceneNode>"}},
          "TestPanel\n  BaseNode\n"},
         {"through others",
          {{L"s/Loop.qscn", "<SceneNode Type=\"TestPanel\"><SceneNode File=\"a/B.qscn\" /></SceneNode>"},
           {L"s/a/B.qscn", "<SceneNode Type=\"BaseNode\"><SceneNode File=\"C.qscn\" /></SceneNode>"},
-          {L"s/a/C.qscn", "<SceneNode Type=\"TestPanel\"><SceneNode File=\"../Loop.qscn\" />"
-                          "<SceneNode Type=\"BaseNode\"></SceneNode></SceneNode>"}},
+          {L"s/a/C.qscn",
+           "<SceneNode Type=\"TestPanel\"><SceneNode File=\"../Loop.qscn\" />"
+           "<SceneNode Type=\"BaseNode\"></SceneNode></SceneNode>"}},
          "TestPanel\n  BaseNode\n    TestPanel\n      BaseNode\n"},
     };
     for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 // scene processor over it, and node classes the tests register by name.
 
 #include "core/io/CMemoryReadWriteFile.h"
+#include "core/refptr.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "scene/BaseNode.h"
@@ -85,7 +85,8 @@ class TestPanelNode : public BaseNode {
     QEN_NODE_CLONE(TestPanelNode)
 
 public:
-    explicit TestPanelNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit TestPanelNode(const SContentKey& key = SContentKey(),
+                           BaseNode* parent = nullptr,
                            SceneManager* manager = nullptr)
         : BaseNode(key, parent, manager) {}
 
@@ -102,7 +103,8 @@ class TestGamePanelNode : public TestPanelNode {
     QEN_NODE_CLONE(TestGamePanelNode)
 
 public:
-    explicit TestGamePanelNode(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr,
+    explicit TestGamePanelNode(const SContentKey& key = SContentKey(),
+                               BaseNode* parent = nullptr,
                                SceneManager* manager = nullptr)
         : TestPanelNode(key, parent, manager) {}
 

@@ -63,8 +63,7 @@ TEST_F(SetPropsAnimatorTest, WritesItsValuesWithoutAPropertiesElement) {
                            L"\t<vector2d Name=\"Offset\" Value=\"4;-2\" />\r"
                            L"</EndAnimator>\r"));
     core::refptr<SetPropsAnimator> empty(new SetPropsAnimator());
-    EXPECT_EQ(animtest::writeAnimator(*empty),
-              std::wstring(L"<Animator Type=\"SetProps\">\r</Animator>\r"));
+    EXPECT_EQ(animtest::writeAnimator(*empty), std::wstring(L"<Animator Type=\"SetProps\">\r</Animator>\r"));
 }
 
 TEST_F(SetPropsAnimatorTest, CloneHoldsItsOwnCopyOfTheValues) {
@@ -104,8 +103,9 @@ protected:
 };
 
 TEST_F(SetStatesAnimatorTest, EntryWithoutChildrenSetsTheStateOnTheNodeWithDepthOne) {
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<StartAnimator Type=\"SetStates\">"
-                                                  "<State Name=\"Shown\" /></StartAnimator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<StartAnimator Type=\"SetStates\">"
+                                       "<State Name=\"Shown\" /></StartAnimator>"));
     animator->bind(root.get());
     animator->apply(true, 0.f);
     ASSERT_EQ(root->StateCalls.size(), 1u);
@@ -115,9 +115,10 @@ TEST_F(SetStatesAnimatorTest, EntryWithoutChildrenSetsTheStateOnTheNodeWithDepth
 }
 
 TEST_F(SetStatesAnimatorTest, NamedDescendantsEnterTheStateAtAnyDepthAndMissingNamesAreSkipped) {
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"SetStates\">"
-                                                  "<State Name=\"Open\" Children=\" Item ;\tNowhere;;Title\r\n\" />"
-                                                  "</Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"SetStates\">"
+                                       "<State Name=\"Open\" Children=\" Item ;\tNowhere;;Title\r\n\" />"
+                                       "</Animator>"));
     animator->bind(root.get());
     animator->apply(true, 0.f);
     ASSERT_EQ(item->OwnStates.size(), 1u);
@@ -128,9 +129,10 @@ TEST_F(SetStatesAnimatorTest, NamedDescendantsEnterTheStateAtAnyDepthAndMissingN
 }
 
 TEST_F(SetStatesAnimatorTest, EntriesAreAppliedInOrderOnlyWhenAskedTo) {
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"SetStates\">"
-                                                  "<State Name=\"A\" Children=\"Menu\" />"
-                                                  "<State Name=\"B\" Children=\"Menu\" /></Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"SetStates\">"
+                                       "<State Name=\"A\" Children=\"Menu\" />"
+                                       "<State Name=\"B\" Children=\"Menu\" /></Animator>"));
     animator->bind(root.get());
     animator->apply(false, 0.f);
     EXPECT_TRUE(menu->OwnStates.empty());
@@ -141,13 +143,14 @@ TEST_F(SetStatesAnimatorTest, EntriesAreAppliedInOrderOnlyWhenAskedTo) {
 }
 
 TEST_F(SetStatesAnimatorTest, ReadsOnlyNamedStatesAndWritesThemBack) {
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"SetStates\" Name=\"Switch\">"
-                                                  "<State Children=\"Title\" />"
-                                                  "<State Name=\"\" Children=\"Title\" />"
-                                                  "<Other><State Name=\"Inner\" /></Other>"
-                                                  "<State Name=\"Shown\" />"
-                                                  "<State Name=\"Open\" Children=\"Menu; Title\" />"
-                                                  "</Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"SetStates\" Name=\"Switch\">"
+                                       "<State Children=\"Title\" />"
+                                       "<State Name=\"\" Children=\"Title\" />"
+                                       "<Other><State Name=\"Inner\" /></Other>"
+                                       "<State Name=\"Shown\" />"
+                                       "<State Name=\"Open\" Children=\"Menu; Title\" />"
+                                       "</Animator>"));
     ASSERT_EQ(animator->getEntries().size(), 2u);
     EXPECT_EQ(animtest::writeAnimator(*animator),
               std::wstring(L"<Animator Type=\"SetStates\" Name=\"Switch\">\r"
@@ -157,8 +160,9 @@ TEST_F(SetStatesAnimatorTest, ReadsOnlyNamedStatesAndWritesThemBack) {
 }
 
 TEST_F(SetStatesAnimatorTest, CloneCopiesTheEntries) {
-    ASSERT_TRUE(animtest::readAnimator(*animator, "<Animator Type=\"SetStates\">"
-                                                  "<State Name=\"Open\" Children=\"Menu\" /></Animator>"));
+    ASSERT_TRUE(animtest::readAnimator(*animator,
+                                       "<Animator Type=\"SetStates\">"
+                                       "<State Name=\"Open\" Children=\"Menu\" /></Animator>"));
     core::refptr<Animator> copy(animator->clone(nullptr, nullptr));
     copy->bind(root.get());
     copy->apply(true, 0.f);

@@ -64,8 +64,8 @@ TEST_F(CodecRegistry, LoadersAreChosenByExtensionThenContent) {
         Bytes bytes;
         CF format;
     } cases[] = {
-        {L"PHOTO.JPG", exifJpeg(), CF::R8G8B8},             // Exif: only the extension finds it
-        {L"picture.jpg", rgbaPng(), CF::A8R8G8B8},          // JPEG loader fails, PNG content test wins
+        {L"PHOTO.JPG", exifJpeg(), CF::R8G8B8},    // Exif: only the extension finds it
+        {L"picture.jpg", rgbaPng(), CF::A8R8G8B8}, // JPEG loader fails, PNG content test wins
         {L"noextension", makeUniformJpeg(1, 1, 0, 0, 0), CF::R8G8B8},
         {L"sprite.bin", smallQimg(), CF::R8G8B8},
         {L"dir.png/packed", makeJpga(makeUniformJpeg(1, 1, 0, 0, 0), makeUniformJpeg(1, 1, 0, 0, 0)), CF::A8R8G8B8},

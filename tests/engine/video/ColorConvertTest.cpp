@@ -25,17 +25,32 @@ const char* formatName(CF format) {
 // 0xRRGGBB for the three bytes of R8G8B8.
 void storeRaw(u8* p, CF format, u32 raw) {
     switch (getBytesPerPixel(format)) {
-    case 2: p[0] = u8(raw); p[1] = u8(raw >> 8); break;
-    case 3: p[0] = u8(raw >> 16); p[1] = u8(raw >> 8); p[2] = u8(raw); break;
-    case 4: p[0] = u8(raw); p[1] = u8(raw >> 8); p[2] = u8(raw >> 16); p[3] = u8(raw >> 24); break;
+    case 2:
+        p[0] = u8(raw);
+        p[1] = u8(raw >> 8);
+        break;
+    case 3:
+        p[0] = u8(raw >> 16);
+        p[1] = u8(raw >> 8);
+        p[2] = u8(raw);
+        break;
+    case 4:
+        p[0] = u8(raw);
+        p[1] = u8(raw >> 8);
+        p[2] = u8(raw >> 16);
+        p[3] = u8(raw >> 24);
+        break;
     }
 }
 
 u32 loadRaw(const u8* p, CF format) {
     switch (getBytesPerPixel(format)) {
-    case 2: return p[0] | (p[1] << 8);
-    case 3: return (u32(p[0]) << 16) | (p[1] << 8) | p[2];
-    case 4: return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24);
+    case 2:
+        return p[0] | (p[1] << 8);
+    case 3:
+        return (u32(p[0]) << 16) | (p[1] << 8) | p[2];
+    case 4:
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (u32(p[3]) << 24);
     }
     return 0;
 }
@@ -107,33 +122,20 @@ struct ConvertCase {
 };
 
 const ConvertCase ImageConversions[] = {
-    {CF::A1R5G5B5, 0xFE08, CF::A1R5G5B5, 0xFE08},
-    {CF::A1R5G5B5, 0xFE08, CF::A4R4G4B4, 0xFF84},
-    {CF::A1R5G5B5, 0xFE08, CF::R5G6B5, 0xFC28},
-    {CF::A1R5G5B5, 0xFE08, CF::R8G8B8, 0xFF8442},
-    {CF::A1R5G5B5, 0xFE08, CF::A8R8G8B8, 0xFFFF8442},
-    {CF::A1R5G5B5, 0x7FFF, CF::A8R8G8B8, 0x00FFFFFF},
-    {CF::A4R4G4B4, 0x8F84, CF::A1R5G5B5, 0xFA08},
-    {CF::A4R4G4B4, 0x8F84, CF::A4R4G4B4, 0x8F84},
-    {CF::A4R4G4B4, 0x8F84, CF::R5G6B5, 0xF408},
-    {CF::A4R4G4B4, 0x8F84, CF::R8G8B8, 0xF08040},
-    {CF::A4R4G4B4, 0x8F84, CF::A8R8G8B8, 0x80F08040},
-    {CF::R5G6B5, 0xFC08, CF::A1R5G5B5, 0xFE08},
+    {CF::A1R5G5B5, 0xFE08, CF::A1R5G5B5, 0xFE08},         {CF::A1R5G5B5, 0xFE08, CF::A4R4G4B4, 0xFF84},
+    {CF::A1R5G5B5, 0xFE08, CF::R5G6B5, 0xFC28},           {CF::A1R5G5B5, 0xFE08, CF::R8G8B8, 0xFF8442},
+    {CF::A1R5G5B5, 0xFE08, CF::A8R8G8B8, 0xFFFF8442},     {CF::A1R5G5B5, 0x7FFF, CF::A8R8G8B8, 0x00FFFFFF},
+    {CF::A4R4G4B4, 0x8F84, CF::A1R5G5B5, 0xFA08},         {CF::A4R4G4B4, 0x8F84, CF::A4R4G4B4, 0x8F84},
+    {CF::A4R4G4B4, 0x8F84, CF::R5G6B5, 0xF408},           {CF::A4R4G4B4, 0x8F84, CF::R8G8B8, 0xF08040},
+    {CF::A4R4G4B4, 0x8F84, CF::A8R8G8B8, 0x80F08040},     {CF::R5G6B5, 0xFC08, CF::A1R5G5B5, 0xFE08},
     {CF::R5G6B5, 0x07E0, CF::A1R5G5B5, 0x83E0}, // green loses its lowest bit
-    {CF::R5G6B5, 0xFC08, CF::A4R4G4B4, 0xFF84},
-    {CF::R5G6B5, 0xFC08, CF::R5G6B5, 0xFC08},
-    {CF::R5G6B5, 0xFC08, CF::R8G8B8, 0xF88040},
-    {CF::R5G6B5, 0xFC08, CF::A8R8G8B8, 0xFFF88040},
-    {CF::R8G8B8, 0xFF8040, CF::A1R5G5B5, 0xFE08},
-    {CF::R8G8B8, 0xFF8040, CF::A4R4G4B4, 0xFF84},
-    {CF::R8G8B8, 0xFF8040, CF::R5G6B5, 0xFC08},
-    {CF::R8G8B8, 0xFF8040, CF::R8G8B8, 0xFF8040},
-    {CF::R8G8B8, 0x112233, CF::A8R8G8B8, 0xFF112233},
-    {CF::A8R8G8B8, 0x80FF8040, CF::A1R5G5B5, 0xFE08},
-    {CF::A8R8G8B8, 0x7FFF8040, CF::A1R5G5B5, 0x7E08},
-    {CF::A8R8G8B8, 0x80FF8040, CF::A4R4G4B4, 0x8F84},
-    {CF::A8R8G8B8, 0x80FF8040, CF::R5G6B5, 0xFC08},
-    {CF::A8R8G8B8, 0x80FF8040, CF::R8G8B8, 0xFF8040},
+    {CF::R5G6B5, 0xFC08, CF::A4R4G4B4, 0xFF84},           {CF::R5G6B5, 0xFC08, CF::R5G6B5, 0xFC08},
+    {CF::R5G6B5, 0xFC08, CF::R8G8B8, 0xF88040},           {CF::R5G6B5, 0xFC08, CF::A8R8G8B8, 0xFFF88040},
+    {CF::R8G8B8, 0xFF8040, CF::A1R5G5B5, 0xFE08},         {CF::R8G8B8, 0xFF8040, CF::A4R4G4B4, 0xFF84},
+    {CF::R8G8B8, 0xFF8040, CF::R5G6B5, 0xFC08},           {CF::R8G8B8, 0xFF8040, CF::R8G8B8, 0xFF8040},
+    {CF::R8G8B8, 0x112233, CF::A8R8G8B8, 0xFF112233},     {CF::A8R8G8B8, 0x80FF8040, CF::A1R5G5B5, 0xFE08},
+    {CF::A8R8G8B8, 0x7FFF8040, CF::A1R5G5B5, 0x7E08},     {CF::A8R8G8B8, 0x80FF8040, CF::A4R4G4B4, 0x8F84},
+    {CF::A8R8G8B8, 0x80FF8040, CF::R5G6B5, 0xFC08},       {CF::A8R8G8B8, 0x80FF8040, CF::R8G8B8, 0xFF8040},
     {CF::A8R8G8B8, 0x80FF8040, CF::A8R8G8B8, 0x80FF8040},
 };
 
@@ -153,8 +155,7 @@ TEST(ColorConvert, ConvertingConstructorCoversEveryPairOfFormats) {
         ASSERT_TRUE(converted.isValid());
         EXPECT_EQ(converted.getSize(), core::size2du(3, 2));
         for (u32 i = 0; i < 6; ++i)
-            EXPECT_EQ(loadRaw(converted.getData() + i * converted.getBytesPerPixel(), c.destination),
-                      c.destinationRaw)
+            EXPECT_EQ(loadRaw(converted.getData() + i * converted.getBytesPerPixel(), c.destination), c.destinationRaw)
                 << formatName(c.source) << " -> " << formatName(c.destination) << " pixel " << i;
     }
     for (u32 s = 0; s < ColorFormatCount; ++s)
@@ -167,8 +168,7 @@ TEST(ColorConvert, CopyIntoAnImageConvertsWithBlit) {
         core::refptr<CSoftwareImage> source(makeUniformImage(c.source, c.sourceRaw, 2, 2));
         core::refptr<CSoftwareImage> target(CSoftwareImage::create(NoKey, c.destination, core::size2du(4, 1)));
         const core::vector2di position(1, 0);
-        EXPECT_TRUE(Blit(BlitOperation::Copy, target.get(), nullptr, &position, source.get(), nullptr,
-                         core::color(0)));
+        EXPECT_TRUE(Blit(BlitOperation::Copy, target.get(), nullptr, &position, source.get(), nullptr, core::color(0)));
         const u32 bpp = target->getBytesPerPixel();
         EXPECT_EQ(loadRaw(target->getData(), c.destination), 0u);
         EXPECT_EQ(loadRaw(target->getData() + bpp, c.destination), c.destinationRaw)
@@ -181,26 +181,16 @@ TEST(ColorConvert, CopyIntoAnImageConvertsWithBlit) {
 // The run converter widens by shifting alone, so its results differ from the
 // image copies above where a 5- or 6-bit channel is widened.
 const ConvertCase RunConversions[] = {
-    {CF::A1R5G5B5, 0xFE08, CF::R5G6B5, 0xFC08},
-    {CF::A1R5G5B5, 0xFFFF, CF::R8G8B8, 0xF8F8F8},
-    {CF::A1R5G5B5, 0xFFFF, CF::A8R8G8B8, 0xFFFFFFFF},
-    {CF::A1R5G5B5, 0xFE08, CF::A4R4G4B4, 0xFF84},
-    {CF::A1R5G5B5, 0x1234, CF::A1R5G5B5, 0x1234},
-    {CF::R5G6B5, 0xFC08, CF::A1R5G5B5, 0xFE08},
-    {CF::R5G6B5, 0xFFFF, CF::R8G8B8, 0xF8FCF8},
-    {CF::R5G6B5, 0xFFFF, CF::A8R8G8B8, 0xFFF8FCF8},
-    {CF::R5G6B5, 0xFFFF, CF::A4R4G4B4, 0xFFFF},
-    {CF::R8G8B8, 0xFF8040, CF::A1R5G5B5, 0xFE08},
-    {CF::R8G8B8, 0xFF8040, CF::R5G6B5, 0xFC08},
-    {CF::R8G8B8, 0x112233, CF::A8R8G8B8, 0xFF112233},
-    {CF::R8G8B8, 0xFF8040, CF::A4R4G4B4, 0xFF84},
-    {CF::A8R8G8B8, 0x80FF8040, CF::A1R5G5B5, 0xFE08},
-    {CF::A8R8G8B8, 0x80FF8040, CF::A4R4G4B4, 0x8F84},
-    {CF::A8R8G8B8, 0x80FF8040, CF::R5G6B5, 0xFC08},
-    {CF::A8R8G8B8, 0x80FF8040, CF::R8G8B8, 0xFF8040},
-    {CF::A4R4G4B4, 0xFFFF, CF::A8R8G8B8, 0xF0F0F0F0},
-    {CF::A4R4G4B4, 0x8F84, CF::A1R5G5B5, 0xFA08},
-    {CF::A4R4G4B4, 0x8F84, CF::R5G6B5, 0xF408},
+    {CF::A1R5G5B5, 0xFE08, CF::R5G6B5, 0xFC08},       {CF::A1R5G5B5, 0xFFFF, CF::R8G8B8, 0xF8F8F8},
+    {CF::A1R5G5B5, 0xFFFF, CF::A8R8G8B8, 0xFFFFFFFF}, {CF::A1R5G5B5, 0xFE08, CF::A4R4G4B4, 0xFF84},
+    {CF::A1R5G5B5, 0x1234, CF::A1R5G5B5, 0x1234},     {CF::R5G6B5, 0xFC08, CF::A1R5G5B5, 0xFE08},
+    {CF::R5G6B5, 0xFFFF, CF::R8G8B8, 0xF8FCF8},       {CF::R5G6B5, 0xFFFF, CF::A8R8G8B8, 0xFFF8FCF8},
+    {CF::R5G6B5, 0xFFFF, CF::A4R4G4B4, 0xFFFF},       {CF::R8G8B8, 0xFF8040, CF::A1R5G5B5, 0xFE08},
+    {CF::R8G8B8, 0xFF8040, CF::R5G6B5, 0xFC08},       {CF::R8G8B8, 0x112233, CF::A8R8G8B8, 0xFF112233},
+    {CF::R8G8B8, 0xFF8040, CF::A4R4G4B4, 0xFF84},     {CF::A8R8G8B8, 0x80FF8040, CF::A1R5G5B5, 0xFE08},
+    {CF::A8R8G8B8, 0x80FF8040, CF::A4R4G4B4, 0x8F84}, {CF::A8R8G8B8, 0x80FF8040, CF::R5G6B5, 0xFC08},
+    {CF::A8R8G8B8, 0x80FF8040, CF::R8G8B8, 0xFF8040}, {CF::A4R4G4B4, 0xFFFF, CF::A8R8G8B8, 0xF0F0F0F0},
+    {CF::A4R4G4B4, 0x8F84, CF::A1R5G5B5, 0xFA08},     {CF::A4R4G4B4, 0x8F84, CF::R5G6B5, 0xF408},
     {CF::A4R4G4B4, 0x8F84, CF::R8G8B8, 0xF08040},
 };
 

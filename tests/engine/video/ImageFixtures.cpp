@@ -23,10 +23,14 @@ void flushNothing(png_structp) {}
 
 int channelsOf(int colorType) {
     switch (colorType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+    case PNG_COLOR_TYPE_GRAY:
+        return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return 2;
+    case PNG_COLOR_TYPE_RGB:
+        return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return 4;
     }
     return 1; // palette
 }
@@ -49,8 +53,14 @@ Bytes makePng(const PngSource& source) {
         return Bytes();
     }
     png_set_write_fn(png, &out, appendToBytes, flushNothing);
-    png_set_IHDR(png, info, source.width, source.height, source.bitDepth, source.colorType,
-                 source.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png,
+                 info,
+                 source.width,
+                 source.height,
+                 source.bitDepth,
+                 source.colorType,
+                 source.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
     for (size_t i = 0; i + 2 < source.palette.size(); i += 3)
@@ -62,8 +72,11 @@ Bytes makePng(const PngSource& source) {
         if (source.colorType == PNG_COLOR_TYPE_GRAY)
             grey.gray = static_cast<png_uint_16>((source.transparency[0] << 8) | source.transparency[1]);
         const bool indexed = source.colorType == PNG_COLOR_TYPE_PALETTE;
-        png_set_tRNS(png, info, indexed ? source.transparency.data() : nullptr,
-                     indexed ? static_cast<int>(source.transparency.size()) : 1, indexed ? nullptr : &grey);
+        png_set_tRNS(png,
+                     info,
+                     indexed ? source.transparency.data() : nullptr,
+                     indexed ? static_cast<int>(source.transparency.size()) : 1,
+                     indexed ? nullptr : &grey);
     }
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);

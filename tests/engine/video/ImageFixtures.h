@@ -4,8 +4,8 @@
 // reads: PNGs and JPEGs through libpng and libjpeg, the engine's containers
 // byte by byte. Plus memory-file helpers.
 
-#include "core/io/CMemoryFile.h"
 #include "core/Types.h"
+#include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
 
 #include <string>
@@ -24,7 +24,7 @@ struct PngSource {
     int colorType = 2; // PNG_COLOR_TYPE_RGB
     int bitDepth = 8;
     Bytes rows;
-    Bytes palette; // r, g, b triples
+    Bytes palette;      // r, g, b triples
     Bytes transparency; // the tRNS chunk's bytes
     bool interlaced = false;
 };
@@ -33,8 +33,7 @@ Bytes makePng(const PngSource& source);
 // A baseline JPEG of interleaved samples (3 components RGB, or 1 grey).
 // Without subsampling, so small patterns survive quality 100 nearly exactly.
 // `exif` writes an APP1 "Exif" marker instead of the JFIF header.
-Bytes makeJpeg(u32 width, u32 height, const Bytes& samples, int components = 3, int quality = 100,
-               bool exif = false);
+Bytes makeJpeg(u32 width, u32 height, const Bytes& samples, int components = 3, int quality = 100, bool exif = false);
 // A JPEG of one colour (r, g, b).
 Bytes makeUniformJpeg(u32 width, u32 height, u8 r, u8 g, u8 b);
 

@@ -51,21 +51,30 @@ PngSource png(u32 width, u32 height, int colorType, int bitDepth, Bytes rows) {
 
 std::vector<PngKind> pngKinds() {
     std::vector<PngKind> kinds;
-    kinds.push_back({"rgb", png(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}), CF::R8G8B8,
-                     {0xFF0A141Eu, 0xFF28323Cu}});
-    kinds.push_back({"rgba", png(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0, 40, 50, 60, 128}), CF::A8R8G8B8,
+    kinds.push_back(
+        {"rgb", png(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}), CF::R8G8B8, {0xFF0A141Eu, 0xFF28323Cu}});
+    kinds.push_back({"rgba",
+                     png(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 0, 40, 50, 60, 128}),
+                     CF::A8R8G8B8,
                      {0x000A141Eu, 0x8028323Cu}});
     // 1-bit grey 0,1,1,0 packed into the top bits of one byte.
-    kinds.push_back({"grey 1-bit", png(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0x60}), CF::R8G8B8,
+    kinds.push_back({"grey 1-bit",
+                     png(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0x60}),
+                     CF::R8G8B8,
                      {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF000000u}});
-    kinds.push_back({"grey 8-bit", png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 64, 128, 255}), CF::R8G8B8,
+    kinds.push_back({"grey 8-bit",
+                     png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 64, 128, 255}),
+                     CF::R8G8B8,
                      {0xFF000000u, 0xFF404040u, 0xFF808080u, 0xFFFFFFFFu}});
-    kinds.push_back({"grey alpha", png(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100}), CF::A8R8G8B8,
-                     {0x64C8C8C8u}});
-    kinds.push_back({"rgb 16-bit", png(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x99, 0x34, 0x99, 0x56, 0x99}),
-                     CF::R8G8B8, {0xFF123456u}});
-    kinds.push_back({"rgba 16-bit", png(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {1, 0, 2, 0, 3, 0, 0x80, 0}),
-                     CF::A8R8G8B8, {0x80010203u}});
+    kinds.push_back({"grey alpha", png(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {200, 100}), CF::A8R8G8B8, {0x64C8C8C8u}});
+    kinds.push_back({"rgb 16-bit",
+                     png(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x99, 0x34, 0x99, 0x56, 0x99}),
+                     CF::R8G8B8,
+                     {0xFF123456u}});
+    kinds.push_back({"rgba 16-bit",
+                     png(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {1, 0, 2, 0, 3, 0, 0x80, 0}),
+                     CF::A8R8G8B8,
+                     {0x80010203u}});
 
     PngSource palette = png(3, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01, 0x20});
     palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
@@ -119,8 +128,8 @@ TEST(PngCodec, WrittenImagesReadBackEqual) {
         Image source(CSoftwareImage::create(SContentKey(), format, core::size2du(5, 3)));
         for (u32 y = 0; y < 3; ++y)
             for (u32 x = 0; x < 5; ++x)
-                source->setPixel(x, y, core::color(((x + y) % 2 ? 0xFF000000u : 0x00000000u) | x * 0x330000u |
-                                                   y * 0x5500u | 0x18u));
+                source->setPixel(
+                    x, y, core::color(((x + y) % 2 ? 0xFF000000u : 0x00000000u) | x * 0x330000u | y * 0x5500u | 0x18u));
         core::refptr<CMemoryReadWriteFile> file(new CMemoryReadWriteFile(L"out.png", 0));
         ASSERT_TRUE(CPngImageWriter().writeImage(file.get(), source.get(), 50)) << static_cast<u32>(format);
         file->seek(0);
@@ -169,7 +178,7 @@ TEST(PngCodec, DamagedAndHostileFilesAreRefusedWithALogLine) {
     const Bytes good = makePng(png(8, 8, PNG_COLOR_TYPE_RGB, 8, Bytes(8 * 8 * 3, 0x5A)));
     Bytes truncated(good.begin(), good.begin() + good.size() / 2);
     Bytes badCrc = good;
-    badCrc[30] ^= 0xFF; // inside the IHDR data, the chunk's CRC no longer matches
+    badCrc[30] ^= 0xFF;                         // inside the IHDR data, the chunk's CRC no longer matches
     Bytes noEnd(good.begin(), good.end() - 12); // without the IEND chunk
     const struct {
         const char* name;

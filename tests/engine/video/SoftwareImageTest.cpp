@@ -258,8 +258,8 @@ TEST(SoftwareImage, OperationsWithoutABlitterChangeNothing) {
     a8->fill(core::color(0xFFFFFFFF));
     const core::recti size(0, 0, 2, 2);
     EXPECT_FALSE(Blit(BlitOperation::AlphaCopy, a1.get(), nullptr, nullptr, a8.get(), nullptr, core::color(0)));
-    EXPECT_FALSE(Blit(BlitOperation::ColorAlphaCopy, r565.get(), nullptr, nullptr, r565.get(), nullptr,
-                      core::color(0)));
+    EXPECT_FALSE(
+        Blit(BlitOperation::ColorAlphaCopy, r565.get(), nullptr, nullptr, r565.get(), nullptr, core::color(0)));
     EXPECT_FALSE(Blit(BlitOperation::Fill, r565.get(), nullptr, nullptr, nullptr, &size, core::color(0xFFFFFFFF)));
     EXPECT_FALSE(Blit(static_cast<BlitOperation>(9), a8.get(), nullptr, nullptr, a8.get(), nullptr, core::color(0)));
     EXPECT_EQ(a1->getPixel(0, 0).value, 0u);
@@ -324,15 +324,12 @@ TEST(SoftwareImage, BlendingOperationsMixEachChannel) {
         {"alpha copy 16 opaque", B::AlphaCopy, CF::A1R5G5B5, 0x001F, true, 0xFC00, 0, 0x7C00},
         {"alpha copy 16 keeps alpha", B::AlphaCopy, CF::A1R5G5B5, 0x801F, true, 0xFC00, 0, 0xFC00},
         {"alpha copy 16 transparent", B::AlphaCopy, CF::A1R5G5B5, 0x801F, true, 0x7C00, 0, 0x001F},
-        {"modulated half grey", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF000000, true, 0xFFFFFFFF, 0x80808080,
-         0x003F3F3F},
+        {"modulated half grey", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF000000, true, 0xFFFFFFFF, 0x80808080, 0x003F3F3F},
         // (s × 255) >> 8 is one short for every channel, so even white makes
         // the source alpha 0xFE and the pixel is blended, not copied.
-        {"modulated by white", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF000000, true, 0xFF204080, 0xFFFFFFFF,
-         0x001E3E7E},
+        {"modulated by white", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF000000, true, 0xFF204080, 0xFFFFFFFF, 0x001E3E7E},
         {"modulated 16", B::ColorAlphaCopy, CF::A1R5G5B5, 0x0000, true, 0xFFFF, 0xFF808080, 0x3DEF},
-        {"modulated 16 transparent colour", B::ColorAlphaCopy, CF::A1R5G5B5, 0x801F, true, 0xFFFF, 0x00808080,
-         0x001F},
+        {"modulated 16 transparent colour", B::ColorAlphaCopy, CF::A1R5G5B5, 0x801F, true, 0xFFFF, 0x00808080, 0x001F},
     };
     for (const BlendCase& c : cases) {
         // Three pixels in a row, so the odd last pixel of a 16-bit row is covered.
@@ -343,8 +340,13 @@ TEST(SoftwareImage, BlendingOperationsMixEachChannel) {
             storePixel(*source, x, c.source);
         }
         const core::recti size(0, 0, 3, 1);
-        EXPECT_TRUE(Blit(c.operation, destination.get(), nullptr, nullptr, c.hasSource ? source.get() : nullptr,
-                         c.hasSource ? nullptr : &size, core::color(c.color)))
+        EXPECT_TRUE(Blit(c.operation,
+                         destination.get(),
+                         nullptr,
+                         nullptr,
+                         c.hasSource ? source.get() : nullptr,
+                         c.hasSource ? nullptr : &size,
+                         core::color(c.color)))
             << c.name;
         for (u32 x = 0; x < 3; ++x)
             EXPECT_EQ(storedPixel(*destination, x), c.expected) << c.name << " pixel " << x;

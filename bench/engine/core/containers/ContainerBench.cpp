@@ -17,9 +17,9 @@
 #include <vector>
 
 using qen::u32;
+using qen::bench::PairTimer;
 using qen::core::array;
 using qen::core::map;
-using qen::bench::PairTimer;
 
 namespace {
 

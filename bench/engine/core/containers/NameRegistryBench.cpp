@@ -24,8 +24,8 @@
 using qen::CNameRegistry;
 using qen::SNameId;
 using qen::u32;
-using qen::core::stringc;
 using qen::bench::PairTimer;
+using qen::core::stringc;
 
 namespace {
 
@@ -37,8 +37,8 @@ constexpr int kNewNameIterations = 100;
 // Names of the shape the engine interns: property, state and event names on
 // their own and prefixed by an owner, so many share long prefixes.
 std::vector<std::string> makeNames(u32 count, const std::string& salt) {
-    static const char* const stems[] = {"Position", "Color", "Size", "Visible", "Text",
-                                        "Alpha", "NavTo", "NavBackFrom", "OnClick", "Template"};
+    static const char* const stems[] = {
+        "Position", "Color", "Size", "Visible", "Text", "Alpha", "NavTo", "NavBackFrom", "OnClick", "Template"};
     std::vector<std::string> names;
     names.reserve(count);
     for (u32 i = 0; i < count; ++i) {

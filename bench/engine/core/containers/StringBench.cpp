@@ -28,15 +28,12 @@ std::vector<std::string> makePieces() {
 std::vector<std::string> makeNames() {
     std::vector<std::string> names;
     for (int i = 0; i < NameCount; ++i) {
-        names.push_back("content/scenes/level" + std::to_string(i % 17) + "/node_" +
-                        std::to_string(i * 7919 % 4096));
+        names.push_back("content/scenes/level" + std::to_string(i % 17) + "/node_" + std::to_string(i * 7919 % 4096));
     }
     return names;
 }
 
-std::u32string widen(const std::string& text) {
-    return std::u32string(text.begin(), text.end());
-}
+std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
 // Appends short pieces: our block grows to exactly the needed size each time.
 template <typename Str, typename Piece>

@@ -34,14 +34,21 @@ public:
 class MapReceiver : public Handling {
 public:
     static const EventMap& getEventMap() {
-        static const EventMap map(EventMap::getEmptyMap(), {
-            EventMap::row<&Handling::on<50>>(), EventMap::row<&Handling::on<51>>(),
-            EventMap::row<&Handling::on<52>>(), EventMap::row<&Handling::on<53>>(),
-            EventMap::row<&Handling::on<54>>(), EventMap::row<&Handling::on<55>>(),
-            EventMap::row<&Handling::on<56>>(), EventMap::row<&Handling::on<57>>(),
-            EventMap::row<&Handling::on<58>>(), EventMap::row<&Handling::on<59>>(),
-            EventMap::row<&Handling::on<60>>(), EventMap::row<&Handling::on<61>>(),
-        });
+        static const EventMap map(EventMap::getEmptyMap(),
+                                  {
+                                      EventMap::row<&Handling::on<50>>(),
+                                      EventMap::row<&Handling::on<51>>(),
+                                      EventMap::row<&Handling::on<52>>(),
+                                      EventMap::row<&Handling::on<53>>(),
+                                      EventMap::row<&Handling::on<54>>(),
+                                      EventMap::row<&Handling::on<55>>(),
+                                      EventMap::row<&Handling::on<56>>(),
+                                      EventMap::row<&Handling::on<57>>(),
+                                      EventMap::row<&Handling::on<58>>(),
+                                      EventMap::row<&Handling::on<59>>(),
+                                      EventMap::row<&Handling::on<60>>(),
+                                      EventMap::row<&Handling::on<61>>(),
+                                  });
         return map;
     }
 
@@ -52,26 +59,42 @@ class SwitchReceiver : public Handling {
 public:
     bool onEvent(CEvent* event) override {
         switch (event->getTypeId()) {
-        case 50: return on(static_cast<BenchEvent<50>*>(event));
-        case 51: return on(static_cast<BenchEvent<51>*>(event));
-        case 52: return on(static_cast<BenchEvent<52>*>(event));
-        case 53: return on(static_cast<BenchEvent<53>*>(event));
-        case 54: return on(static_cast<BenchEvent<54>*>(event));
-        case 55: return on(static_cast<BenchEvent<55>*>(event));
-        case 56: return on(static_cast<BenchEvent<56>*>(event));
-        case 57: return on(static_cast<BenchEvent<57>*>(event));
-        case 58: return on(static_cast<BenchEvent<58>*>(event));
-        case 59: return on(static_cast<BenchEvent<59>*>(event));
-        case 60: return on(static_cast<BenchEvent<60>*>(event));
-        case 61: return on(static_cast<BenchEvent<61>*>(event));
-        default: return false;
+        case 50:
+            return on(static_cast<BenchEvent<50>*>(event));
+        case 51:
+            return on(static_cast<BenchEvent<51>*>(event));
+        case 52:
+            return on(static_cast<BenchEvent<52>*>(event));
+        case 53:
+            return on(static_cast<BenchEvent<53>*>(event));
+        case 54:
+            return on(static_cast<BenchEvent<54>*>(event));
+        case 55:
+            return on(static_cast<BenchEvent<55>*>(event));
+        case 56:
+            return on(static_cast<BenchEvent<56>*>(event));
+        case 57:
+            return on(static_cast<BenchEvent<57>*>(event));
+        case 58:
+            return on(static_cast<BenchEvent<58>*>(event));
+        case 59:
+            return on(static_cast<BenchEvent<59>*>(event));
+        case 60:
+            return on(static_cast<BenchEvent<60>*>(event));
+        case 61:
+            return on(static_cast<BenchEvent<61>*>(event));
+        default:
+            return false;
         }
     }
 };
 
 template <typename Receiver>
 void dispatchAll(benchmark::State& state) {
-    BenchEvent<50> e0; BenchEvent<53> e1; BenchEvent<56> e2; BenchEvent<61> e3;
+    BenchEvent<50> e0;
+    BenchEvent<53> e1;
+    BenchEvent<56> e2;
+    BenchEvent<61> e3;
     CEvent* events[] = {&e0, &e1, &e2, &e3};
     Receiver receiver;
     IEventHandler* asHandler = &receiver;

@@ -5,9 +5,9 @@
 // file, checking the CRC-32 and handing the bytes over through a read.
 // Reports both times and their ratio (archive / zlib) as counters.
 
-#include "core/io/archives/CArchiveLoaderZip.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/CMemoryFile.h"
+#include "core/io/archives/CArchiveLoaderZip.h"
 #include "core/io/archives/IFileArchive.h"
 #include "core/refptr.h"
 

@@ -24,8 +24,8 @@
 
 using qen::s32;
 using qen::u32;
-using qen::core::stringc;
 using qen::bench::PairTimer;
+using qen::core::stringc;
 
 namespace {
 
@@ -36,11 +36,36 @@ constexpr u32 kTexts = 2000;
 // The rows of a control-like node: the base node's, a control's and a few
 // of a drawable's.
 const char* const kRowNames[] = {
-    "Name", "Visible", "Position", "Rotation", "Scale", "Bounds", "PivotPoint", "Skew", "TintColor",
-    "DefaultState", "ChildrenClipped", "CanBeHit", "DebugDataVisible", "BubbleAnimStateEvents",
-    "DefaultFocusObject", "NavLeftObjectName", "NavRightObjectName", "NavDownObjectName",
-    "NavUpObjectName", "TemplateName", "Enabled", "PressMode", "WantFocus", "IsFocusOnHover",
-    "HoverTrack", "AtlasTexture", "WrapType", "BlendType", "AdditiveBlending", "FrameIndex",
+    "Name",
+    "Visible",
+    "Position",
+    "Rotation",
+    "Scale",
+    "Bounds",
+    "PivotPoint",
+    "Skew",
+    "TintColor",
+    "DefaultState",
+    "ChildrenClipped",
+    "CanBeHit",
+    "DebugDataVisible",
+    "BubbleAnimStateEvents",
+    "DefaultFocusObject",
+    "NavLeftObjectName",
+    "NavRightObjectName",
+    "NavDownObjectName",
+    "NavUpObjectName",
+    "TemplateName",
+    "Enabled",
+    "PressMode",
+    "WantFocus",
+    "IsFocusOnHover",
+    "HoverTrack",
+    "AtlasTexture",
+    "WrapType",
+    "BlendType",
+    "AdditiveBlending",
+    "FrameIndex",
 };
 constexpr u32 kRowCount = sizeof(kRowNames) / sizeof(kRowNames[0]);
 
@@ -161,7 +186,9 @@ TextData& textData() {
 }
 
 template <typename Value, typename Standard>
-void parseCase(benchmark::State& state, const std::vector<stringc>& ours, const std::vector<std::string>& theirs,
+void parseCase(benchmark::State& state,
+               const std::vector<stringc>& ours,
+               const std::vector<std::string>& theirs,
                Standard&& standard) {
     Value value;
     PairTimer timer;

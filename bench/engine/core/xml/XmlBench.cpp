@@ -10,8 +10,8 @@
 // pugixml's half includes copying the buffer it parses in place.
 
 #include "core/io/CMemoryFile.h"
-#include "core/xml/CXMLReader.h"
 #include "core/refptr.h"
+#include "core/xml/CXMLReader.h"
 
 #include "BenchSupport.h"
 
@@ -42,7 +42,8 @@ std::string makeSceneDocument() {
     std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<Scene Type=\"SceneNode\" Name=\"Level\">\n";
     char line[1024];
     for (u32 i = 0; text.size() < kDocumentBytes; ++i) {
-        std::snprintf(line, sizeof(line),
+        std::snprintf(line,
+                      sizeof(line),
                       "\t<Node Type=\"Sprite\" Name=\"sprite_%u\" ClassOverride=\"\" Z=\"%u\">\n"
                       "\t\t<!-- node %u -->\n"
                       "\t\t<Properties>\n"
@@ -57,7 +58,14 @@ std::string makeSceneDocument() {
                       "\t\t</States>\n"
                       "\t\t<Label>Score %u &lt; best</Label>\n"
                       "\t</Node>\n",
-                      i, i % 100, i, i % 1280, i % 720, (i * 2654435761u) & 0xFFFFFF, i % 64, i);
+                      i,
+                      i % 100,
+                      i,
+                      i % 1280,
+                      i % 720,
+                      (i * 2654435761u) & 0xFFFFFF,
+                      i % 64,
+                      i);
         text += line;
     }
     text += "</Scene>\n";
@@ -159,7 +167,8 @@ void compareReaders(benchmark::State& state, Theirs& theirs) {
     const std::string& document = sceneDocument();
     PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
     for (auto _ : state)
-        timer.run(state, [&] { return readOurs(document); }, [&] { return theirs(document); });
+        timer.run(
+            state, [&] { return readOurs(document); }, [&] { return theirs(document); });
     timer.report(state, kAgainstParser);
     state.SetBytesProcessed(static_cast<int64_t>(document.size()) * state.iterations());
 }
@@ -173,16 +182,12 @@ void XmlReaderAlone(benchmark::State& state) {
 BENCHMARK(XmlReaderAlone)->Unit(benchmark::kMillisecond);
 
 #if defined(QEN_BENCH_HAVE_EXPAT)
-void XmlReaderVsExpat(benchmark::State& state) {
-    compareReaders(state, readExpat);
-}
+void XmlReaderVsExpat(benchmark::State& state) { compareReaders(state, readExpat); }
 BENCHMARK(XmlReaderVsExpat)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 #if defined(QEN_BENCH_HAVE_PUGIXML)
-void XmlReaderVsPugixml(benchmark::State& state) {
-    compareReaders(state, readPugixml);
-}
+void XmlReaderVsPugixml(benchmark::State& state) { compareReaders(state, readPugixml); }
 BENCHMARK(XmlReaderVsPugixml)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 

@@ -1,7 +1,7 @@
 #include "core/io/archives/CArchiveLoaderMount.h"
 
-#include "core/io/archives/CVirtualFilesReaderMount.h"
 #include "core/io/Path.h"
+#include "core/io/archives/CVirtualFilesReaderMount.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +27,7 @@ bool CArchiveLoaderMount::canLoadByExtension(const core::stringw& path) const {
     return core::getFileExtension(path).empty();
 }
 
-bool CArchiveLoaderMount::canLoadByContent(IReadFile*) const {
-    return false;
-}
+bool CArchiveLoaderMount::canLoadByContent(IReadFile*) const { return false; }
 
 IFileArchive* CArchiveLoaderMount::createArchive(const core::stringw& path, const c8*) const {
     const core::stringw real = core::getRealPath(path);
@@ -38,8 +36,6 @@ IFileArchive* CArchiveLoaderMount::createArchive(const core::stringw& path, cons
     return new CVirtualFilesReaderMount(FileSystem, real);
 }
 
-IFileArchive* CArchiveLoaderMount::createArchive(IReadFile*, const c8*) const {
-    return nullptr;
-}
+IFileArchive* CArchiveLoaderMount::createArchive(IReadFile*, const c8*) const { return nullptr; }
 
 } // namespace qen

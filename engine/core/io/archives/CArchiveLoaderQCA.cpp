@@ -1,8 +1,8 @@
 #include "core/io/archives/CArchiveLoaderQCA.h"
 
-#include "core/io/archives/CVirtualFilesReaderQCA.h"
 #include "core/io/IFileSystem.h"
 #include "core/io/Path.h"
+#include "core/io/archives/CVirtualFilesReaderQCA.h"
 
 #include <cstring>
 
@@ -21,8 +21,7 @@ bool CArchiveLoaderQCA::canLoadByContent(IReadFile* file) const {
     file->seek(0);
     const s32 got = file->read(header, sizeof(header));
     file->seek(0);
-    return got >= static_cast<s32>(sizeof(qca::Magic)) &&
-           std::memcmp(header, qca::Magic, sizeof(qca::Magic)) == 0;
+    return got >= static_cast<s32>(sizeof(qca::Magic)) && std::memcmp(header, qca::Magic, sizeof(qca::Magic)) == 0;
 }
 
 IFileArchive* CArchiveLoaderQCA::createArchive(const core::stringw& path, const c8* password) const {

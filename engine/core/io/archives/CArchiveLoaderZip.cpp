@@ -1,9 +1,9 @@
 #include "core/io/archives/CArchiveLoaderZip.h"
 
 #include "core/io/ByteOrder.h"
-#include "core/io/archives/CVirtualFilesReaderZip.h"
 #include "core/io/IFileSystem.h"
 #include "core/io/Path.h"
+#include "core/io/archives/CVirtualFilesReaderZip.h"
 #include "core/refptr.h"
 
 namespace qen {

@@ -21,25 +21,17 @@ core::stringw folderPathOf(const core::stringw& folder) {
 CVirtualFilesReaderMount::CVirtualFilesReaderMount(IFileSystem* fileSystem, const core::stringw& folder)
     : FileSystem(fileSystem), Type(L"mount"), Path(folderPathOf(folder)) {}
 
-const core::stringw& CVirtualFilesReaderMount::getArchivePath() const {
-    return Path;
-}
+const core::stringw& CVirtualFilesReaderMount::getArchivePath() const { return Path; }
 
-const core::stringw& CVirtualFilesReaderMount::getArchiveType() const {
-    return Type;
-}
+const core::stringw& CVirtualFilesReaderMount::getArchiveType() const { return Type; }
 
-u32 CVirtualFilesReaderMount::getFileCount() const {
-    return 0;
-}
+u32 CVirtualFilesReaderMount::getFileCount() const { return 0; }
 
 IReadFile* CVirtualFilesReaderMount::openFile(const core::stringw& name) {
     return CMountedReadFile::create(Path + name, name);
 }
 
-IReadFile* CVirtualFilesReaderMount::openFileByIndex(u32) {
-    return nullptr;
-}
+IReadFile* CVirtualFilesReaderMount::openFileByIndex(u32) { return nullptr; }
 
 s32 CVirtualFilesReaderMount::findFile(const core::stringw& name) const {
     IReadFile* file = CMountedReadFile::create(Path + name, name);
@@ -49,12 +41,8 @@ s32 CVirtualFilesReaderMount::findFile(const core::stringw& name) const {
     return 1;
 }
 
-const SArchiveEntry* CVirtualFilesReaderMount::getFileInfo(u32) const {
-    return nullptr;
-}
+const SArchiveEntry* CVirtualFilesReaderMount::getFileInfo(u32) const { return nullptr; }
 
-void CVirtualFilesReaderMount::setBasePath(const core::stringw& path) {
-    BasePath = path;
-}
+void CVirtualFilesReaderMount::setBasePath(const core::stringw& path) { BasePath = path; }
 
 } // namespace qen

@@ -1,9 +1,9 @@
 #include "core/io/archives/CVirtualFilesReaderQCA.h"
 
+#include "core/Log.h"
 #include "core/io/ByteOrder.h"
 #include "core/io/CMemoryFile.h"
 #include "core/io/FileTransfer.h"
-#include "core/Log.h"
 
 #include <cstring>
 #include <new>
@@ -39,9 +39,7 @@ CVirtualFilesReaderQCA::CVirtualFilesReaderQCA(IReadFile* file, const c8* passwo
     Entries.sort();
 }
 
-CVirtualFilesReaderQCA::~CVirtualFilesReaderQCA() {
-    File->releaseRef();
-}
+CVirtualFilesReaderQCA::~CVirtualFilesReaderQCA() { File->releaseRef(); }
 
 void CVirtualFilesReaderQCA::readTable() {
     u8 header[qca::HeaderSize];
@@ -90,9 +88,7 @@ bool CVirtualFilesReaderQCA::readEntries(u32 tableOffset, u32 count) {
     return true;
 }
 
-bool CVirtualFilesReaderQCA::readExactly(void* buffer, u32 count) {
-    return core::readFully(File, buffer, count);
-}
+bool CVirtualFilesReaderQCA::readExactly(void* buffer, u32 count) { return core::readFully(File, buffer, count); }
 
 void CVirtualFilesReaderQCA::unscramble(u8* bytes, u32 count) {
     const u32 length = Password.size();
@@ -109,17 +105,11 @@ u32 CVirtualFilesReaderQCA::cipherPositionAt(u32 fileOffset) const {
     return Password.empty() ? 0 : (fileOffset - qca::HeaderSize) % Password.size();
 }
 
-const core::stringw& CVirtualFilesReaderQCA::getArchivePath() const {
-    return Path;
-}
+const core::stringw& CVirtualFilesReaderQCA::getArchivePath() const { return Path; }
 
-const core::stringw& CVirtualFilesReaderQCA::getArchiveType() const {
-    return Type;
-}
+const core::stringw& CVirtualFilesReaderQCA::getArchiveType() const { return Type; }
 
-u32 CVirtualFilesReaderQCA::getFileCount() const {
-    return Entries.size();
-}
+u32 CVirtualFilesReaderQCA::getFileCount() const { return Entries.size(); }
 
 IReadFile* CVirtualFilesReaderQCA::openFile(const core::stringw& name) {
     const s32 index = findFile(name);

@@ -1,10 +1,10 @@
 #include "core/io/archives/CVirtualFilesReaderZip.h"
 
+#include "core/Log.h"
 #include "core/io/ByteOrder.h"
 #include "core/io/CLimitReadFile.h"
 #include "core/io/CMemoryFile.h"
 #include "core/io/FileTransfer.h"
-#include "core/Log.h"
 
 #include <zlib.h>
 
@@ -113,7 +113,8 @@ CVirtualFilesReaderZip::CVirtualFilesReaderZip(IReadFile* file) : Type(L"zip") {
     if (!readCentralDirectory()) {
         // An archive cut short loses its directory first; the entries whose
         // local headers survive are still worth reading.
-        core::log(ELL_WARNING, L"Zip archive has no readable central directory, reading its local headers: %ls",
+        core::log(ELL_WARNING,
+                  L"Zip archive has no readable central directory, reading its local headers: %ls",
                   Path.c_str());
         FileList.clear();
         walkLocalHeaders();

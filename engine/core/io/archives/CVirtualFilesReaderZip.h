@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/containers/Array.h"
-#include "core/io/archives/IFileArchive.h"
-#include "core/io/IReadFile.h"
 #include "core/containers/String.h"
+#include "core/io/IReadFile.h"
+#include "core/io/archives/IFileArchive.h"
 #include "core/refptr.h"
 
 namespace qen {

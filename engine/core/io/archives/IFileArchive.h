@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CRefCounted.h"
-#include "core/io/IReadFile.h"
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
+#include "core/io/IReadFile.h"
 
 namespace qen {
 

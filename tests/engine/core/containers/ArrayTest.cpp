@@ -210,8 +210,8 @@ TEST(Array, BinarySearch) {
         int value;
         bool present;
     };
-    const Case cases[] = {{1, true}, {3, true}, {5, true}, {7, true}, {9, true},
-                          {0, false}, {2, false}, {6, false}, {10, false}};
+    const Case cases[] = {
+        {1, true}, {3, true}, {5, true}, {7, true}, {9, true}, {0, false}, {2, false}, {6, false}, {10, false}};
     for (const Case& c : cases) {
         const s32 index = a.binarySearch(c.value);
         if (c.present) {
@@ -227,10 +227,10 @@ TEST(Array, BinarySearch) {
 TEST(Array, BinarySearchStaysInsideTheArray) {
     array<int> a = makeArray({1, 3, 5});
     a.sort();
-    EXPECT_EQ(a.binarySearch(1, 0, -1), -1);      // empty range
-    EXPECT_EQ(a.binarySearch(5, 0, 100), 2);      // right bound past the end
-    EXPECT_EQ(a.binarySearch(1, -4, 2), 0);       // left bound before the start
-    EXPECT_EQ(a.binarySearch(1, 1, 2), -1);       // only searches the range
+    EXPECT_EQ(a.binarySearch(1, 0, -1), -1); // empty range
+    EXPECT_EQ(a.binarySearch(5, 0, 100), 2); // right bound past the end
+    EXPECT_EQ(a.binarySearch(1, -4, 2), 0);  // left bound before the start
+    EXPECT_EQ(a.binarySearch(1, 1, 2), -1);  // only searches the range
 }
 
 TEST(Array, LinearSearch) {

@@ -22,7 +22,11 @@ TEST(StringNumbers, IntegerTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {-7, "-7"}, {0, "0"}, {42, "42"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
+        {-7, "-7"},
+        {0, "0"},
+        {42, "42"},
+        {INT_MAX, "2147483647"},
+        {INT_MIN, "-2147483648"},
         {LLONG_MIN, "-9223372036854775808"},
     };
     for (const Case& c : cases) {
@@ -40,9 +44,16 @@ TEST(StringNumbers, FloatTextsDropTrailingZerosThenThePoint) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5, "1.5"},   {2.0, "2"},         {0.0, "0"},       {100.0, "100"},
-        {0.25, "0.25"}, {-3.125, "-3.125"}, {1e-7, "0"},      {10.5, "10.5"},
-        {1.0 / 3.0, "0.333333"},            {1e20, "100000000000000000000"},
+        {1.5, "1.5"},
+        {2.0, "2"},
+        {0.0, "0"},
+        {100.0, "100"},
+        {0.25, "0.25"},
+        {-3.125, "-3.125"},
+        {1e-7, "0"},
+        {10.5, "10.5"},
+        {1.0 / 3.0, "0.333333"},
+        {1e20, "100000000000000000000"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(stringc(c.value).c_str(), c.text) << c.value;
@@ -99,7 +110,7 @@ const FloatCase FloatCases[] = {
     {"1e99", INFINITY, 4},
     {"-1e99", -INFINITY, 5},
     {"1e-99", 0.f, 5},
-    {"0e99999999999", 0.f, 12}, // exponent overflow stops reading, zero stays zero
+    {"0e99999999999", 0.f, 12},                    // exponent overflow stops reading, zero stays zero
     {"0.1234567890123456789", 0.12345678901f, 21}, // digits past 16 read and dropped
 };
 

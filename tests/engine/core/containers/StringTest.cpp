@@ -33,7 +33,10 @@ TEST(String, TextUpToInlineCapacityStaysInlineAndLongerGetsExactHeapBlock) {
         u32 allocated;
     };
     const Case cases[] = {
-        {"", 8}, {"abcdefg", 8}, {"abcdefgh", 9}, {"abcdefghijklmnop", 17},
+        {"", 8},
+        {"abcdefg", 8},
+        {"abcdefgh", 9},
+        {"abcdefghijklmnop", 17},
     };
     for (const Case& c : cases) {
         const stringc s(c.text);
@@ -133,8 +136,7 @@ TEST(String, AssignWithLengthCutsAndNeverReadsPastTheTerminator) {
 // --- width conversion ------------------------------------------------------
 
 TEST(String, NarrowBytesWidenWithTheirSign) {
-    const char bytes[] = {'A', static_cast<char>(0x80), static_cast<char>(0xE9),
-                          static_cast<char>(0xFF), 0};
+    const char bytes[] = {'A', static_cast<char>(0x80), static_cast<char>(0xE9), static_cast<char>(0xFF), 0};
     const stringw wide(bytes);
     ASSERT_EQ(wide.size(), 4u);
     EXPECT_EQ(wide[0], L'A');
@@ -233,11 +235,21 @@ TEST(String, LessIsMapKeyOrder) {
         bool less;
     };
     const Case cases[] = {
-        {"ab", "abc", true},  {"abc", "abd", true}, {"b", "abc", false},
-        {"abc", "abc", false}, {"abc", "ab", false}, {"", "a", true},
+        {"ab", "abc", true},
+        {"abc", "abd", true},
+        {"b", "abc", false},
+        {"abc", "abc", false},
+        {"abc", "ab", false},
+        {"", "a", true},
         {"\x80", "a", true}, // narrow characters compare as signed bytes
-        {"abc\x80" "efghij", "abcAefghij", true}, // ... also inside a long common run
-        {"abcAefghij", "abc\x80" "efghij", false},
+        {"abc\x80"
+         "efghij",
+         "abcAefghij",
+         true}, // ... also inside a long common run
+        {"abcAefghij",
+         "abc\x80"
+         "efghij",
+         false},
         {"content/scenes/b", "content/scenes/a", false},
         {"content/scenes/a", "content/scenes/b", true},
         {"content/scenes/", "content/scenes/a", true},
@@ -275,8 +287,12 @@ TEST(String, Find) {
         s32 index;
     };
     const Case cases[] = {
-        {L"content/scene.xml", "scene", 8}, {L"abcabc", "bc", 1}, {L"abc", "abcd", -1},
-        {L"abc", "", -1},                   {L"abc", "x", -1},    {L"abc", "abc", 0},
+        {L"content/scene.xml", "scene", 8},
+        {L"abcabc", "bc", 1},
+        {L"abc", "abcd", -1},
+        {L"abc", "", -1},
+        {L"abc", "x", -1},
+        {L"abc", "abc", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stringw(c.text).find(c.needle), c.index) << c.needle;
@@ -311,12 +327,17 @@ TEST(String, SubString) {
         const char* expected;
     };
     const Case cases[] = {
-        {3, 10, "de"}, {5, 1, ""}, {0, 5, "abcde"}, {1, 2, "bc"}, {2, 0, ""}, {2, -1, ""}, {9, 2, ""},
+        {3, 10, "de"},
+        {5, 1, ""},
+        {0, 5, "abcde"},
+        {1, 2, "bc"},
+        {2, 0, ""},
+        {2, -1, ""},
+        {9, 2, ""},
     };
     const stringc text("abcde");
     for (const Case& c : cases) {
-        EXPECT_STREQ(text.subString(c.index, c.count).c_str(), c.expected)
-            << c.index << "," << c.count;
+        EXPECT_STREQ(text.subString(c.index, c.count).c_str(), c.expected) << c.index << "," << c.count;
     }
 }
 
@@ -328,7 +349,11 @@ TEST(String, Trim) {
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"  a b \t", L"a b"}, {L"\r\n\t ", L""}, {L"", L""}, {L"word", L"word"}, {L"\nx", L"x"},
+        {L"  a b \t", L"a b"},
+        {L"\r\n\t ", L""},
+        {L"", L""},
+        {L"word", L"word"},
+        {L"\nx", L"x"},
     };
     for (const Case& c : cases) {
         stringw s(c.text);

@@ -1,5 +1,5 @@
-#include "core/events/CEventSystemFlow.h"
 #include "core/events/EventMap.h"
+#include "core/events/CEventSystemFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,7 @@ public:
                                   {
                                       EventMap::row<&BaseReceiver::onUpdate>(),
                                       EventMap::row<&BaseReceiver::onLocale>(),
-                                      EventMap::row<&BaseReceiver::onPressFamily>(
-                                          EET_CONTROL_PRESS_GAINED),
+                                      EventMap::row<&BaseReceiver::onPressFamily>(EET_CONTROL_PRESS_GAINED),
                                   });
         return map;
     }
@@ -72,8 +71,7 @@ public:
 class DerivedReceiver : public BaseReceiver {
 public:
     static const EventMap& getEventMap() {
-        static const EventMap map(BaseReceiver::getEventMap(),
-                                  {EventMap::row<&DerivedReceiver::onLocaleReplaced>()});
+        static const EventMap map(BaseReceiver::getEventMap(), {EventMap::row<&DerivedReceiver::onLocaleReplaced>()});
         return map;
     }
 
@@ -165,8 +163,7 @@ TEST_F(EventDispatch, InheritKeepsRowsAlreadyPresent) {
     map.inherit(BaseReceiver::getEventMap());
     EXPECT_EQ(map.size(), 3u);
     EXPECT_EQ(map.find(EET_NODE_LOCALE_CHANGED), own);
-    EXPECT_EQ(map.find(EET_SYSTEM_FLOW_UPDATE),
-              BaseReceiver::getEventMap().find(EET_SYSTEM_FLOW_UPDATE));
+    EXPECT_EQ(map.find(EET_SYSTEM_FLOW_UPDATE), BaseReceiver::getEventMap().find(EET_SYSTEM_FLOW_UPDATE));
 }
 
 TEST_F(EventDispatch, RowRefusesAnUnrelatedReceiverOrEventClass) {
@@ -177,8 +174,7 @@ TEST_F(EventDispatch, RowRefusesAnUnrelatedReceiverOrEventClass) {
     EventHandlerFunction onUpdate = BaseReceiver::getEventMap().find(EET_SYSTEM_FLOW_UPDATE);
     EXPECT_FALSE(onUpdate(stranger, &update));
     // A row keyed by hand to an id of another class must not reach the method.
-    EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).handler(
-        receiver, &locale));
+    EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).handler(receiver, &locale));
     EXPECT_EQ(gLog, "");
 }
 
@@ -194,12 +190,21 @@ struct ListenerCase {
 
 const ListenerCase kListenerCases[] = {
     {"a taking pre-handler hides the event from the map and the post-handlers",
-     {true}, true, true, {true}, "pre0", true},
-    {"pre-handlers are offered in order", {false, true}, true, true, {}, "pre0 pre1", true},
-    {"a taking row ends before the post-handlers", {false}, true, true, {true}, "pre0 base locale",
+     {true},
+     true,
+     true,
+     {true},
+     "pre0",
      true},
-    {"post-handlers follow a declining row, first taker ends", {}, false, true,
-     {false, true, true}, "base locale post0 post1", true},
+    {"pre-handlers are offered in order", {false, true}, true, true, {}, "pre0 pre1", true},
+    {"a taking row ends before the post-handlers", {false}, true, true, {true}, "pre0 base locale", true},
+    {"post-handlers follow a declining row, first taker ends",
+     {},
+     false,
+     true,
+     {false, true, true},
+     "base locale post0 post1",
+     true},
     {"post-handlers see an event without a row", {}, true, false, {false}, "post0", false},
     {"a declining row without post-handlers", {}, false, true, {}, "base locale", false},
 };
@@ -222,8 +227,7 @@ TEST_F(EventDispatch, ListenersAroundTheMap) {
 
         LocaleEvent locale;
         UnmappedEvent unmapped;
-        EXPECT_EQ(receiver.onEvent(c.mapped ? static_cast<CEvent*>(&locale) : &unmapped),
-                  c.handled);
+        EXPECT_EQ(receiver.onEvent(c.mapped ? static_cast<CEvent*>(&locale) : &unmapped), c.handled);
         EXPECT_EQ(gLog, c.log);
     }
 }

@@ -12,8 +12,7 @@ class NodeEvent : public CEvent {
 };
 
 static_assert(core::TypeLineage<7, 3, 5>::accepts(0), "0 is any class");
-static_assert(core::TypeLineage<7, 3, 5>::accepts(7) && core::TypeLineage<7, 3, 5>::accepts(5),
-              "own and ancestor ids");
+static_assert(core::TypeLineage<7, 3, 5>::accepts(7) && core::TypeLineage<7, 3, 5>::accepts(5), "own and ancestor ids");
 static_assert(!core::TypeLineage<7, 3, 5>::accepts(4), "no other id");
 static_assert(!core::TypeLineage<7>::accepts(3), "a class without ancestors");
 
@@ -36,8 +35,7 @@ TEST(EventReflection, EveryEventAnswersTheSharedClassNameFromItsOwnStatic) {
     EXPECT_STREQ(first.getClassName().c_str(), L"#thisClassName");
     EXPECT_STREQ(node.getClassName().c_str(), L"#thisClassName");
     EXPECT_EQ(&first.getClassName(), &second.getClassName());
-    EXPECT_NE(static_cast<const void*>(&first.getClassName()),
-              static_cast<const void*>(&node.getClassName()));
+    EXPECT_NE(static_cast<const void*>(&first.getClassName()), static_cast<const void*>(&node.getClassName()));
 }
 
 TEST(EventReflection, CastFollowsIsOfType) {

@@ -37,9 +37,7 @@ public:
         return Handles;
     }
 
-    bool forwardToParent(u32 mode, CEvent* event) override {
-        return RouteEventIfWanted(Parent, mode, event);
-    }
+    bool forwardToParent(u32 mode, CEvent* event) override { return RouteEventIfWanted(Parent, mode, event); }
 
     bool forwardToChildren(u32 mode, CEvent* event) override {
         for (size_t i = Children.size(); i-- > 0;) {
@@ -94,28 +92,26 @@ protected:
 
 const RouteCase kRouteCases[] = {
     {"direct offers the receiver alone", ERM_DIRECT, "N", "A1", nullptr, "N", false},
-    {"tunnel: node, then last child's subtree first", ERM_TUNNEL, "N", "A1", nullptr,
-     "N C C2 C1 B B1 A A1", true},
-    {"tunnel without a handler visits all", ERM_TUNNEL, "N", nullptr, nullptr,
-     "N C C2 C1 B B1 A A1", false},
+    {"tunnel: node, then last child's subtree first", ERM_TUNNEL, "N", "A1", nullptr, "N C C2 C1 B B1 A A1", true},
+    {"tunnel without a handler visits all", ERM_TUNNEL, "N", nullptr, nullptr, "N C C2 C1 B B1 A A1", false},
     {"tunnel stops at the first handler", ERM_TUNNEL, "N", "B", nullptr, "N C C2 C1 B", true},
     {"tunnel skips a masked subtree", ERM_TUNNEL, "N", "A1", "C", "N B B1 A A1", true},
-    {"children first: deepest first, parents after", ERM_CHILDREN_FIRST, "N", "A1", nullptr,
-     "C2 C1 C B1 B A1", true},
-    {"children first without a handler ends at the node", ERM_CHILDREN_FIRST, "N", nullptr,
-     nullptr, "C2 C1 C B1 B A1 A N", false},
-    {"children first skips a masked subtree", ERM_CHILDREN_FIRST, "N", nullptr, "B",
-     "C2 C1 C A1 A N", false},
+    {"children first: deepest first, parents after", ERM_CHILDREN_FIRST, "N", "A1", nullptr, "C2 C1 C B1 B A1", true},
+    {"children first without a handler ends at the node",
+     ERM_CHILDREN_FIRST,
+     "N",
+     nullptr,
+     nullptr,
+     "C2 C1 C B1 B A1 A N",
+     false},
+    {"children first skips a masked subtree", ERM_CHILDREN_FIRST, "N", nullptr, "B", "C2 C1 C A1 A N", false},
     {"bubble goes up to the root", ERM_BUBBLE, "A1", nullptr, nullptr, "A1 A N", false},
     {"bubble stops at the first handler", ERM_BUBBLE, "A1", "A", nullptr, "A1 A", true},
     {"bubble stops below a masked parent", ERM_BUBBLE, "A1", "N", "A", "A1", false},
-    {"the starting receiver's own mask is not tested", ERM_BUBBLE, "A1", nullptr, "A1",
-     "A1 A N", false},
-    {"from the root comes down the chain", ERM_FROM_ROOT, "A1", nullptr, nullptr, "N A A1",
-     false},
+    {"the starting receiver's own mask is not tested", ERM_BUBBLE, "A1", nullptr, "A1", "A1 A N", false},
+    {"from the root comes down the chain", ERM_FROM_ROOT, "A1", nullptr, nullptr, "N A A1", false},
     {"from the root stops at the first handler", ERM_FROM_ROOT, "A1", "A", nullptr, "N A", true},
-    {"from the root skips a masked parent and all above", ERM_FROM_ROOT, "A1", "N", "A", "A1",
-     false},
+    {"from the root skips a masked parent and all above", ERM_FROM_ROOT, "A1", "N", "A", "A1", false},
     {"from the root: the root handles first", ERM_FROM_ROOT, "C2", "N", nullptr, "N", true},
     {"mode 5 delivers nothing", 5, "N", "N", nullptr, "", false},
     {"mode 6 delivers nothing", 6, "N", "N", nullptr, "", false},

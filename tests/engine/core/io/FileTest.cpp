@@ -95,9 +95,14 @@ TEST(MemoryFile, SeeksOutsideTheDataFailAndKeepThePosition) {
         bool ok;
         s64 after;
     } steps[] = {
-        {4, false, true, 4},   {16, false, true, 16}, {17, false, false, 16},
-        {-1, false, false, 16}, {-16, true, true, 0},  {-1, true, false, 0},
-        {5, true, true, 5},    {12, true, false, 5},
+        {4, false, true, 4},
+        {16, false, true, 16},
+        {17, false, false, 16},
+        {-1, false, false, 16},
+        {-16, true, true, 0},
+        {-1, true, false, 0},
+        {5, true, true, 5},
+        {12, true, false, 5},
         {std::numeric_limits<s64>::max(), true, false, 5},
     };
     for (const auto& s : steps) {
@@ -274,7 +279,11 @@ TEST_F(LimitReadFile, WindowIsKeptInsideTheSource) {
         s64 size;
         s64 expected;
     } cases[] = {
-        {900, 200, 100}, {1000, 10, 0}, {5000, 10, 0}, {-5, 10, 10}, {10, -5, 0},
+        {900, 200, 100},
+        {1000, 10, 0},
+        {5000, 10, 0},
+        {-5, 10, 10},
+        {10, -5, 0},
         {10, std::numeric_limits<s64>::max(), 990},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 // Fixtures shared by the file system and archive tests: a small ".qca"
 // writer and a scratch folder removed afterwards.
 
-#include "core/containers/String.h"
 #include "core/Types.h"
+#include "core/containers/String.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +17,7 @@ namespace test {
 
 using Bytes = std::vector<u8>;
 
-inline Bytes bytesOf(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+inline Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Builds ".qca" archives: header, every entry's data back to back from
 // offset 16 in the order added, then the table; scrambled when a password

@@ -20,9 +20,7 @@ struct PathCase {
     const wchar_t* expected;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) {
-    *out << narrow(c.base) << " + " << narrow(c.path);
-}
+void PrintTo(const PathCase& c, std::ostream* out) { *out << narrow(c.base) << " + " << narrow(c.path); }
 
 TEST(Path, FileExtension) {
     const struct {
@@ -89,22 +87,24 @@ TEST_P(ResolveRelativePath, FoldsLeadingDotsIntoTheBaseFolder) {
     EXPECT_EQ(core::resolveRelativePath(c.base, c.path), stringw(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Path, ResolveRelativePath, testing::Values(
-    PathCase{L"scenes/menu/Main.qscn", L"../images/bg.png", L"scenes/images/bg.png"},
-    PathCase{L"a/b/c.qscn", L"x.png", L"a/b/x.png"},
-    PathCase{L"a/b/c.qscn", L"../../x.png", L"x.png"},
-    PathCase{L"a/b/c.qscn", L"../../../x.png", L"x.png"},
-    PathCase{L"a\\b\\c.qscn", L"..\\x.png", L"a/x.png"},
-    PathCase{L"a/b.qscn", L"./x.png", L"a/x.png"},
-    PathCase{L"a/b.qscn", L"./.././x.png", L"x.png"},
-    PathCase{L"c.qscn", L"x.png", L"x.png"},
-    PathCase{L"c.qscn", L"../x.png", L"../x.png"},
-    PathCase{L"", L"../x.png", L"../x.png"},
-    PathCase{L"a/b.qscn", L"sub/../x.png", L"a/sub/../x.png"},
-    PathCase{L"a/b.qscn", L"/abs/x.png", L"a//abs/x.png"},
-    PathCase{L"a/b.qscn", L"//server/share/x", L"//server/share/x"},
-    PathCase{L"a/b.qscn", L"..x/y", L"a/..x/y"},
-    PathCase{L"a/b.qscn", L"..", L"a/.."}));
+INSTANTIATE_TEST_SUITE_P(
+    Path,
+    ResolveRelativePath,
+    testing::Values(PathCase{L"scenes/menu/Main.qscn", L"../images/bg.png", L"scenes/images/bg.png"},
+                    PathCase{L"a/b/c.qscn", L"x.png", L"a/b/x.png"},
+                    PathCase{L"a/b/c.qscn", L"../../x.png", L"x.png"},
+                    PathCase{L"a/b/c.qscn", L"../../../x.png", L"x.png"},
+                    PathCase{L"a\\b\\c.qscn", L"..\\x.png", L"a/x.png"},
+                    PathCase{L"a/b.qscn", L"./x.png", L"a/x.png"},
+                    PathCase{L"a/b.qscn", L"./.././x.png", L"x.png"},
+                    PathCase{L"c.qscn", L"x.png", L"x.png"},
+                    PathCase{L"c.qscn", L"../x.png", L"../x.png"},
+                    PathCase{L"", L"../x.png", L"../x.png"},
+                    PathCase{L"a/b.qscn", L"sub/../x.png", L"a/sub/../x.png"},
+                    PathCase{L"a/b.qscn", L"/abs/x.png", L"a//abs/x.png"},
+                    PathCase{L"a/b.qscn", L"//server/share/x", L"//server/share/x"},
+                    PathCase{L"a/b.qscn", L"..x/y", L"a/..x/y"},
+                    PathCase{L"a/b.qscn", L"..", L"a/.."}));
 
 class MakeRelativePath : public testing::TestWithParam<PathCase> {};
 
@@ -113,18 +113,20 @@ TEST_P(MakeRelativePath, ClimbsFromTheBaseFolder) {
     EXPECT_EQ(core::makeRelativePath(c.base, c.path), stringw(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Path, MakeRelativePath, testing::Values(
-    PathCase{L"scenes/menu/Main.qscn", L"scenes/images/bg.png", L"../images/bg.png"},
-    PathCase{L"a/b/c.qscn", L"a/b/x.png", L"x.png"},
-    PathCase{L"x/y.qscn", L"z.png", L"../z.png"},
-    PathCase{L"a\\b\\c.qscn", L"a/b/x\\y.png", L"x/y.png"},
-    PathCase{L"", L"a\\b\\x.png", L"a\\b\\x.png"},
-    PathCase{L"A/c.qscn", L"a/x.png", L"../a/x.png"},
-    PathCase{L"c.qscn", L"x/y.png", L"x/y.png"},
-    PathCase{L"a/b/c/d.qscn", L"a/x.png", L"../../x.png"},
-    PathCase{L"//server/share/a.qscn", L"//server/share/b/x.png", L"b/x.png"},
-    PathCase{L"//server/share/a.qscn", L"//server/shark/x.png", L"//server/shark/x.png"},
-    PathCase{L"a/b.qscn", L"//server/share/x.png", L"//server/share/x.png"}));
+INSTANTIATE_TEST_SUITE_P(
+    Path,
+    MakeRelativePath,
+    testing::Values(PathCase{L"scenes/menu/Main.qscn", L"scenes/images/bg.png", L"../images/bg.png"},
+                    PathCase{L"a/b/c.qscn", L"a/b/x.png", L"x.png"},
+                    PathCase{L"x/y.qscn", L"z.png", L"../z.png"},
+                    PathCase{L"a\\b\\c.qscn", L"a/b/x\\y.png", L"x/y.png"},
+                    PathCase{L"", L"a\\b\\x.png", L"a\\b\\x.png"},
+                    PathCase{L"A/c.qscn", L"a/x.png", L"../a/x.png"},
+                    PathCase{L"c.qscn", L"x/y.png", L"x/y.png"},
+                    PathCase{L"a/b/c/d.qscn", L"a/x.png", L"../../x.png"},
+                    PathCase{L"//server/share/a.qscn", L"//server/share/b/x.png", L"b/x.png"},
+                    PathCase{L"//server/share/a.qscn", L"//server/shark/x.png", L"//server/shark/x.png"},
+                    PathCase{L"a/b.qscn", L"//server/share/x.png", L"//server/share/x.png"}));
 
 TEST(Path, MakeAndResolveAreInverse) {
     const wchar_t* bases[] = {L"scenes/menu/Main.qscn", L"a/b/c/d.qscn", L"top.qscn"};

@@ -71,11 +71,9 @@ TEST(Easing, EveryCurveRunsFromStartToEnd) {
 // These curves would miss their ends by about 2^-10 of the change without
 // their special cases at t = 0 and t = 1.
 TEST(Easing, ExponentialAndElasticEndsAreExact) {
-    for (s32 id : {EEC_EXPONENTIAL_IN, EEC_EXPONENTIAL_IN_OUT, EEC_ELASTIC_IN, EEC_ELASTIC_OUT,
-                   EEC_ELASTIC_IN_OUT})
+    for (s32 id : {EEC_EXPONENTIAL_IN, EEC_EXPONENTIAL_IN_OUT, EEC_ELASTIC_IN, EEC_ELASTIC_OUT, EEC_ELASTIC_IN_OUT})
         EXPECT_EQ(easeByIndex(id, 0.0f, Start, Change), Start) << "id " << id;
-    for (s32 id : {EEC_EXPONENTIAL_OUT, EEC_EXPONENTIAL_IN_OUT, EEC_ELASTIC_IN, EEC_ELASTIC_OUT,
-                   EEC_ELASTIC_IN_OUT})
+    for (s32 id : {EEC_EXPONENTIAL_OUT, EEC_EXPONENTIAL_IN_OUT, EEC_ELASTIC_IN, EEC_ELASTIC_OUT, EEC_ELASTIC_IN_OUT})
         EXPECT_EQ(easeByIndex(id, 1.0f, Start, Change), Start + Change) << "id " << id;
 }
 
@@ -144,8 +142,7 @@ TEST(Easing, CurvesPassThroughTheirWorkedValues) {
         SCOPED_TRACE(testing::Message() << "id " << sample.id << " t " << sample.t);
         EXPECT_NEAR(easeByIndex(sample.id, sample.t, 0.0f, 1.0f), sample.expected, 2e-6f);
         // Start and change scale the same shape.
-        EXPECT_NEAR(easeByIndex(sample.id, sample.t, Start, Change), Start + Change * sample.expected,
-                    1e-5f);
+        EXPECT_NEAR(easeByIndex(sample.id, sample.t, Start, Change), Start + Change * sample.expected, 1e-5f);
     }
 }
 

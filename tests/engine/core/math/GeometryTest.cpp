@@ -134,8 +134,14 @@ struct InsideCase {
 TEST(Rect, IsPointInsideIsHalfOpen) {
     const recti r(0, 0, 10, 5);
     const InsideCase cases[] = {
-        {{0, 0}, true},   {{9, 4}, true},  {{5, 2}, true},   {{10, 2}, false},
-        {{5, 5}, false},  {{-1, 2}, false}, {{5, -1}, false}, {{10, 5}, false},
+        {{0, 0}, true},
+        {{9, 4}, true},
+        {{5, 2}, true},
+        {{10, 2}, false},
+        {{5, 5}, false},
+        {{-1, 2}, false},
+        {{5, -1}, false},
+        {{10, 5}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(r.isPointInside(c.point), c.inside) << c.point.x << ", " << c.point.y;

@@ -1,7 +1,7 @@
+#include "PropertyXmlHelpers.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataProperties.h"
-#include "PropertyXmlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,12 @@ TEST_F(PropertiesTest, TypedSettersMakeTheMatchingValues) {
         E_PROPERTY_TYPE type;
         const char* text;
     } rows[] = {
-        {"W", EPT_STRINGW, "wide"}, {"S", EPT_STRING, "narrow"},  {"I", EPT_INT, "-3"},
-        {"B", EPT_BOOL, "true"},    {"V2", EPT_VECTOR2D, "1;2"}, {"V3", EPT_VECTOR3D, "1;2;3"},
+        {"W", EPT_STRINGW, "wide"},
+        {"S", EPT_STRING, "narrow"},
+        {"I", EPT_INT, "-3"},
+        {"B", EPT_BOOL, "true"},
+        {"V2", EPT_VECTOR2D, "1;2"},
+        {"V3", EPT_VECTOR3D, "1;2;3"},
         {"C", EPT_COLOR, "80ff8000"},
     };
     for (const auto& row : rows) {
@@ -134,7 +138,9 @@ using proptest::XmlInput;
 using proptest::XmlOutput;
 
 // Reads `text` into the fixture's container from its first element.
-bool readText(CProperties* properties, const std::string& text, bool check = true,
+bool readText(CProperties* properties,
+              const std::string& text,
+              bool check = true,
               const core::stringw& elementName = core::stringw()) {
     XmlInput input(text);
     if (!input.toElement())
@@ -149,18 +155,20 @@ TEST_F(PropertiesTest, WritesEntriesInOrderInsideTheElement) {
     properties->setString("S", "x&y");
     XmlOutput output;
     EXPECT_TRUE(properties->writeXml(output.writer()));
-    EXPECT_EQ(output.text(), L"<Properties>\r"
-                             L"\t<int Name=\"A\" Value=\"1\" />\r"
-                             L"\t<int Name=\"A\" Value=\"2\" />\r"
-                             L"\t<string Name=\"S\" Value=\"x&amp;y\" />\r"
-                             L"</Properties>\r");
+    EXPECT_EQ(output.text(),
+              L"<Properties>\r"
+              L"\t<int Name=\"A\" Value=\"1\" />\r"
+              L"\t<int Name=\"A\" Value=\"2\" />\r"
+              L"\t<string Name=\"S\" Value=\"x&amp;y\" />\r"
+              L"</Properties>\r");
 
     XmlOutput bare;
     EXPECT_TRUE(properties->writeXml(bare.writer(), true, L"Ignored", false));
-    EXPECT_EQ(bare.text(), L"<?xml version=\"1.0\"?>\r"
-                           L"<int Name=\"A\" Value=\"1\" />\r"
-                           L"<int Name=\"A\" Value=\"2\" />\r"
-                           L"<string Name=\"S\" Value=\"x&amp;y\" />\r");
+    EXPECT_EQ(bare.text(),
+              L"<?xml version=\"1.0\"?>\r"
+              L"<int Name=\"A\" Value=\"1\" />\r"
+              L"<int Name=\"A\" Value=\"2\" />\r"
+              L"<string Name=\"S\" Value=\"x&amp;y\" />\r");
     EXPECT_FALSE(properties->writeXml(nullptr));
 }
 
@@ -172,12 +180,13 @@ TEST_F(PropertiesTest, NestedContainerWritesItsOwnElement) {
     inner->releaseRef();
     XmlOutput output;
     properties->writeXml(output.writer(), false, L"Root");
-    EXPECT_EQ(output.text(), L"<Root>\r"
-                             L"\t<properties Name=\"Inner\">\r"
-                             L"\t\t<bool Name=\"Flag\" Value=\"true\" />\r"
-                             L"\t</properties>\r"
-                             L"\r" // the container value without a container writes nothing
-                             L"</Root>\r");
+    EXPECT_EQ(output.text(),
+              L"<Root>\r"
+              L"\t<properties Name=\"Inner\">\r"
+              L"\t\t<bool Name=\"Flag\" Value=\"true\" />\r"
+              L"\t</properties>\r"
+              L"\r" // the container value without a container writes nothing
+              L"</Root>\r");
 }
 
 TEST_F(PropertiesTest, WhatIsWrittenReadsBackTheSame) {
@@ -211,10 +220,11 @@ TEST_F(PropertiesTest, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST_F(PropertiesTest, NestedContainerEndsAtItsOwnTagAndStrayEndTagsArePassedOver) {
-    ASSERT_TRUE(readText(properties, "<Properties>"
-                                     "<properties Name=\"N\"><int Name=\"In\" Value=\"1\"/></other></properties>"
-                                     "</stray><int Name=\"Out\" Value=\"2\"/>"
-                                     "</Properties><int Name=\"After\" Value=\"3\"/>"));
+    ASSERT_TRUE(readText(properties,
+                         "<Properties>"
+                         "<properties Name=\"N\"><int Name=\"In\" Value=\"1\"/></other></properties>"
+                         "</stray><int Name=\"Out\" Value=\"2\"/>"
+                         "</Properties><int Name=\"After\" Value=\"3\"/>"));
     ASSERT_EQ(properties->getCount(), 2u);
     EXPECT_EQ(properties->getName(0), "N");
     EXPECT_EQ(properties->getName(1), "Out");
@@ -225,15 +235,16 @@ TEST_F(PropertiesTest, NestedContainerEndsAtItsOwnTagAndStrayEndTagsArePassedOve
 }
 
 TEST_F(PropertiesTest, ToleratesUnknownAndUnnamedContent) {
-    ASSERT_TRUE(readText(properties, "<Properties>"
-                                     "text between <!-- a comment --><![CDATA[<int Name=\"No\"/>]]><?pi?>"
-                                     "<mystery Name=\"Unknown\" Value=\"5\"/>"
-                                     "<int Value=\"7\"/>"
-                                     "<stringwArray><stringw Value=\"eaten\"/></stringwArray>"
-                                     "<mystery Name=\"Box\"><int Name=\"Inside\" Value=\"8\"/></mystery>"
-                                     "<Int Name=\"Case\" Value=\"1\"/>"
-                                     "<bool Name=\"Last\" Value=\"true\"/>"
-                                     "</Properties>"));
+    ASSERT_TRUE(readText(properties,
+                         "<Properties>"
+                         "text between <!-- a comment --><![CDATA[<int Name=\"No\"/>]]><?pi?>"
+                         "<mystery Name=\"Unknown\" Value=\"5\"/>"
+                         "<int Value=\"7\"/>"
+                         "<stringwArray><stringw Value=\"eaten\"/></stringwArray>"
+                         "<mystery Name=\"Box\"><int Name=\"Inside\" Value=\"8\"/></mystery>"
+                         "<Int Name=\"Case\" Value=\"1\"/>"
+                         "<bool Name=\"Last\" Value=\"true\"/>"
+                         "</Properties>"));
     // An unknown type keeps its name with a null value; what its element
     // holds is read as the container's own content.
     const char* names[] = {"Unknown", "Box", "Inside", "Case", "Last"};

@@ -1,7 +1,7 @@
+#include "core/math/Easing.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataProperties.h"
-#include "core/math/Easing.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(PropertyInterpolate, IntAddsTheTruncatedStep) {
         {10, 0, 0.55f, 5}, // 10 + truncate(-5.5)
         {0, 10, 0.f, 0},
         {0, 10, 1.f, 10},
-        {0, 10, 2.f, 20},  // t is not clamped
+        {0, 10, 2.f, 20}, // t is not clamped
         {0, 10, -0.5f, -5},
         {-7, -7, 0.5f, -7},
         // Extremes: the difference and the result must not overflow.

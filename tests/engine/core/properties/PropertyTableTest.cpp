@@ -1,8 +1,8 @@
 #include "engine/core/properties/ReflectiveTestClasses.h"
 
+#include "PropertyXmlHelpers.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "PropertyXmlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,7 @@ TEST(PropertyTable, RowsStartWithTheParentsInOrder) {
     EXPECT_TRUE(PropertyContainer::staticPropertyTable().empty());
     EXPECT_EQ(rowNames(TestWidget::staticPropertyTable()), (Names{"Visible", "Position"}));
     EXPECT_EQ(rowNames(TestLabel::staticPropertyTable()), (Names{"Visible", "Position", "Text"}));
-    EXPECT_EQ(rowNames(TestButton::staticPropertyTable()),
-              (Names{"Visible", "Position", "Text", "Name", "Tint"}));
+    EXPECT_EQ(rowNames(TestButton::staticPropertyTable()), (Names{"Visible", "Position", "Text", "Name", "Tint"}));
     // A left-out row goes; a row named like an inherited one keeps its place.
     EXPECT_EQ(rowNames(TestPanel::staticPropertyTable()), (Names{"Visible", "Layout"}));
 }
@@ -57,8 +56,14 @@ TEST(PropertyTable, LookupIsExactAndCaseSensitive) {
         const char* name;
         s32 index;
     };
-    for (const Case& c : {Case{"Visible", 0}, Case{"Tint", 4}, Case{"Name", 3}, Case{"tint", -1},
-                          Case{"Tin", -1}, Case{"Tints", -1}, Case{"", -1}, Case{"Layout", -1}}) {
+    for (const Case& c : {Case{"Visible", 0},
+                          Case{"Tint", 4},
+                          Case{"Name", 3},
+                          Case{"tint", -1},
+                          Case{"Tin", -1},
+                          Case{"Tints", -1},
+                          Case{"", -1},
+                          Case{"Layout", -1}}) {
         EXPECT_EQ(button.findProperty(c.name), c.index) << c.name;
         EXPECT_EQ(findPropertyIndex(table, c.name), c.index) << c.name;
     }

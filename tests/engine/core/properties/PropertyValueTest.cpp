@@ -1,9 +1,9 @@
+#include "PropertyXmlHelpers.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataFactory.h"
 #include "core/properties/CPropertyDataProperties.h"
-#include "PropertyXmlHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -145,9 +145,13 @@ TEST(PropertyValue, ColourTextEdges) {
     EXPECT_EQ(colour.toString(), "80ff8000");
     CPropertyDataColor red(core::color(0xFFFF0000u));
     EXPECT_EQ(red.toStringW(), L"ffff0000");
-    for (auto [text, expected] : std::initializer_list<std::pair<const char*, u32>>{
-             {"80ff8000", 0x80FF8000u}, {"FFFFFFFF", 0xFFFFFFFFu}, {"123456789", 0xFFFFFFFFu},
-             {"#ffffff", 0u}, {"0x80", 0u}, {"ff0000", 0x00FF0000u}, {"fFg1", 0xFFu}}) {
+    for (auto [text, expected] : std::initializer_list<std::pair<const char*, u32>>{{"80ff8000", 0x80FF8000u},
+                                                                                    {"FFFFFFFF", 0xFFFFFFFFu},
+                                                                                    {"123456789", 0xFFFFFFFFu},
+                                                                                    {"#ffffff", 0u},
+                                                                                    {"0x80", 0u},
+                                                                                    {"ff0000", 0x00FF0000u},
+                                                                                    {"fFg1", 0xFFu}}) {
         colour.fromString(text);
         EXPECT_EQ(colour.value.value, expected) << text;
     }
@@ -246,8 +250,8 @@ TEST(PropertyValue, MalformedTextGivesTheFallbackValue) {
         {L"properties", hugeDigits, ""},
     };
     for (const BadRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << std::wstring(row.typeName) << " "
-                                        << row.input.substr(0, 40) << " (" << row.input.size() << ")");
+        SCOPED_TRACE(testing::Message() << std::wstring(row.typeName) << " " << row.input.substr(0, 40) << " ("
+                                        << row.input.size() << ")");
         const char* expected = row.expected ? row.expected : row.input.c_str();
         ValuePtr narrow = makeValue(row.typeName);
         narrow->fromString(row.input.c_str());
@@ -427,8 +431,9 @@ TEST(PropertyValueXml, StringArrayWritesOneChildPerString) {
     lines.push_back(L"b");
     XmlOutput output;
     CPropertyDataStringWArray(lines).writeXml(output.writer(), "Lines");
-    EXPECT_EQ(output.text(), L"<stringwArray Name=\"Lines\">\r\t<stringw Value=\"a\" />\r\t<stringw Value=\"b\" />\r"
-                             L"</stringwArray>");
+    EXPECT_EQ(output.text(),
+              L"<stringwArray Name=\"Lines\">\r\t<stringw Value=\"a\" />\r\t<stringw Value=\"b\" />\r"
+              L"</stringwArray>");
 }
 
 TEST(PropertyValueXml, StringArrayReadsStringChildrenByFirstAttribute) {

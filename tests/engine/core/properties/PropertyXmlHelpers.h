@@ -2,9 +2,9 @@
 
 #include "core/io/CMemoryFile.h"
 #include "core/io/CMemoryReadWriteFile.h"
+#include "core/refptr.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "core/refptr.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 // starting from another default, a deeper class and an unrelated sibling
 // that leaves out and replaces inherited rows.
 
+#include "core/containers/SNameId.h"
 #include "core/properties/AttributeExchanger.h"
 #include "core/properties/PropertyContainer.h"
 #include "core/properties/Reflection.h"
-#include "core/containers/SNameId.h"
 
 namespace qen {
 namespace test {
@@ -27,7 +27,9 @@ enum ETestLayout : s32 {
 };
 
 class TestWidget : public PropertyContainer, public AttributeExchanger {
-    QEN_REFLECTIVE_ROOT(TestWidget, ETW_WIDGET, L"TestWidget",
+    QEN_REFLECTIVE_ROOT(TestWidget,
+                        ETW_WIDGET,
+                        L"TestWidget",
                         QEN_PROPERTY("Visible", setVisible, isVisible),
                         QEN_PROPERTY("Position", setPosition, getPosition))
     QEN_EXCHANGE_BY_TABLE()
@@ -47,8 +49,7 @@ class TestWidget : public PropertyContainer, public AttributeExchanger {
 };
 
 class TestLabel : public TestWidget {
-    QEN_REFLECTIVE_CLASS(TestLabel, TestWidget, ETW_LABEL, L"TestLabel",
-                         QEN_PROPERTY_FIELD("Text", Text))
+    QEN_REFLECTIVE_CLASS(TestLabel, TestWidget, ETW_LABEL, L"TestLabel", QEN_PROPERTY_FIELD("Text", Text))
     QEN_EXCHANGE_BY_TABLE()
 
     // Labels start hidden, unlike other widgets.
@@ -58,7 +59,10 @@ class TestLabel : public TestWidget {
 };
 
 class TestButton : public TestLabel {
-    QEN_REFLECTIVE_CLASS(TestButton, TestLabel, ETW_BUTTON, L"TestButton",
+    QEN_REFLECTIVE_CLASS(TestButton,
+                         TestLabel,
+                         ETW_BUTTON,
+                         L"TestButton",
                          QEN_PROPERTY_FIELD("Name", Name),
                          QEN_PROPERTY("Tint", setTint, getTint))
     QEN_EXCHANGE_BY_TABLE()
@@ -72,7 +76,10 @@ class TestButton : public TestLabel {
 
 // Leaves out "Position" and routes "Visible" through its own setter.
 class TestPanel : public TestWidget {
-    QEN_REFLECTIVE_CLASS(TestPanel, TestWidget, ETW_PANEL, L"TestPanel",
+    QEN_REFLECTIVE_CLASS(TestPanel,
+                         TestWidget,
+                         ETW_PANEL,
+                         L"TestPanel",
                          QEN_PROPERTY_REMOVED("Position"),
                          QEN_PROPERTY("Layout", setLayout, getLayout),
                          QEN_PROPERTY("Visible", setShown, isVisible))

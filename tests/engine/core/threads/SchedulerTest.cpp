@@ -1,6 +1,6 @@
-#include "core/threads/CScheduler.h"
 #include "core/events/RouteEvent.h"
 #include "core/refptr.h"
+#include "core/threads/CScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,7 @@ namespace {
 struct STick {
     u32 clock;
     u32 elapsed;
-    bool operator==(const STick& other) const {
-        return clock == other.clock && elapsed == other.elapsed;
-    }
+    bool operator==(const STick& other) const { return clock == other.clock && elapsed == other.elapsed; }
 };
 
 std::ostream& operator<<(std::ostream& out, const STick& tick) {
@@ -75,9 +73,7 @@ struct SClockCase {
     std::vector<STick> expected;
 };
 
-void PrintTo(const SClockCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const SClockCase& c, std::ostream* out) { *out << c.name; }
 
 class SchedulerClock : public ::testing::TestWithParam<SClockCase> {};
 
@@ -96,17 +92,16 @@ TEST_P(SchedulerClock, TicksWhenTheIntervalHasPassed) {
 const std::vector<u32> Steps30(9, 30);
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SchedulerClock,
+    Cases,
+    SchedulerClock,
     ::testing::Values(
         // The whole time since the last tick is handed over; no remainder is
         // carried, so the second tick also comes 120 ms later.
         SClockCase{"Interval100Steps30", 100, 1.f, 0, Steps30, {{120, 120}, {240, 120}}},
         SClockCase{"DoubleSpeed", 100, 2.f, 0, std::vector<u32>(10, 10), {{100, 100}, {200, 100}}},
-        SClockCase{"HalfSpeedTruncatesTheClock", 10, 0.5f, 0, {33, 33, 33},
-                   {{16, 16}, {33, 17}, {49, 16}}},
+        SClockCase{"HalfSpeedTruncatesTheClock", 10, 0.5f, 0, {33, 33, 33}, {{16, 16}, {33, 17}, {49, 16}}},
         SClockCase{"VaryingSteps", 100, 1.f, 0, {50, 70, 10, 90}, {{120, 120}, {220, 100}}},
-        SClockCase{"ZeroIntervalTicksEveryUpdate", 0, 1.f, 0, {16, 17, 0},
-                   {{16, 16}, {33, 17}, {33, 0}}},
+        SClockCase{"ZeroIntervalTicksEveryUpdate", 0, 1.f, 0, {16, 17, 0}, {{16, 16}, {33, 17}, {33, 0}}},
         // The first interval counts from the clock at the add.
         SClockCase{"AddedLate", 100, 1.f, 55, {50, 50, 50}, {{155, 100}}},
         // last tick + interval would wrap past 2^32 and tick at once.

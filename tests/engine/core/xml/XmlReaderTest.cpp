@@ -1,6 +1,6 @@
 #include "core/io/CMemoryFile.h"
-#include "core/xml/CXMLReader.h"
 #include "core/refptr.h"
+#include "core/xml/CXMLReader.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +57,10 @@ std::vector<u8> wide(const std::wstring& text, Mark mark, u32 unitSize, bool big
     return out;
 }
 
-std::vector<u8> bytesOf(const std::string& text) {
-    return std::vector<u8>(text.begin(), text.end());
-}
+std::vector<u8> bytesOf(const std::string& text) { return std::vector<u8>(text.begin(), text.end()); }
 
 refptr<CXMLReader> readerFor(std::vector<u8>& data) {
-    refptr<CMemoryFile> file(
-        new CMemoryFile(data.data(), static_cast<s64>(data.size()), L"test.xml", false));
+    refptr<CMemoryFile> file(new CMemoryFile(data.data(), static_cast<s64>(data.size()), L"test.xml", false));
     return refptr<CXMLReader>(new CXMLReader(file.get()));
 }
 
@@ -102,10 +99,9 @@ std::vector<std::wstring> readAll(std::vector<u8> data) {
 
 // --- one document in every encoding ----------------------------------------
 
-const std::wstring SceneDocument =
-    L"<?xml version=\"1.0\"?>\r<scene name=\"Main\" caf\u00e9=\"\u20ac5\">\r"
-    L"\t<node id='1'/>\r\t<text>a &lt; b</text>\r\t<!-- note -->\r"
-    L"\t<![CDATA[<raw> & ]]>\r</scene>\r";
+const std::wstring SceneDocument = L"<?xml version=\"1.0\"?>\r<scene name=\"Main\" caf\u00e9=\"\u20ac5\">\r"
+                                   L"\t<node id='1'/>\r\t<text>a &lt; b</text>\r\t<!-- note -->\r"
+                                   L"\t<![CDATA[<raw> & ]]>\r</scene>\r";
 
 const std::vector<std::wstring> SceneNodes = {
     L"6:",
@@ -186,7 +182,13 @@ TEST(XmlReaderEncoding, TextEndsAtTheFirstZeroCharacter) {
 TEST(XmlReaderEncoding, NoTextMeansNoNodes) {
     EXPECT_FALSE(CXMLReader(nullptr).read());
     const std::vector<std::vector<u8>> empties = {
-        {}, {0xEF, 0xBB, 0xBF}, {0xFF, 0xFE}, {0xFE, 0xFF}, {0xFF, 0xFE, 0, 0}, {0, 0, 0xFE, 0xFF}, {0},
+        {},
+        {0xEF, 0xBB, 0xBF},
+        {0xFF, 0xFE},
+        {0xFE, 0xFF},
+        {0xFF, 0xFE, 0, 0},
+        {0, 0, 0xFE, 0xFF},
+        {0},
     };
     for (std::vector<u8> data : empties) {
         SCOPED_TRACE(data.size());
@@ -207,16 +209,16 @@ TEST(XmlReaderUtf8, SequencesDecodeOrBecomeOneReplacement) {
     const std::vector<Utf8Case> cases = {
         {{0xC3, 0xA9}, L"\u00e9"},
         {{0xE2, 0x82, 0xAC}, L"\u20ac"},
-        {{0xF0, 0x9F, 0x98, 0x80}, L"?"},      // beyond 16 bits: one stand-in
-        {{0x80, 0xBF}, L""},                   // stray continuation bytes are skipped
-        {{0xC3, 'x'}, L"\uFFFDx"},             // cut short: resume at the breaking byte
+        {{0xF0, 0x9F, 0x98, 0x80}, L"?"}, // beyond 16 bits: one stand-in
+        {{0x80, 0xBF}, L""},              // stray continuation bytes are skipped
+        {{0xC3, 'x'}, L"\uFFFDx"},        // cut short: resume at the breaking byte
         {{0xE2, 0x82, 'x'}, L"\uFFFDx"},
         {{0xF0, 0x9F, 0x98, 'x'}, L"\uFFFDx"},
         {{0xC3, 0xC3, 0xA9}, L"\uFFFD\u00e9"}, // a lead where a continuation belongs
         {{0xC0, 0x80}, L"\uFFFD"},             // overlong zero must not end the text
         {{0xE0, 0x80, 0xBC}, L"\uFFFD"},       // overlong "<"
         {{0xF8, 0xFF}, L"\uFFFD\uFFFD"},
-        {{0xC3}, L"\uFFFD"},                   // at the end of the data
+        {{0xC3}, L"\uFFFD"}, // at the end of the data
         {{0xE2, 0x82}, L"\uFFFD"},
         {{0xF0, 0xF0, 0xF0}, L"\uFFFD\uFFFD\uFFFD"},
     };
@@ -271,8 +273,8 @@ TEST(XmlReaderNodes, NodeSequences) {
         {"<a/>", {L"1:a/"}},
         {"<a />", {L"1:a/"}},
         {"<a></a>", {L"1:a", L"2:a"}},
-        {"<a>\r\n</a>", {L"1:a", L"2:a"}},                  // two characters of layout
-        {"<a>\r\n\t</a>", {L"1:a", L"3:\r\n\t", L"2:a"}},    // three are text
+        {"<a>\r\n</a>", {L"1:a", L"2:a"}},                // two characters of layout
+        {"<a>\r\n\t</a>", {L"1:a", L"3:\r\n\t", L"2:a"}}, // three are text
         {"<a>x</a>", {L"1:a", L"3:x", L"2:a"}},
         {"<!-- hi -->", {L"4: hi "}},
         {"<!>", {L"4:"}},
@@ -281,12 +283,12 @@ TEST(XmlReaderNodes, NodeSequences) {
         {"<![CDATA[x<y>]]><r/>", {L"5:x<y>", L"1:r/"}},
         {"<![CDATA[]]>", {L"5:"}},
         {"<?pi stuff?><r/>", {L"6:", L"1:r/"}},
-        {"</a b >", {L"2:a b "}},                           // closing names are not trimmed
-        {"<a k = \"v\">", {L"1:a k=v"}},                   // the name ends at the space
+        {"</a b >", {L"2:a b "}},        // closing names are not trimmed
+        {"<a k = \"v\">", {L"1:a k=v"}}, // the name ends at the space
         {"<a\tx='1'\ny=\"2\"\r>", {L"1:a x=1 y=2"}},
         {"<a x='say \"hi\"' y=\"it's\">", {L"1:a x=say \"hi\" y=it's"}},
-        {"<r>\n</r>\n", {L"1:r", L"2:r", L"2:r"}},          // one more read after the root
-        {"<r/>trailing", {L"1:r/", L"1:r/"}},               // text after the last tag is dropped
+        {"<r>\n</r>\n", {L"1:r", L"2:r", L"2:r"}}, // one more read after the root
+        {"<r/>trailing", {L"1:r/", L"1:r/"}},      // text after the last tag is dropped
     };
     for (const NodeCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -299,12 +301,12 @@ TEST(XmlReaderNodes, EntitiesInTextAndValues) {
         {"a&amp;b", L"a&b"},
         {"&lt;&gt;&quot;&apos;", L"<>\"'"},
         {"x&#xD;&#xA;y", L"x\r\ny"},
-        {"&#65;&foo;", L"&#65;&foo;"},   // only the table's references are decoded
+        {"&#65;&foo;", L"&#65;&foo;"}, // only the table's references are decoded
         {"a&amp;", L"a&"},
-        {"tail&am", L"tail&am"},          // too short to be an entity
+        {"tail&am", L"tail&am"}, // too short to be an entity
         {"ab&", L"ab&"},
         {"&&amp;&", L"&&&"},
-        {"&amp;amp;", L"&amp;"},          // replaced once, not again
+        {"&amp;amp;", L"&amp;"}, // replaced once, not again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -356,7 +358,7 @@ TEST_F(XmlReaderAttributes, IntegersFollowTheTextRule) {
     EXPECT_EQ(reader->getAttributeValueAsInt(L"i", 5), 42);
     EXPECT_EQ(reader->getAttributeValueAsInt(L"n", 5), -17);
     EXPECT_EQ(reader->getAttributeValueAsInt(L"p", 5), 7);
-    EXPECT_EQ(reader->getAttributeValueAsInt(L"w", 5), 0);  // present without digits
+    EXPECT_EQ(reader->getAttributeValueAsInt(L"w", 5), 0); // present without digits
     EXPECT_EQ(reader->getAttributeValueAsInt(L"e", 5), 0);
     EXPECT_EQ(reader->getAttributeValueAsInt(L"missing", 5), 5);
     EXPECT_EQ(reader->getAttributeValueAsInt(L"big", 5), 2147483647);
@@ -405,7 +407,7 @@ TEST(XmlReaderSpecialCharacters, TableIsSharedAndExtensible) {
     EXPECT_EQ(first->getSpecialCharacters()[6], stringw(L"\n#xA;"));
 
     first->addSpecialCharacter(stringw(L"\u00a0nbsp;"));
-    first->addSpecialCharacter(stringw(L"x"));   // no name: refused
+    first->addSpecialCharacter(stringw(L"x")); // no name: refused
     first->addSpecialCharacter(stringw(L""));
     EXPECT_EQ(first->getSpecialCharacters().size(), before + 1);
 
@@ -419,12 +421,12 @@ TEST(XmlReaderSpecialCharacters, TableIsSharedAndExtensible) {
 TEST(XmlReaderMalformed, UnfinishedConstructsEndAtTheEnd) {
     const std::vector<NodeCase> cases = {
         {"<", {L"1:"}},
-        {"<r/><", {L"1:r/", L"1:r"}},                // truncated element keeps the old name
+        {"<r/><", {L"1:r/", L"1:r"}}, // truncated element keeps the old name
         {"<abc", {L"1:"}},
         {"<a x", {L"1:"}},
         {"<a x=", {L"1:"}},
         {"<a x='1", {L"1:"}},
-        {"<r/><a x='1' y", {L"1:r/", L"1:r x=1"}},  // attributes read so far stay
+        {"<r/><a x='1' y", {L"1:r/", L"1:r x=1"}}, // attributes read so far stay
         {"</ab", {L"2:ab"}},
         {"<?xml", {L"6:"}},
         {"<!-- open", {L"4: open"}},
@@ -432,10 +434,10 @@ TEST(XmlReaderMalformed, UnfinishedConstructsEndAtTheEnd) {
         {"<!", {L"4:"}},
         {"<![CDATA[open", {L"5:"}},
         {"<![", {L"5:"}},
-        {"<![abcd]]>", {L"5:"}},                     // the closing must follow the opening
+        {"<![abcd]]>", {L"5:"}}, // the closing must follow the opening
         {"<![CDATA[x]>", {L"5:"}},
         {"<t>&am</t>", {L"1:t", L"3:&am", L"2:t"}},
-        {"<a b>text</a>", {L"1:"}},                   // attribute name runs past ">"
+        {"<a b>text</a>", {L"1:"}}, // attribute name runs past ">"
     };
     for (const NodeCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -468,8 +470,8 @@ TEST(XmlReaderHostile, EveryPrefixInEveryEncodingReadsToTheEnd) {
 
 TEST(XmlReaderHostile, RandomBytesNeverEscapeTheText) {
     // Bytes drawn mostly from the characters the parser acts on.
-    const u8 alphabet[] = {'<', '>', '/', '!', '?', '[', ']', '-', '=', '"', '\'', '&', ';', ' ',
-                           'a', '#', 0xC3, 0xE2, 0xF0, 0x80, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0};
+    const u8 alphabet[] = {'<', '>', '/', '!',  '?',  '[',  ']',  '-',  '=',  '"',  '\'', '&',  ';',
+                           ' ', 'a', '#', 0xC3, 0xE2, 0xF0, 0x80, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0};
     u32 state = 12345;
     for (int round = 0; round < 3000; ++round) {
         state = state * 1103515245u + 12345u;

@@ -1,8 +1,8 @@
 #include "core/io/CMemoryFile.h"
 #include "core/io/CMemoryReadWriteFile.h"
+#include "core/refptr.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "core/refptr.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,7 @@ namespace {
 // A writer over a growing memory file, and the text it wrote.
 class XmlWriterTest : public testing::Test {
 protected:
-    XmlWriterTest()
-        : file(new CMemoryReadWriteFile(L"out.xml", 0)), writer(new CXMLWriter(file.get())) {}
+    XmlWriterTest() : file(new CMemoryReadWriteFile(L"out.xml", 0)), writer(new CXMLWriter(file.get())) {}
 
     std::vector<u8> bytes() {
         std::vector<u8> out(static_cast<size_t>(file->getSize()));
@@ -60,8 +59,7 @@ TEST_F(XmlWriterTest, DocumentIsByteExact) {
     writer->writeClosingTag(L"Root");
     writer->writeLineBreak();
 
-    const std::wstring expected =
-        L"<?xml version=\"1.0\"?>\r<Root>\r\t<Item Value=\"a&lt;b\" />\r</Root>\r";
+    const std::wstring expected = L"<?xml version=\"1.0\"?>\r<Root>\r\t<Item Value=\"a&lt;b\" />\r</Root>\r";
     std::vector<u8> golden = {0xFF, 0xFE, 0x00, 0x00};
     for (wchar_t c : expected) {
         const u32 v = static_cast<u32>(c);
@@ -77,8 +75,7 @@ TEST_F(XmlWriterTest, EveryEscapedCharacter) {
 }
 
 TEST_F(XmlWriterTest, PairsNeedBothNameAndValue) {
-    writer->writeElement(L"e", true, nullptr, L"lost", L"a", nullptr, L"b", L"", L"", L"lost", L"c",
-                         L"1");
+    writer->writeElement(L"e", true, nullptr, L"lost", L"a", nullptr, L"b", L"", L"", L"lost", L"c", L"1");
     EXPECT_EQ(text(), L"<e b=\"\" c=\"1\" />");
 }
 

@@ -26,42 +26,34 @@ IAudioDriver* const kAudio = reinterpret_cast<IAudioDriver*>(0x2000);
 
 const std::vector<DeviceEventCase>& deviceEventCases() {
     static const std::vector<DeviceEventCase> cases = {
-        {"video removing", [] { return new CEventSystemDriverVideoRemoving; }, 11, EEC_DRIVER,
-         {1}, {2, 12, 13}},
-        {"video created", [] { return new CEventSystemDriverVideoCreated(kVideo); }, 12,
-         EEC_DRIVER, {1}, {11, 14}},
-        {"audio removing", [] { return new CEventSystemDriverAudioRemoving; }, 13, EEC_DRIVER,
-         {1}, {11, 14}},
-        {"audio created", [] { return new CEventSystemDriverAudioCreated(kAudio); }, 14,
-         EEC_DRIVER, {1}, {12, 13}},
-        {"update", [] { return new CEventSystemFlowUpdate(1); }, 19, EEC_SYSTEM_FLOW, {2},
-         {1, 20}},
-        {"render", [] { return new CEventSystemFlowRender; }, 20, EEC_SYSTEM_FLOW, {2},
-         {1, 3, 19}},
-        {"window focus", [] { return new CEventSystemFlowWindowFocus(true); }, 22,
-         EEC_SYSTEM_FLOW, {2}, {23}},
-        {"application active", [] { return new CEventSystemFlowApplicationActive(true); }, 23,
-         EEC_SYSTEM_FLOW, {2}, {22}},
-        {"mouse move", [] { return new CEventMouseInputMove(1, 2); }, 26, EEC_MOUSE, {3, 5},
-         {4, 8, 27}},
-        {"left down", [] { return new CEventMouseInputLeftDown(1, 2); }, 27, EEC_MOUSE, {3, 5},
-         {4, 30}},
-        {"right down", [] { return new CEventMouseInputRightDown(1, 2); }, 28, EEC_MOUSE, {3, 5},
-         {4, 31}},
-        {"middle down", [] { return new CEventMouseInputMiddleDown(1, 2); }, 29, EEC_MOUSE,
-         {3, 5}, {4, 32}},
-        {"left up", [] { return new CEventMouseInputLeftUp(1, 2); }, 30, EEC_MOUSE, {3, 5},
-         {4, 27}},
-        {"right up", [] { return new CEventMouseInputRightUp(1, 2); }, 31, EEC_MOUSE, {3, 5},
-         {4, 28}},
-        {"middle up", [] { return new CEventMouseInputMiddleUp(1, 2); }, 32, EEC_MOUSE, {3, 5},
-         {4, 29}},
-        {"wheel", [] { return new CEventMouseInputWheel(1, 2, 0.5f); }, 36, EEC_MOUSE, {3, 5},
-         {4, 8, 26}},
-        {"key down", [] { return new CEventKeyInputDown('a', 'A', false, false); }, 37,
-         EEC_KEYBOARD, {3, 4}, {38, 5, 8}},
-        {"key up", [] { return new CEventKeyInputUp('a', 'A', false, false); }, 38,
-         EEC_KEYBOARD, {3, 4}, {37, 5}},
+        {"video removing", [] { return new CEventSystemDriverVideoRemoving; }, 11, EEC_DRIVER, {1}, {2, 12, 13}},
+        {"video created", [] { return new CEventSystemDriverVideoCreated(kVideo); }, 12, EEC_DRIVER, {1}, {11, 14}},
+        {"audio removing", [] { return new CEventSystemDriverAudioRemoving; }, 13, EEC_DRIVER, {1}, {11, 14}},
+        {"audio created", [] { return new CEventSystemDriverAudioCreated(kAudio); }, 14, EEC_DRIVER, {1}, {12, 13}},
+        {"update", [] { return new CEventSystemFlowUpdate(1); }, 19, EEC_SYSTEM_FLOW, {2}, {1, 20}},
+        {"render", [] { return new CEventSystemFlowRender; }, 20, EEC_SYSTEM_FLOW, {2}, {1, 3, 19}},
+        {"window focus", [] { return new CEventSystemFlowWindowFocus(true); }, 22, EEC_SYSTEM_FLOW, {2}, {23}},
+        {"application active",
+         [] { return new CEventSystemFlowApplicationActive(true); },
+         23,
+         EEC_SYSTEM_FLOW,
+         {2},
+         {22}},
+        {"mouse move", [] { return new CEventMouseInputMove(1, 2); }, 26, EEC_MOUSE, {3, 5}, {4, 8, 27}},
+        {"left down", [] { return new CEventMouseInputLeftDown(1, 2); }, 27, EEC_MOUSE, {3, 5}, {4, 30}},
+        {"right down", [] { return new CEventMouseInputRightDown(1, 2); }, 28, EEC_MOUSE, {3, 5}, {4, 31}},
+        {"middle down", [] { return new CEventMouseInputMiddleDown(1, 2); }, 29, EEC_MOUSE, {3, 5}, {4, 32}},
+        {"left up", [] { return new CEventMouseInputLeftUp(1, 2); }, 30, EEC_MOUSE, {3, 5}, {4, 27}},
+        {"right up", [] { return new CEventMouseInputRightUp(1, 2); }, 31, EEC_MOUSE, {3, 5}, {4, 28}},
+        {"middle up", [] { return new CEventMouseInputMiddleUp(1, 2); }, 32, EEC_MOUSE, {3, 5}, {4, 29}},
+        {"wheel", [] { return new CEventMouseInputWheel(1, 2, 0.5f); }, 36, EEC_MOUSE, {3, 5}, {4, 8, 26}},
+        {"key down",
+         [] { return new CEventKeyInputDown('a', 'A', false, false); },
+         37,
+         EEC_KEYBOARD,
+         {3, 4},
+         {38, 5, 8}},
+        {"key up", [] { return new CEventKeyInputUp('a', 'A', false, false); }, 38, EEC_KEYBOARD, {3, 4}, {37, 5}},
     };
     return cases;
 }
@@ -106,8 +98,7 @@ TEST(DeviceEvents, FamilyCastsFollowTheAncestry) {
     EXPECT_EQ(eventCast<CEventKeyInputUp>(keyEvent), nullptr);
     EXPECT_EQ(eventCast<CEventSystemDriver>(static_cast<CEvent*>(&removing)), &removing);
     // A removing announcement is not a created one: there is no driver to read.
-    EXPECT_EQ(eventCast<CEventSystemDriverVideoCreated>(static_cast<CEvent*>(&removing)),
-              nullptr);
+    EXPECT_EQ(eventCast<CEventSystemDriverVideoCreated>(static_cast<CEvent*>(&removing)), nullptr);
 }
 
 TEST(DeviceEvents, Payloads) {

@@ -1,6 +1,6 @@
-#include "core/io/archives/CArchiveLoaderMount.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/Path.h"
+#include "core/io/archives/CArchiveLoaderMount.h"
 #include "core/refptr.h"
 
 #include "engine/core/io/FileTestSupport.h"
@@ -26,9 +26,7 @@ std::string workingDirectory() {
     return getcwd(buffer, sizeof(buffer)) ? buffer : "";
 }
 
-std::string realPath(const std::string& path) {
-    return std::filesystem::canonical(path).string();
-}
+std::string realPath(const std::string& path) { return std::filesystem::canonical(path).string(); }
 
 class FolderArchiveTest : public testing::Test {
 protected:

@@ -1,5 +1,5 @@
-#include "core/io/archives/CArchiveLoaderQCA.h"
 #include "core/io/CMemoryFile.h"
+#include "core/io/archives/CArchiveLoaderQCA.h"
 #include "core/io/archives/CVirtualFilesReaderQCA.h"
 #include "core/refptr.h"
 
@@ -142,7 +142,8 @@ TEST(QcaArchive, ShortOrForeignFilesGiveAnArchiveWithoutEntries) {
     const Bytes good = writer.build();
     Bytes foreign = good;
     foreign[0] = 'P';
-    const Bytes cases[] = {Bytes(), Bytes(good.begin(), good.begin() + 15), foreign, test::bytesOf("PK\3\4 not ours....")};
+    const Bytes cases[] = {
+        Bytes(), Bytes(good.begin(), good.begin() + 15), foreign, test::bytesOf("PK\3\4 not ours....")};
     for (const Bytes& bytes : cases) {
         test::LogRecorder log;
         core::refptr<IFileArchive> archive = openArchive(bytes);
@@ -177,8 +178,13 @@ TEST(QcaArchiveLoader, RecognisesTheExtensionInAnyCaseAndTheMagic) {
         const wchar_t* path;
         bool accepted;
     } cases[] = {
-        {L"a.qca", true}, {L"dir/b.QCA", true}, {L"c.Qca", true}, {L"qca", false},
-        {L"d.qca/e", false}, {L"f.zip", false}, {L"g.qca.bak", false},
+        {L"a.qca", true},
+        {L"dir/b.QCA", true},
+        {L"c.Qca", true},
+        {L"qca", false},
+        {L"d.qca/e", false},
+        {L"f.zip", false},
+        {L"g.qca.bak", false},
     };
     for (const auto& row : cases)
         EXPECT_EQ(loader.canLoadByExtension(row.path), row.accepted) << narrow(row.path);
@@ -209,11 +215,11 @@ TEST(QcaArchiveDamage, EntryOutsideTheFileFailsAloneWithALogLine) {
         u32 offset;
         u32 size;
     } ranges[] = {
-        {0xFFFFFFF0u, 0x20u},                          // offset + size wraps in 32 bits
-        {16, static_cast<u32>(bytes.size())},          // runs past the end
-        {static_cast<u32>(bytes.size()), 1},           // starts at the end
-        {0, 4},                                        // inside the header
-        {16, 0xFFFFFFFFu},                             // absurd size
+        {0xFFFFFFF0u, 0x20u},                 // offset + size wraps in 32 bits
+        {16, static_cast<u32>(bytes.size())}, // runs past the end
+        {static_cast<u32>(bytes.size()), 1},  // starts at the end
+        {0, 4},                               // inside the header
+        {16, 0xFFFFFFFFu},                    // absurd size
     };
     for (const auto& range : ranges) {
         Bytes damaged = bytes;
@@ -240,9 +246,9 @@ TEST(QcaArchiveDamage, TableThatCannotFitGivesAnEmptyArchiveWithALogLine) {
     } cases[] = {
         {static_cast<u32>(bytes.size()) + 1, 1}, // table beyond the end
         {0xFFFFFFFFu, 1},
-        {4, 1},                                   // table inside the header
-        {19, 0xFFFFFFFFu},                        // more entries than bytes
-        {19, 2},                                  // second record cut off
+        {4, 1},            // table inside the header
+        {19, 0xFFFFFFFFu}, // more entries than bytes
+        {19, 2},           // second record cut off
     };
     for (const auto& row : cases) {
         Bytes damaged = bytes;

@@ -1,9 +1,9 @@
 // Zip archives written by the test itself through zlib: stored and deflated
 // entries, entries followed by data descriptors, damaged and truncated files.
 
-#include "core/io/archives/CArchiveLoaderZip.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/CMemoryFile.h"
+#include "core/io/archives/CArchiveLoaderZip.h"
 #include "core/io/archives/CVirtualFilesReaderZip.h"
 #include "core/refptr.h"
 
@@ -74,7 +74,12 @@ public:
         const Bytes packed = method == Deflated ? rawDeflate(data) : Bytes(data.begin(), data.end());
         const u32 crc = crcOf(data);
         const u16 flags = descriptor ? 8 : 0;
-        Entry entry{name, method, flags, crc, static_cast<u32>(packed.size()), static_cast<u32>(data.size()),
+        Entry entry{name,
+                    method,
+                    flags,
+                    crc,
+                    static_cast<u32>(packed.size()),
+                    static_cast<u32>(data.size()),
                     {Out.size(), 0, 0}};
 
         put32(Out, 0x04034b50);
@@ -373,37 +378,56 @@ TEST_F(ZipArchive, DamagedEntryFailsWithALogLineAndTheOthersStayReadable) {
         const char* Expected;
     };
     const std::vector<Case> cases = {
-        {"deflated data byte", Deflated,
-         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 40] ^= 0x10; }, "victim.txt"},
-        {"stored data byte", Stored, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 7] ^= 0x01; },
+        {"deflated data byte",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 40] ^= 0x10; },
+         "victim.txt"},
+        {"stored data byte",
+         Stored,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Data + 7] ^= 0x01; },
          "CRC-32"},
-        {"recorded CRC", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Central + 16] ^= 0x80; },
+        {"recorded CRC",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.Central + 16] ^= 0x80; },
          "CRC-32"},
-        {"unpacked size beyond the limit", Deflated,
-         [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 24, 0x40000000); }, "512 MiB"},
-        {"unpacked size too small", Deflated,
+        {"unpacked size beyond the limit",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 24, 0x40000000); },
+         "512 MiB"},
+        {"unpacked size too small",
+         Deflated,
          [](Bytes& b, const ZipWriter::Placed& w, u32 size) { patch32(b, w.Central + 24, size - 1); },
          "another size"},
-        {"unpacked size too large", Deflated,
+        {"unpacked size too large",
+         Deflated,
          [](Bytes& b, const ZipWriter::Placed& w, u32 size) { patch32(b, w.Central + 24, size + 100); },
          "another size"},
-        {"packed size past the end", Deflated,
+        {"packed size past the end",
+         Deflated,
          [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 20, 0xFFFFFFF0); },
          "past the end"},
-        {"stored size past the end", Stored,
+        {"stored size past the end",
+         Stored,
          [](Bytes& b, const ZipWriter::Placed& w, u32) {
              patch32(b, w.Central + 20, 0x7FFFFFFF);
              patch32(b, w.Central + 24, 0x7FFFFFFF);
          },
          "past the end"},
-        {"local header offset past the end", Deflated,
+        {"local header offset past the end",
+         Deflated,
          [](Bytes& b, const ZipWriter::Placed& w, u32) { patch32(b, w.Central + 42, 0xFFFFFF00); },
          "local header"},
-        {"local header signature", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader] = 'X'; },
+        {"local header signature",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader] = 'X'; },
          "local header"},
-        {"local extra length", Deflated,
-         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 29] = 0xFF; }, "past the end"},
-        {"encrypted flag", Deflated, [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 6] |= 1; },
+        {"local extra length",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 29] = 0xFF; },
+         "past the end"},
+        {"encrypted flag",
+         Deflated,
+         [](Bytes& b, const ZipWriter::Placed& w, u32) { b[w.LocalHeader + 6] |= 1; },
          "encrypted"},
     };
     for (const Case& c : cases) {
@@ -439,8 +463,10 @@ class DamagedArchive : public ZipArchive {
 protected:
     void SetUp() override {
         ZipArchive::SetUp();
-        Contents = {{"a.txt", "alpha alpha alpha"}, {"dir/b.txt", sampleText(700, 30)},
-                    {"c.txt", sampleText(300, 31)}, {"d.txt", "delta"}};
+        Contents = {{"a.txt", "alpha alpha alpha"},
+                    {"dir/b.txt", sampleText(700, 30)},
+                    {"c.txt", sampleText(300, 31)},
+                    {"d.txt", "delta"}};
         ZipWriter zip;
         zip.add(Contents[0].first, Contents[0].second, Stored);
         zip.add(Contents[1].first, Contents[1].second, Deflated, true);
@@ -509,9 +535,16 @@ TEST_F(DamagedArchive, EveryByteChangedNeverGivesWrongBytes) {
 TEST(ZipArchiveLoader, RecognisesZipAndPk3Extensions) {
     const CArchiveLoaderZip loader(nullptr);
     const std::pair<const wchar_t*, bool> cases[] = {
-        {L"a.zip", true},        {L"b.ZIP", true},      {L"c.Pk3", true},  {L"dir/d.pk3", true},
-        {L"e.zip.bak", false},   {L"zip", false},       {L"f.qca", false}, {L"g.zip/h", false},
-        {L"data.bin", false},    {L"", false},
+        {L"a.zip", true},
+        {L"b.ZIP", true},
+        {L"c.Pk3", true},
+        {L"dir/d.pk3", true},
+        {L"e.zip.bak", false},
+        {L"zip", false},
+        {L"f.qca", false},
+        {L"g.zip/h", false},
+        {L"data.bin", false},
+        {L"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(loader.canLoadByExtension(c.first), c.second) << narrow(c.first);
