@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   # image codecs; zlib also inflates zip entries
   libpng-dev libjpeg-dev zlib1g-dev
   # tests and benchmarks
