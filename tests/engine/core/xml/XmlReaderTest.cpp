@@ -282,6 +282,7 @@ TEST(XmlReaderNodes, NodeSequences) {
         {"<!DOCTYPE d [<!ENTITY e 'v'>]><r/>", {L"4:CTYPE d [<!ENTITY e 'v'", L"1:r/"}},
         {"<![CDATA[x<y>]]><r/>", {L"5:x<y>", L"1:r/"}},
         {"<![CDATA[]]>", {L"5:"}},
+        {"<![CDATA[x]>y]]>", {L"5:x]>y"}}, // only "]]>" ends it
         {"<?pi stuff?><r/>", {L"6:", L"1:r/"}},
         {"</a b >", {L"2:a b "}},        // closing names are not trimmed
         {"<a k = \"v\">", {L"1:a k=v"}}, // the name ends at the space

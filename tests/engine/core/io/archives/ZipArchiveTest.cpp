@@ -125,6 +125,7 @@ TEST_F(ZipArchive, OpensEveryKindOfEntryWithItsContents) {
         {"empty-deflated.txt", "", Deflated, false},
         {"empty-descriptor.txt", "", Deflated, true},
         {"big.bin", sampleText(300000, 3), Deflated, false},
+        {"big-stored.bin", sampleText(150000, 4), Stored, false}, // checked in several chunks
         {"folder/deeper/leaf.txt", "leaf", Deflated, true},
     };
     ZipWriter zip;
@@ -172,10 +173,49 @@ TEST_F(ZipArchive, FolderEntryIsListedWithItsWholeNameAsFolder) {
     ZipWriter zip;
     zip.add("textures/", "", Stored);
     zip.add("textures/a.png", "png", Stored);
+    zip.add("/rooted.txt", "leading slash", Stored);
     const auto archive = openZip(zip.finish());
     const s32 index = archive->findFile(L"textures/");
     ASSERT_GE(index, 0);
     EXPECT_EQ(static_cast<const SZipEntry*>(archive->getFileInfo(index))->Folder, core::stringw(L"textures/"));
+    // A slash at the very start still ends a folder.
+    const s32 rooted = archive->findFile(L"/rooted.txt");
+    ASSERT_GE(rooted, 0);
+    EXPECT_EQ(static_cast<const SZipEntry*>(archive->getFileInfo(rooted))->Folder, core::stringw(L"/"));
+}
+
+// Every field of an entry's local header is reported as stored, whether the
+// archive is read through its central directory or, cut short, through its
+// local headers alone.
+TEST_F(ZipArchive, LocalHeaderFieldsAreReportedAsRead) {
+    const std::string data = sampleText(900, 40);
+    ZipWriter zip;
+    zip.add("dir/entry.txt", data, Deflated);
+    const Bytes whole = zip.finish();
+    const struct {
+        const char* What;
+        Bytes Archive;
+    } cases[] = {
+        {"central directory", whole},
+        {"local headers", Bytes(whole.begin(), whole.begin() + zip.directoryOffset())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const auto archive = openZip(c.Archive);
+        ASSERT_EQ(archive->getFileCount(), 1u);
+        const SZipLocalHeader& header = static_cast<const SZipEntry*>(archive->getFileInfo(0))->Header;
+        EXPECT_EQ(header.Signature, 0x04034b50u);
+        EXPECT_EQ(header.VersionNeeded, 20u);
+        EXPECT_EQ(header.Flags, 0u);
+        EXPECT_EQ(header.Method, Deflated);
+        EXPECT_EQ(header.ModifiedTime, 0x6000u);
+        EXPECT_EQ(header.ModifiedDate, 0x5821u);
+        EXPECT_EQ(header.Crc32, crcOf(data));
+        EXPECT_EQ(header.CompressedSize, rawDeflate(data).size());
+        EXPECT_EQ(header.UncompressedSize, data.size());
+        EXPECT_EQ(header.NameLength, 13u);
+        EXPECT_EQ(header.ExtraLength, 4u);
+    }
 }
 
 TEST_F(ZipArchive, BasePathIsPrefixedUnlessTheNameHasIt) {
