@@ -25,11 +25,6 @@ void useText(CDictionary& dictionary, const core::stringw& text) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::refptr<CDictionary> dictionary(new CDictionary());
     dictionary->load(readerOver(data, size).get());

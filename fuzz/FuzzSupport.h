@@ -2,11 +2,14 @@
 
 // What every fuzz target shares: a log sink that formats each message and
 // drops it (the formatting runs, the output stays quiet), memory files over
-// the fuzzer's bytes, and a reader that drains a file.
+// the fuzzer's bytes, a reader that drains a file and one that reads every
+// entry of an archive, and a source of choices and texts built from the
+// fuzzer's bytes.
 
 #include "core/Log.h"
 #include "core/containers/String.h"
 #include "core/io/CMemoryFile.h"
+#include "core/io/archives/IFileArchive.h"
 #include "core/refptr.h"
 
 #include <cstdarg>
@@ -40,6 +43,19 @@ inline void silenceLog() {
     core::setLogSink(&sink);
 }
 
+// Every target includes this header, so its log is quiet before the first
+// input; targets that set up more do it in LLVMFuzzerInitialize.
+inline const bool LogSilenced = (silenceLog(), true);
+
+// A condition a target checks; a false one aborts with the reason, which
+// libFuzzer reports as a crash with its input.
+inline void require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
 // A read file over the bytes, which must outlive it (they are not copied).
 inline core::refptr<IReadFile> memoryFile(const uint8_t* data, size_t size, const core::stringw& name) {
     return core::refptr<IReadFile>(new CMemoryFile(const_cast<uint8_t*>(data), static_cast<s64>(size), name, false));
@@ -54,6 +70,23 @@ inline u64 drain(IReadFile* file) {
     for (s32 n = file->read(chunk, sizeof(chunk)); n > 0; n = file->read(chunk, sizeof(chunk)))
         total += static_cast<u64>(n);
     return total;
+}
+
+// Opens every entry of an archive `openings` times and reads what opens:
+// every listed entry has its record and is found by its name, and an entry
+// that opens reads to its recorded size.
+inline void readEveryEntry(IFileArchive& archive, int openings) {
+    for (u32 i = 0; i < archive.getFileCount(); ++i) {
+        const SArchiveEntry* entry = archive.getFileInfo(i);
+        require(entry != nullptr, "every listed entry has its record");
+        require(archive.findFile(entry->Name) >= 0, "every listed name is found");
+        for (int attempt = 0; attempt < openings; ++attempt) {
+            const core::refptr<IReadFile> opened(archive.openFileByIndex(i));
+            if (opened)
+                require(drain(opened.get()) == entry->Size, "an entry reads to its size");
+        }
+    }
+    require(archive.getFileInfo(archive.getFileCount()) == nullptr, "no record past the end");
 }
 
 // Takes the fuzzer's bytes from the front, for targets that build their
@@ -117,15 +150,6 @@ private:
     const uint8_t* Data;
     size_t Left;
 };
-
-// A condition a target checks; a false one aborts with the reason, which
-// libFuzzer reports as a crash with its input.
-inline void require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 } // namespace fuzz
 } // namespace qen

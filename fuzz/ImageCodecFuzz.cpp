@@ -18,11 +18,6 @@ constexpr u32 FileNameCount = sizeof(FileNames) / sizeof(FileNames[0]);
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const core::refptr<CImageCodecRegistry> registry(new CImageCodecRegistry());
     fuzz::ByteSource in(data, size);

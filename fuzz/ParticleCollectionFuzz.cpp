@@ -19,7 +19,6 @@
 using namespace qen;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
     registerEngineNodeServices();
     getEmitterFactory()->registerEmitter(BaseEmitter::staticTypeName(),
                                          [](const SContentKey& key) -> BaseEmitter* { return new BaseEmitter(key); });

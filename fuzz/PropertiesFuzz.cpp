@@ -33,11 +33,6 @@ core::refptr<CProperties> readSet(std::vector<u8> bytes, bool checkElementName) 
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte says whether the element's name is checked.
     fuzz::ByteSource in(data, size);

@@ -73,11 +73,6 @@ core::refptr<IPropertyData> throughXml(const IPropertyData& value, const wchar_t
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ByteSource in(data, size);
     const SValueClass& valueClass = Classes[in.choice(ClassCount)];

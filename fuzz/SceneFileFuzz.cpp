@@ -57,7 +57,6 @@ void addFiles(const std::string& input, CSceneFiles& files) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
     registerDeviceServices();
     registerVideoServices();
     registerEngineNodeServices();

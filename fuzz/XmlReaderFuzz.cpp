@@ -34,11 +34,6 @@ void touchAttributes(const IXMLReader& reader) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::refptr<IReadFile> file = fuzz::memoryFile(data, size, L"fuzz.xml");
     const core::refptr<CXMLReader> reader(new CXMLReader(file.get()));
