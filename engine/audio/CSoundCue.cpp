@@ -232,7 +232,9 @@ CSoundCue* CSoundCue::playInstance(s32 fadeIn) {
     return instance;
 }
 
-bool CSoundCue::start() {
+bool CSoundCue::start() { return startAvoiding(CurrentSound); }
+
+bool CSoundCue::startAvoiding(u32 previous) {
     const u32 count = Sounds.size();
     if (count == 0)
         return false;
@@ -240,11 +242,11 @@ bool CSoundCue::start() {
     if (count == 1) {
         Sounds[0]->setLooping(Loop);
     } else {
-        // The current sound is left out of the draw, and the last one takes
+        // The previous sound is left out of the draw, and the last one takes
         // its place, so the others stay equally likely.
-        const u32 choices = CurrentSound != NoSound ? count - 1 : count;
+        const u32 choices = previous < count ? count - 1 : count;
         index = nextRandom() % choices;
-        if (index == CurrentSound)
+        if (index == previous)
             index = count - 1;
     }
     if (!Sounds[index]->play())
@@ -277,10 +279,12 @@ void CSoundCue::update(u32 elapsedMs) {
         }
     } else if (sound->getState() == ESS_STOPPED) {
         // The sound has ended: a looping cue of several sounds goes on with
-        // another one (a single sound loops by itself).
+        // another one (a single sound loops by itself), never the one that
+        // just ended.
+        const u32 ended = CurrentSound;
         CurrentSound = NoSound;
         if (Loop)
-            start();
+            startAvoiding(ended);
     }
 }
 

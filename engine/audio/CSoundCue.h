@@ -98,6 +98,8 @@ public:
 private:
     ISound* currentSound() const { return CurrentSound < Sounds.size() ? Sounds[CurrentSound] : nullptr; }
     void dropCurrentSound();
+    // Starts a sound other than `previous` when there are several.
+    bool startAvoiding(u32 previous);
     void readSounds(IXMLReader* reader, IContentManager* contentManager, bool loadSounds);
 
     CSoundManager* Manager = nullptr;
