@@ -130,14 +130,15 @@ void CSoundCue::readXml(IXMLReader* reader, IContentManager* contentManager) {
             driver->setStreamingThreshold(StreamNone);
     }
     // A self-closing element has no children and no end tag to look for.
-    if (!reader->isEmptyElement())
-        readSounds(reader, contentManager, groupKnown);
+    const u32 soundElements = reader->isEmptyElement() ? 0 : readSounds(reader, contentManager, groupKnown);
+    if (soundElements == 0)
+        core::log(ELL_WARNING, "Sound cue %s has no sounds; it stays silent", cueName(CueId));
     if (driver && streamingType != StreamingByThreshold)
         driver->setStreamingThreshold(savedThreshold);
     applyVolume();
 }
 
-void CSoundCue::readSounds(IXMLReader* reader, IContentManager* contentManager, bool loadSounds) {
+u32 CSoundCue::readSounds(IXMLReader* reader, IContentManager* contentManager, bool loadSounds) {
     u32 soundElements = 0;
     while (reader->read()) {
         const EXML_NODE_TYPE type = reader->getNodeType();
@@ -162,8 +163,7 @@ void CSoundCue::readSounds(IXMLReader* reader, IContentManager* contentManager, 
         if (files && !files->fileExists(fullPath, true))
             core::log(ELL_WARNING, L"Sound cue %s: no sound file %ls", cueName(CueId), fullPath.c_str());
     }
-    if (soundElements == 0)
-        core::log(ELL_WARNING, "Sound cue %s has no sounds; it stays silent", cueName(CueId));
+    return soundElements;
 }
 
 s32 CSoundCue::getState() const {

@@ -100,7 +100,9 @@ private:
     void dropCurrentSound();
     // Starts a sound other than `previous` when there are several.
     bool startAvoiding(u32 previous);
-    void readSounds(IXMLReader* reader, IContentManager* contentManager, bool loadSounds);
+    // Reads the Sound children up to the SoundCue end tag, loading them when
+    // asked; the number of Sound elements.
+    u32 readSounds(IXMLReader* reader, IContentManager* contentManager, bool loadSounds);
 
     CSoundManager* Manager = nullptr;
     u32 CueId;

@@ -253,6 +253,5 @@ TEST_F(SoundManagerTest, RegistrationKeepsTheFirstTemplateAndPlayingMayWait) {
     EXPECT_EQ(1u, Manager->getPlaying().size());
 }
 
-
 } // namespace
 } // namespace qen
