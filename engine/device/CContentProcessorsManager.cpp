@@ -27,6 +27,8 @@ const EventMap& CContentProcessorsManager::getEventMap() {
                               {
                                   EventMap::row<&CContentProcessorsManager::onVideoDriverDestroyed>(),
                                   EventMap::row<&CContentProcessorsManager::onVideoDriverCreated>(),
+                                  EventMap::row<&CContentProcessorsManager::onAudioDriverDestroyed>(),
+                                  EventMap::row<&CContentProcessorsManager::onAudioDriverCreated>(),
                               });
     return map;
 }
@@ -64,6 +66,16 @@ bool CContentProcessorsManager::onVideoDriverDestroyed(CEventSystemDriverVideoRe
 
 bool CContentProcessorsManager::onVideoDriverCreated(CEventSystemDriverVideoCreated* event) {
     VideoDriver = event->driver;
+    return false;
+}
+
+bool CContentProcessorsManager::onAudioDriverDestroyed(CEventSystemDriverAudioRemoving*) {
+    AudioDriver = nullptr;
+    return false;
+}
+
+bool CContentProcessorsManager::onAudioDriverCreated(CEventSystemDriverAudioCreated* event) {
+    AudioDriver = event->driver;
     return false;
 }
 

@@ -43,6 +43,10 @@ public:
 
     virtual bool onVideoDriverDestroyed(CEventSystemDriverVideoRemoving* event);
     virtual bool onVideoDriverCreated(CEventSystemDriverVideoCreated* event);
+    // The audio driver is followed the same way, so that the pointer handed
+    // to processors registered later is never one of a released driver.
+    virtual bool onAudioDriverDestroyed(CEventSystemDriverAudioRemoving* event);
+    virtual bool onAudioDriverCreated(CEventSystemDriverAudioCreated* event);
 
     IVideoDriver* getVideoDriver() const { return VideoDriver; }
     IAudioDriver* getAudioDriver() const { return AudioDriver; }

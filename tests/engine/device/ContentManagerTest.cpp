@@ -257,6 +257,12 @@ TEST_F(ContentManagerTest, ACacheEntryIsAddedOnceAndRemovedByItsOwnKey) {
     Manager->removeFromCache(first);
     Manager->removeFromCache(nullptr);
     EXPECT_EQ(first->getReferenceCount(), 2);
+    // Nothing of this type was ever cached: nothing to remove, nothing released.
+    auto* neverCached = new CTextContent(key, ECT_IMAGE_TEXTURE, 0, "4", true);
+    Manager->removeFromCache(neverCached);
+    EXPECT_EQ(neverCached->getReferenceCount(), 1);
+    EXPECT_EQ(Manager->findCached(ECT_PARTICLE_EMITTER, alias), first);
+    neverCached->releaseRef();
 
     Manager->setCaching(false);
     EXPECT_FALSE(Manager->addToCache(second));

@@ -320,6 +320,12 @@ TEST_F(KeyFrameAnimatorTest, NegativeTimeShiftStartsAtARandomTimeWithinTheKeyFra
         starts.insert(static_cast<s32>(start));
     }
     EXPECT_GT(starts.size(), 100u);
+
+    // Key frames that take 1 ms in all can only start at 1.
+    load("<Animator Type=\"KeyFrame\" TimeShift=\"-1\"><Properties><float Name=\"Alpha\" Value=\"0\" />"
+         "</Properties><KeyFrame t=\"0\" Value0=\"0\" /><KeyFrame t=\"1\" i=\"0\" Value0=\"10\" /></Animator>");
+    EXPECT_FLOAT_EQ(animator->getElapsed(), 1.f);
+    EXPECT_FLOAT_EQ(node->Alpha, 10.f);
 }
 
 TEST_F(KeyFrameAnimatorTest, RandomStartsDrawFromTheEngineGenerator) {
@@ -401,15 +407,24 @@ TEST_F(KeyFrameAnimatorTest, NewPropertySetReordersTheKeyFrameValuesByName) {
     core::refptr<CProperties> set(new CProperties());
     set->setInt("Count", 9);
     set->add("Offset", core::refptr<IPropertyData>(new CPropertyDataVector2d(core::vector2df(7.f, 8.f))).get());
+    set->add("Alpha", core::refptr<IPropertyData>(new CPropertyDataFloat(0.5f)).get());
     animator->setProperties(set.get());
+    // Every key frame keeps its own values, the first property's included.
+    const SKeyFrame& first = animator->getKeyFrames()[0];
+    ASSERT_EQ(first.values.size(), 3u);
+    EXPECT_EQ(first.values[0]->toString(), core::stringc("2"));
+    EXPECT_EQ(first.values[1]->toString(), core::stringc("7;8"));
+    EXPECT_EQ(first.values[2]->toString(), core::stringc("1"));
     const SKeyFrame& frame = animator->getKeyFrames()[1];
-    ASSERT_EQ(frame.values.size(), 2u);
+    ASSERT_EQ(frame.values.size(), 3u);
     EXPECT_EQ(frame.values[0]->toString(), core::stringc("4"));
     EXPECT_EQ(frame.values[1]->toString(), core::stringc("7;8"));
+    EXPECT_EQ(frame.values[2]->toString(), core::stringc("3"));
     EXPECT_NE(frame.values[1].get(), set->getValue(1));
     animator->showFrame(1);
     EXPECT_EQ(node->Count, 4);
     EXPECT_FLOAT_EQ(node->Offset.x, 7.f);
+    EXPECT_FLOAT_EQ(node->Alpha, 3.f);
 }
 
 TEST_F(KeyFrameAnimatorTest, DummyKeepsNoPropertySet) {
@@ -451,6 +466,8 @@ TEST_F(KeyFrameAnimatorTest, ReadsAHandWrittenElementAndWritesItBack) {
         "<KeyFrame t=\"120\" i=\"0\" Value0=\"1\" Value1=\"5\" />"
         "<KeyFrame t=\"80\" g=\"1\" i=\"31\" Value0=\"0.5\" />"
         "</StartAnimator><Animator Type=\"KeyFrame\" />";
+    // Key frames read before are replaced, not added to.
+    ASSERT_TRUE(animtest::readAnimator(*animator, alphaRamp("i=\"0\"")));
     animtest::ElementInput input(element);
     animator->setName(SNameId("Pulse"));
     ASSERT_TRUE(animator->readXml(input.reader(), nullptr, input.name()));

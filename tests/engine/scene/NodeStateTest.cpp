@@ -220,6 +220,12 @@ TEST_F(NodeStateTest, RunStartsAppliesAndEndsItsAnimatorsInOrder) {
     addTimed(open, RUN, "b", 60);
     addTimed(open, END, "e", 0);
     EXPECT_EQ(open->getOwner(), Child);
+    open->addAnimator(nullptr);
+    open->addStartAnimator(nullptr);
+    open->addEndAnimator(nullptr);
+    EXPECT_EQ(open->getAnimators().size(), 2u);
+    EXPECT_EQ(open->getStartAnimators().size(), 1u);
+    EXPECT_EQ(open->getEndAnimators().size(), 1u);
 
     enter("Open");
     EXPECT_EQ(Log, (EventLog{"child:76 Open", "s apply", "a apply", "b apply", "a start", "b start"}));
@@ -324,6 +330,14 @@ TEST_F(NodeStateTest, WithoutSchedulerOnlyAppliesAndNeverEnds) {
     EXPECT_FALSE(open->isRunning());
     Scheduler->update(100);
     EXPECT_EQ(Log.size(), 2u);
+
+    // A run on the scheduler, restarted without one: the stop that follows
+    // ends no run, so nothing is reported interrupted.
+    open->start(Scheduler.get(), SNameId("Open"));
+    open->start(nullptr, SNameId("Open"));
+    Log.clear();
+    open->stop(false);
+    EXPECT_EQ(Log, (EventLog{"a stop"}));
 }
 
 TEST_F(NodeStateTest, LoopingAnimatorEndsTheRunAfterItsFirstLoop) {
@@ -447,7 +461,66 @@ TEST_F(NodeStateTest, CloneCopiesNameNextStateAndAnimators) {
     other->addState(copy.get());
     EXPECT_EQ(copy->getOwner(), other.get());
     EXPECT_EQ(copy->getAnimators()[0]->getTarget(), other.get());
+    EXPECT_EQ(copy->getStartAnimators()[0]->getTarget(), other.get());
+    EXPECT_EQ(copy->getEndAnimators()[0]->getTarget(), other.get());
     EXPECT_EQ(copy->getAnimators()[0]->getState(), static_cast<IEventHandler*>(copy.get()));
+
+    // The copy alone holds its animators: they go with it.
+    std::vector<core::refptr<Animator>> copied;
+    for (const core::array<Animator*>* list :
+         {&copy->getAnimators(), &copy->getStartAnimators(), &copy->getEndAnimators()}) {
+        copied.emplace_back();
+        copied.back().share((*list)[0]);
+    }
+    other->removeAllStates();
+    copy = nullptr;
+    for (const core::refptr<Animator>& animator : copied)
+        EXPECT_EQ(animator->getReferenceCount(), 1) << animator->getName().getName().c_str();
+}
+
+// Every list keeps its own animators, in order, whichever lists a state fills.
+TEST_F(NodeStateTest, CloneCopiesEachAnimatorListInOrder) {
+    struct Case {
+        const char* Name;
+        u32 Run;
+        u32 Start;
+        u32 End;
+    };
+    const Case cases[] = {
+        {"Empty", 0, 0, 0},
+        {"RunOnly", 2, 0, 0},
+        {"StartOnly", 0, 3, 0},
+        {"EndOnly", 0, 0, 2},
+        {"StartEnd", 0, 1, 1},
+        {"AllThree", 3, 2, 4},
+    };
+    const std::pair<EList, const char*> lists[] = {{RUN, "run"}, {START, "start"}, {END, "end"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NodeState* state = addState(c.Name);
+        const u32 counts[] = {c.Run, c.Start, c.End};
+        for (u32 list = 0; list < 3; ++list) {
+            for (u32 i = 0; i < counts[list]; ++i)
+                addTimed(state, lists[list].first, (std::string(lists[list].second) + std::to_string(i)).c_str(), i);
+        }
+
+        core::refptr<StateLogNode> other(new StateLogNode());
+        core::refptr<NodeState> copy(state->clone(other.get(), nullptr));
+        const core::array<Animator*>* copied[] = {
+            &copy->getAnimators(), &copy->getStartAnimators(), &copy->getEndAnimators()};
+        const core::array<Animator*>* originals[] = {
+            &state->getAnimators(), &state->getStartAnimators(), &state->getEndAnimators()};
+        for (u32 list = 0; list < 3; ++list) {
+            ASSERT_EQ(copied[list]->size(), counts[list]) << lists[list].second;
+            for (u32 i = 0; i < counts[list]; ++i) {
+                const Animator* animator = (*copied[list])[i];
+                EXPECT_NE(animator, (*originals[list])[i]);
+                EXPECT_EQ(animator->getName(), (*originals[list])[i]->getName());
+                EXPECT_EQ(static_cast<const TimedAnimator*>(animator)->Duration, i);
+                EXPECT_EQ(animator->getState(), static_cast<IEventHandler*>(copy.get()));
+            }
+        }
+    }
 }
 
 // --- Scene-file form -----------------------------------------------------------------
@@ -495,12 +568,16 @@ TEST_F(NodeStateXmlTest, ReadsAStateElementWithItsAnimators) {
     EXPECT_EQ(input.reader()->getNodeType(), EXNT_ELEMENT_END);
     EXPECT_EQ(input.reader()->getNodeName(), core::stringw(L"State"));
 
-    // Reading again replaces the animators.
+    // Reading again replaces the animators, releasing those of every list.
+    core::refptr<Animator> oldStart;
+    oldStart.share(state.getStartAnimators()[0]);
     proptest::XmlInput empty("<State Name=\"Open\"/><Animator Type=\"Timed\" Name=\"outside\"/>");
     ASSERT_TRUE(empty.toElement());
     state.readXml(empty.reader(), nullptr, nullptr, nullptr, Factory.get());
     EXPECT_TRUE(state.getAnimators().empty());
+    EXPECT_TRUE(state.getStartAnimators().empty());
     EXPECT_TRUE(state.getEndAnimators().empty());
+    EXPECT_EQ(oldStart->getReferenceCount(), 1);
 }
 
 // The engine's own animators, read from one state: a set-properties start

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 using namespace qen;
 using namespace qen::test;
@@ -32,6 +33,11 @@ public:
 
 IVideoTexture* fakeTexture(std::uintptr_t n) { return reinterpret_cast<IVideoTexture*>(n * 16); }
 
+// Where the 2D part of a node matrix takes a local point.
+core::vector2df mapPoint(const core::matrix4& m, const core::vector2df& p) {
+    return core::vector2df(m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]);
+}
+
 TEST(NodeTransform, PivotLandsOnThePosition) {
     auto root = makeRoot();
     root->setPosition({10.f, 20.f, 0.f});
@@ -58,14 +64,37 @@ TEST(NodeTransform, RotationAndScaleMapTheLocalXAxis) {
 }
 
 TEST(NodeTransform, TinyRotationAndScaleCountAsNone) {
-    auto root = makeRoot();
-    root->setRotation({0.f, 0.f, 0.0000005f});
-    root->setScale({1.0000005f, 1.f, 1.f});
-    const core::matrix4 r = root->getRelativeTransform();
-    EXPECT_EQ(r[0], 1.f);
-    EXPECT_EQ(r[1], 0.f);
-    EXPECT_EQ(r[4], 0.f);
-    EXPECT_EQ(r[5], 1.f);
+    // Rotation and scale count only when they pass 1e-6; at 1e-6 itself
+    // they do not.
+    struct Case {
+        const char* what;
+        f32 rotation;
+        f32 scaleX;
+        f32 scaleY;
+        bool rotated;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {"tiny rotation and scale", 0.0000005f, 1.0000005f, 1.f, false, false},
+        {"rotation at the threshold", 1e-6f, 1.f, 1.f, false, false},
+        {"negative rotation at the threshold", -1e-6f, 1.f, 1.f, false, false},
+        {"rotation past the threshold", 4e-6f, 1.f, 1.f, true, false},
+        {"scale x at the threshold above", 0.f, 1.f + 1e-6f, 1.f, false, false},
+        {"scale x at the threshold below", 0.f, 1.f - 1e-6f, 1.f, false, false},
+        {"scale y at the threshold above", 0.f, 1.f, 1.f + 1e-6f, false, false},
+        {"scale x past the threshold", 0.f, 1.f + 4e-6f, 1.f, false, true},
+        {"scale y past the threshold", 0.f, 1.f, 1.f - 4e-6f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = makeRoot();
+        root->setRotation({0.f, 0.f, c.rotation});
+        root->setScale({c.scaleX, c.scaleY, 1.f});
+        const core::matrix4 r = root->getRelativeTransform();
+        EXPECT_EQ(r[0] != 1.f || r[5] != 1.f, c.scaled);
+        EXPECT_EQ(r[1] != 0.f, c.rotated);
+        EXPECT_EQ(r[4] != 0.f, c.rotated);
+    }
 }
 
 TEST(NodeTransform, SkewIsAppliedOnceItsTangentsAreCached) {
@@ -103,6 +132,29 @@ TEST(NodeTransform, ChildComposesWithItsParentAndDepthsAdd) {
     EXPECT_NEAR(g[1], 2.f, kTolerance);
     EXPECT_FLOAT_EQ(g[12], 120.f);
     EXPECT_FLOAT_EQ(g[14], 3.f);
+
+    // Under a turned, skewed and unevenly scaled parent every element of the
+    // 2D part mixes: the child's absolute matrix maps a point as the child's
+    // relative matrix and then the parent's do.
+    auto tilted = makeRoot();
+    tilted->setPosition({30.f, -20.f, 0.f});
+    tilted->setRotation({0.f, 0.f, 30.f});
+    tilted->setScale({2.f, 3.f, 1.f});
+    tilted->setSkew({20.f, 10.f});
+    auto* turned = addNode(tilted.get(), "turned");
+    turned->setPosition({5.f, 7.f, 0.f});
+    turned->setRotation({0.f, 0.f, -50.f});
+    turned->setScale({1.5f, 0.5f, 1.f});
+    tilted->updateDirty();
+    const core::matrix4& parent = tilted->getAbsoluteTransform();
+    const core::matrix4 relative = turned->getRelativeTransform();
+    for (const core::vector2df& local :
+         {core::vector2df(0.f, 0.f), core::vector2df(1.f, 0.f), core::vector2df(0.f, 1.f)}) {
+        const core::vector2df expected = mapPoint(parent, mapPoint(relative, local));
+        const core::vector2df actual = mapPoint(turned->getAbsoluteTransform(), local);
+        EXPECT_NEAR(actual.x, expected.x, 1e-4f) << local.x << "," << local.y;
+        EXPECT_NEAR(actual.y, expected.y, 1e-4f) << local.x << "," << local.y;
+    }
 }
 
 TEST(NodeTransform, DirtyFlagsFollowTheSetters) {
@@ -115,6 +167,28 @@ TEST(NodeTransform, DirtyFlagsFollowTheSetters) {
     child->updateDirty();
     root->addChild(child);
     EXPECT_FALSE(root->isTransformDirty());
+
+    // Each transform setter alone marks the transform.
+    const std::function<void(BaseNode&)> setters[] = {
+        [](BaseNode& n) {
+            n.setPosition({1.f, 2.f, 0.f});
+        },
+        [](BaseNode& n) {
+            n.setRotation({0.f, 0.f, 10.f});
+        },
+        [](BaseNode& n) {
+            n.setScale({2.f, 2.f, 1.f});
+        },
+        [](BaseNode& n) {
+            n.setPivotPoint({3.f, 4.f});
+        },
+    };
+    for (const auto& set : setters) {
+        set(*root);
+        EXPECT_TRUE(root->isTransformDirty());
+        root->updateDirty();
+        EXPECT_FALSE(root->isTransformDirty());
+    }
 
     root->setBounds({10.f, 10.f, 0.f});
     EXPECT_TRUE(root->isTransformDirty());

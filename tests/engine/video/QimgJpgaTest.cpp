@@ -63,6 +63,8 @@ TEST(JpgaImage, AlphaComesFromTheRedOfTheSecondJpeg) {
 
 TEST(JpgaImage, ContentTestReadsTheMagic) {
     CJpgaImageLoader loader;
+    EXPECT_TRUE(loader.isLoadableExtension(L"jpga"));
+    EXPECT_FALSE(loader.isLoadableExtension(L"qimg"));
     Bytes jpga = makeJpga(makeUniformJpeg(1, 1, 0, 0, 0), makeUniformJpeg(1, 1, 0, 0, 0));
     EXPECT_EQ(jpga[0], 0x41);
     EXPECT_EQ(jpga[3], 0x4A);
@@ -237,6 +239,8 @@ TEST(QimgImage, UndecodableAlphaPartLeavesTheColourImage) {
 
 TEST(QimgImage, ContentTestReadsTheLastFourBytes) {
     CQimgImageLoader loader;
+    EXPECT_TRUE(loader.isLoadableExtension(L"qimg"));
+    EXPECT_FALSE(loader.isLoadableExtension(L"jpga"));
     Bytes qimg = makeQimg(rawQimg(1, 1, CF::R8G8B8, {1, 2, 3}));
     EXPECT_EQ(qimg.back(), 'Q');
     EXPECT_TRUE(loader.isLoadableContent(readFile(qimg, L"x").get()));

@@ -318,6 +318,8 @@ TEST(SoftwareImage, BlendingOperationsMixEachChannel) {
         {"blend 16 white on black", B::ColorBlend, CF::A1R5G5B5, 0x8000, false, 0, 0xFFFFFFFF, 0x7FFF},
         // 31 + floor(-31 × 16 / 32) = 15: differences round downwards.
         {"blend 16 black on white", B::ColorBlend, CF::A1R5G5B5, 0xFFFF, false, 0, 0x80000000, 0x3DEF},
+        // 2 + floor(-2 × 16 / 32) = 1: an exact quotient is not rounded further.
+        {"blend 16 black on blue 2", B::ColorBlend, CF::A1R5G5B5, 0x8002, false, 0, 0x80000000, 0x0001},
         {"alpha copy transparent", B::AlphaCopy, CF::A8R8G8B8, 0xFF0000FF, true, 0x00FF0000, 0, 0xFF0000FF},
         {"alpha copy opaque", B::AlphaCopy, CF::A8R8G8B8, 0xFF0000FF, true, 0xFFFF0000, 0, 0xFFFF0000},
         {"alpha copy half", B::AlphaCopy, CF::A8R8G8B8, 0xFF0000FF, true, 0x80FF0000, 0, 0x0080007E},
@@ -330,6 +332,9 @@ TEST(SoftwareImage, BlendingOperationsMixEachChannel) {
         {"modulated by white", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF000000, true, 0xFF204080, 0xFFFFFFFF, 0x001E3E7E},
         {"modulated 16", B::ColorAlphaCopy, CF::A1R5G5B5, 0x0000, true, 0xFFFF, 0xFF808080, 0x3DEF},
         {"modulated 16 transparent colour", B::ColorAlphaCopy, CF::A1R5G5B5, 0x801F, true, 0xFFFF, 0x00808080, 0x001F},
+        // Channels of their own each, odd ones, so that none stands in for another.
+        {"modulated odd", B::ColorAlphaCopy, CF::A8R8G8B8, 0xFF1050F0, true, 0xFFE0A060, 0xC5813F0B, 0x0059303A},
+        {"modulated 16 odd", B::ColorAlphaCopy, CF::A1R5G5B5, 0x0421, true, 0xF6AD, 0xFF884818, 0x3CA1},
     };
     for (const BlendCase& c : cases) {
         // Three pixels in a row, so the odd last pixel of a 16-bit row is covered.

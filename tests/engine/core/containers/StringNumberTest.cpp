@@ -112,6 +112,8 @@ const FloatCase FloatCases[] = {
     {"1e-99", 0.f, 5},
     {"0e99999999999", 0.f, 12},                    // exponent overflow stops reading, zero stays zero
     {"0.1234567890123456789", 0.12345678901f, 21}, // digits past 16 read and dropped
+    // The digits reach the largest float exactly, then one more overflows it.
+    {"3402823500000000000000000000000000000000", INFINITY, 40},
 };
 
 template <typename C>

@@ -229,6 +229,8 @@ TEST(Scheduler, ClientRemovedByAnotherDuringATickIsNotTickedAndReleasedAfterward
     ClientPtr remover = makeClient(scheduler, 0);
     TestClient* victim = new TestClient(scheduler, 0, &destroyed);
     bool aliveAfterRemove = false;
+    bool victimTicked = false;
+    victim->DuringTick = [&] { victimTicked = true; };
     remover->DuringTick = [&] {
         scheduler.remove(victim);
         aliveAfterRemove = !destroyed;
@@ -239,6 +241,7 @@ TEST(Scheduler, ClientRemovedByAnotherDuringATickIsNotTickedAndReleasedAfterward
 
     scheduler.update(10);
     EXPECT_TRUE(aliveAfterRemove);
+    EXPECT_FALSE(victimTicked);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(scheduler.getClientCount(), 1u);
 }

@@ -282,6 +282,7 @@ TEST(XmlReaderNodes, NodeSequences) {
         {"<!DOCTYPE d [<!ENTITY e 'v'>]><r/>", {L"4:CTYPE d [<!ENTITY e 'v'", L"1:r/"}},
         {"<![CDATA[x<y>]]><r/>", {L"5:x<y>", L"1:r/"}},
         {"<![CDATA[]]>", {L"5:"}},
+        {"<![CDATA[x]>y]]>", {L"5:x]>y"}}, // only "]]>" ends it
         {"<?pi stuff?><r/>", {L"6:", L"1:r/"}},
         {"</a b >", {L"2:a b "}},        // closing names are not trimmed
         {"<a k = \"v\">", {L"1:a k=v"}}, // the name ends at the space
@@ -289,6 +290,26 @@ TEST(XmlReaderNodes, NodeSequences) {
         {"<a x='say \"hi\"' y=\"it's\">", {L"1:a x=say \"hi\" y=it's"}},
         {"<r>\n</r>\n", {L"1:r", L"2:r", L"2:r"}}, // one more read after the root
         {"<r/>trailing", {L"1:r/", L"1:r/"}},      // text after the last tag is dropped
+    };
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readAll(bytesOf(c.text)), c.nodes);
+    }
+}
+
+// Real files say things like "(< 8 ppem)" in comments: a comment ends at its
+// first "-->", and the element after it must be read. Document types still
+// count their brackets.
+TEST(XmlReaderNodes, CommentsEndAtTheirFirstClosingWhateverBracketsTheyHold) {
+    const std::vector<NodeCase> cases = {
+        {"<r><!-- hinting off (< 8 ppem) --><a x='1'/></r>",
+         {L"1:r", L"4: hinting off (< 8 ppem) ", L"1:a/ x=1", L"2:r"}},
+        {"<!-- a > b --><e/>", {L"4: a > b ", L"1:e/"}},
+        {"<!--<b>bold</b>--><e/>", {L"4:<b>bold</b>", L"1:e/"}},
+        {"<!-- << > -- ->--><e/>", {L"4: << > -- ->", L"1:e/"}},
+        {"<!----><e/>", {L"4:", L"1:e/"}},
+        {"<!-- never closed <e/>", {L"4: never closed <e/>"}},
+        {"<!DOCTYPE d [<!-- c --><!ENTITY e 'v'>]><r/>", {L"4:CTYPE d [<!-- c --><!ENTITY e 'v'", L"1:r/"}},
     };
     for (const NodeCase& c : cases) {
         SCOPED_TRACE(c.text);

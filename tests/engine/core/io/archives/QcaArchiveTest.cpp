@@ -163,11 +163,16 @@ TEST(QcaArchive, ArchivePathUsesForwardSlashes) {
 TEST(QcaArchive, OpenedEntriesOutliveTheArchive) {
     QcaWriter writer;
     writer.add("keep", "still here");
+    core::refptr<IReadFile> archiveFile = memoryFile(writer.build());
     core::refptr<IReadFile> file;
     {
-        core::refptr<IFileArchive> archive = openArchive(writer.build());
+        CArchiveLoaderQCA loader(nullptr);
+        core::refptr<IFileArchive> archive(loader.createArchive(archiveFile.get(), nullptr));
+        EXPECT_EQ(archiveFile->getReferenceCount(), 2);
         file = archive->openFile(L"keep");
     }
+    // Dropping the archive lets go of its file; the entry is a copy.
+    EXPECT_EQ(archiveFile->getReferenceCount(), 1);
     ASSERT_TRUE(file);
     EXPECT_EQ(readAll(file.get()), test::bytesOf("still here"));
 }
