@@ -60,15 +60,7 @@ ISound* CSoundStreamOpenAL::clone() {
     return sound;
 }
 
-s32 CSoundStreamOpenAL::getState() const {
-    if (Source == 0)
-        return ESS_STOPPED;
-    ALint state = AL_STOPPED;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED)
-        return ESS_PAUSED;
-    return state == AL_PLAYING ? ESS_PLAYING : ESS_STOPPED;
-}
+s32 CSoundStreamOpenAL::getState() const { return getSourcePlayState(Source); }
 
 f32 CSoundStreamOpenAL::getPlayPosition() const {
     CMutexLock lock(Driver->getActiveLock());
