@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/ControlNode.h"
 #include "core/containers/String.h"
 #include "core/refptr.h"
+#include "scene/ControlNode.h"
 
 namespace qen {
 

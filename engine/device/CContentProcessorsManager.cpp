@@ -4,6 +4,21 @@
 
 namespace qen {
 
+namespace {
+
+CContentProcessorsManager::ProcessorCreator ProcessorCreators[CContentProcessorsManager::EPS_COUNT] = {};
+
+} // namespace
+
+bool CContentProcessorsManager::registerProcessorCreator(EProcessorSlot slot, ProcessorCreator creator) {
+    if (slot >= EPS_COUNT || !creator)
+        return false;
+    if (ProcessorCreators[slot] && ProcessorCreators[slot] != creator)
+        return false;
+    ProcessorCreators[slot] = creator;
+    return true;
+}
+
 CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
                                                      IAudioDriver* audioDriver,
                                                      IFileSystem* fileSystem,
@@ -12,6 +27,13 @@ CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
     if (FileSystem)
         FileSystem->grab();
     addCategories(EEC_DRIVER);
+    for (ProcessorCreator creator : ProcessorCreators) {
+        IContentProcessor* processor = creator ? creator(*this) : nullptr;
+        if (!processor)
+            continue;
+        registerProcessor(processor);
+        processor->releaseRef();
+    }
 }
 
 CContentProcessorsManager::~CContentProcessorsManager() {

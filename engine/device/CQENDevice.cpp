@@ -24,6 +24,9 @@ namespace {
 // destructor.
 CQENDevice* DeviceInstance = nullptr;
 
+// Registered by the scene library, which lies above the device.
+CQENDevice::SceneManagerCreator SceneManagerMaker = nullptr;
+
 // The device wants every category for itself: what its receivers want is
 // tested per receiver.
 constexpr u32 AllCategories = 0xFFFFFFFFu;
@@ -194,10 +197,9 @@ CContentManager* CQENDevice::createContentManager() {
     return new CContentManager(VideoDriver, FileSystem, ContentProcessorsManager);
 }
 
-SceneManager* CQENDevice::createSceneManager() {
-    // The scene manager belongs to the scene library, above the device.
-    return nullptr;
-}
+SceneManager* CQENDevice::createSceneManager() { return SceneManagerMaker ? SceneManagerMaker() : nullptr; }
+
+void CQENDevice::setSceneManagerCreator(SceneManagerCreator creator) { SceneManagerMaker = creator; }
 
 CScheduler* CQENDevice::createScheduler() { return new CScheduler(); }
 

@@ -109,10 +109,17 @@ public:
     virtual void removeEventReceiver(IEventHandler* receiver);
 
     // New managers for the caller, who owns the one reference; not
-    // registered as receivers. See the source for what can be made here.
+    // registered as receivers. A scene manager comes from the creator the
+    // scene library registers (setSceneManagerCreator); null before that.
     virtual CContentManager* createContentManager();
     virtual SceneManager* createSceneManager();
     virtual CScheduler* createScheduler();
+
+    // Makes a new scene manager with no content manager, parent or scene
+    // manager of its own, one reference for the caller.
+    typedef SceneManager* (*SceneManagerCreator)();
+    // For every device; null forgets the creator. Main thread only.
+    static void setSceneManagerCreator(SceneManagerCreator creator);
 
     // Window operations; without a window they do nothing and report false.
     virtual void setWindowCaption(const core::stringw& caption);

@@ -1,6 +1,5 @@
-#include "controls/ControlNode.h"
+#include "scene/ControlNode.h"
 
-#include "controls/events/CEventControl.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
@@ -9,6 +8,7 @@
 #include "scene/NodeState.h"
 #include "scene/SceneLinks.h"
 #include "scene/TemplateCollectionNode.h"
+#include "scene/events/CEventControl.h"
 
 namespace qen {
 

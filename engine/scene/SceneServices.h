@@ -1,0 +1,12 @@
+#pragma once
+
+namespace qen {
+
+// Registers the creators of the atlas collection and scene processors with
+// the content processors manager, for every manager made afterwards. The
+// scene processor uses the manager's node factory, else the engine
+// services' one. Called once at start-up, before the device is made;
+// calling it again is harmless.
+void registerSceneContentProcessors();
+
+} // namespace qen
