@@ -12,7 +12,9 @@
 //
 // PlayCueToFirstSample: the wall time from playCue to the first mixed
 // non-silent sample on the loopback device, for a static cue and a streamed
-// one (threaded driver: the stream starts on the thread's next pass).
+// one (threaded driver: the stream starts on the thread's next pass, so a
+// play waits up to one 30 ms period; the iterations start at random points
+// of that period).
 
 #include "audio/CContentProcessorSound.h"
 #include "audio/CSoundCue.h"
@@ -53,6 +55,7 @@ using Clock = std::chrono::steady_clock;
 constexpr u32 kRate = 44100;
 constexpr u32 kSeconds = 10;
 constexpr u32 kBlockFrames = CAudioDriverOpenAL::StreamFramesPerBuffer;
+constexpr u32 kStreamPeriodUs = CAudioDriverOpenAL::StreamIntervalMs * 1000;
 
 double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -298,7 +301,16 @@ void PlayCueToFirstSample(benchmark::State& state) {
     constexpr u32 kRenderFrames = 64;
     std::vector<f32> out(kRenderFrames * 2);
     std::vector<double> latencies;
+    u32 spread = 12345;
     for (auto _ : state) {
+        if (streamed) {
+            // Each iteration ends right after a pass of the streaming thread;
+            // without a random pause every play would wait a whole period.
+            state.PauseTiming();
+            spread = spread * 1664525u + 1013904223u;
+            std::this_thread::sleep_for(std::chrono::microseconds((spread >> 8) % (kStreamPeriodUs)));
+            state.ResumeTiming();
+        }
         const Clock::time_point start = Clock::now();
         CSoundCue* instance = manager->playCue(1);
         bool heard = false;
@@ -319,6 +331,7 @@ void PlayCueToFirstSample(benchmark::State& state) {
         manager->update(1);
     }
     state.counters["median_us"] = median(latencies) * 1e6;
+    state.counters["max_us"] = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end()) * 1e6;
     contents->clearCache();
     std::remove(path.c_str());
     rmdir(folder);
