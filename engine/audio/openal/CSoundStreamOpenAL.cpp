@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/threads/CMutex.h"
 #include "device/CContentManager.h"
+#include "device/ContentCast.h"
 
 #include <AL/al.h>
 
@@ -48,13 +49,9 @@ ISound* CSoundStreamOpenAL::clone() {
     CContentManager* manager = getContentKey().manager;
     if (!manager)
         return nullptr;
-    IContent* content = manager->getContent(ECT_SOUND, getContentKey().getName(), true);
-    auto* sound = dynamic_cast<ISound*>(content);
-    if (!sound) {
-        if (content)
-            content->releaseRef();
+    ISound* sound = takeContentAs<ISound>(manager->getContent(ECT_SOUND, getContentKey().getName(), true));
+    if (!sound)
         return nullptr;
-    }
     sound->setVolume(Volume);
     sound->setLooping(Looping);
     return sound;
