@@ -1,14 +1,14 @@
-#include "controls/ControlNode.h"
+#include "scene/ControlNode.h"
 
-#include "controls/events/CEventControl.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/NodeState.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
+#include "scene/events/CEventControl.h"
 
 namespace qen {
 
@@ -87,7 +87,7 @@ void ControlNode::applyTemplate() {
     SceneManager* manager = getSceneManager();
     if (!manager)
         return;
-    TemplateCollectionNode* collection = getSceneTemplateCollection(manager);
+    TemplateCollectionNode* collection = manager->getTemplateCollection();
     if (!collection)
         return;
     ensureTemplateRoot();

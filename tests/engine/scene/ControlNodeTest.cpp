@@ -1,12 +1,12 @@
-#include "controls/ControlNode.h"
+#include "scene/ControlNode.h"
 
-#include "controls/events/CEventControl.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/refptr.h"
 #include "device/events/CEventMouseInput.h"
 #include "engine/scene/NodeTestSupport.h"
+#include "scene/events/CEventControl.h"
 
 #include <gtest/gtest.h>
 
