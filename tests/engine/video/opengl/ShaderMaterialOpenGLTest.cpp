@@ -84,8 +84,9 @@ TEST_F(OpenGLDriverTest, AnArbProgramThatFailsLogsWhereAndWhy) {
     ASSERT_EQ(log.count(ELL_INFORMATION, "Pixel shader compilation failed at position "), 1u);
     // The position and the implementation's own text follow.
     for (const std::string& line : log.Lines) {
-        if (line.find("Pixel shader compilation failed") != std::string::npos)
+        if (line.find("Pixel shader compilation failed") != std::string::npos) {
             EXPECT_GT(line.size(), line.find(":\n") + 3) << line;
+        }
     }
 }
 
