@@ -316,6 +316,23 @@ TEST_F(SceneManagerTest, NavigateBackSkipsScenesAndRemovesTheOneItLeaves) {
     EXPECT_TRUE(a->isFocused());
 }
 
+TEST_F(SceneManagerTest, ABackLinkForgetsASceneThatIsGone) {
+    core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
+    {
+        core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
+        openEntered(a.get());
+        navigateEntered(a.get(), b.get());
+        EXPECT_EQ(b->getBackLink(), a.get());
+        // Opening the open scene again keeps it; the other one goes.
+        Manager->setScene(b.get());
+        advance(1);
+        EXPECT_EQ(b->getParent(), Manager);
+        EXPECT_EQ(Manager->getChildren().size(), 1u);
+    }
+    EXPECT_EQ(b->getBackLink(), nullptr);
+    EXPECT_FALSE(b->navigateBack());
+}
+
 TEST_F(SceneManagerTest, NavigatingAwayFromASceneStillEnteringFinishesItsState) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
@@ -602,6 +619,15 @@ TEST_F(SceneRenderTest, AManagerInsideAnotherGraphIsOneItemThatDrawsItsScenes) {
     EXPECT_EQ(items[0].z, 7.f);
     outer->render(Driver);
     EXPECT_EQ(draws().size(), 4u);
+
+    // Events the outer manager sends to all its nodes stop here.
+    Manager->setSceneManager(outer.get(), nullptr);
+    heard.clear();
+    auto* locale = new CEventNodeLocaleChanged();
+    EXPECT_FALSE(Manager->forwardToChildren(ERM_TUNNEL, locale));
+    locale->releaseRef();
+    EXPECT_TRUE(heardOf({EET_NODE_LOCALE_CHANGED}).empty());
+    Manager->setSceneManager(nullptr, nullptr);
     outer->removeChild(Manager);
 }
 
