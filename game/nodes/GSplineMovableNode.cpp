@@ -5,7 +5,7 @@
 #include "core/properties/CProperties.h"
 #include "core/threads/CScheduler.h"
 #include "game/nodes/GNodeProperties.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneNode.h"
 
 #include <cmath>
 
@@ -51,7 +51,7 @@ void GSplineMovableNode::startMove(bool withDelay) {
     SceneNode* scene = getScene();
     if (!scene)
         return;
-    setScheduler(getSceneScheduler(scene));
+    setScheduler(scene->getScheduler());
     Moving = true;
     setState(QEN_NAME_ID("MoveBegin"), nullptr, 1);
 }

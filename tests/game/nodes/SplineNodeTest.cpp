@@ -6,7 +6,9 @@
 #include "core/math/CRandomGenerator.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
+#include "core/threads/CScheduler.h"
 #include "scene/CNodeFactory.h"
+#include "scene/SceneNode.h"
 
 #include "engine/scene/NodeTestSupport.h"
 #include "support/MemoryVideoDriver.h"
@@ -502,6 +504,37 @@ TEST(SplineMovableNode, OutsideAnySceneStartIsIgnoredAndStopPlaysMoveEnd) {
 
     fixture.spline->setPropertyByName("Start", new CPropertyDataBool(false));
     EXPECT_GT(fixture.stateOffers("MoveEnd"), 0u);
+}
+
+TEST(SplineMovableNode, InASceneItRunsOnTheScenesSchedulerUntilTheEnd) {
+    core::refptr<CScheduler> scheduler(new CScheduler());
+    core::refptr<SceneNode> scene(new SceneNode());
+    scene->setScheduler(scheduler.get());
+    scene->setSceneManager(nullptr, scene.get());
+    SMovableFixture fixture;
+    readVertices(*fixture.spline, "0;0,60;30,90;90");
+    fixture.spline->setMovingTime(300);
+    fixture.spline->setStartDelay(60);
+    scene->addChild(fixture.spline.get());
+
+    fixture.spline->setPropertyByName("Start", new CPropertyDataBool(true));
+    EXPECT_TRUE(fixture.spline->isMoving());
+    EXPECT_EQ(fixture.spline->getScheduler(), scheduler.get());
+    EXPECT_EQ(fixture.stateOffers("MoveBegin"), 1u);
+
+    // Updates of 10 ms: a tick every third one.
+    for (int update = 0; update < 9; ++update)
+        scheduler->update(10);
+    EXPECT_EQ(positionOf(fixture.first), vector2df(0.f, 0.f)) << "two ticks of delay, one at the start";
+    EXPECT_EQ(fixture.spline->getCurrentTime(), 30);
+    for (int update = 0; update < 60 && fixture.spline->isMoving(); ++update)
+        scheduler->update(10);
+    EXPECT_FALSE(fixture.spline->isMoving());
+    EXPECT_EQ(positionOf(fixture.second), vector2df(90.f, 90.f));
+    EXPECT_EQ(fixture.stateOffers("MoveEnd"), 1u);
+    scheduler->update(10);
+    EXPECT_EQ(fixture.spline->getScheduler(), nullptr);
+    EXPECT_EQ(scheduler->getClientCount(), 0u);
 }
 
 TEST(SplineMovableNode, SavesItsMotionButNeverItsRunningState) {
