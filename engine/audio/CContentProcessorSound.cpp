@@ -7,11 +7,11 @@
 namespace qen {
 
 CContentProcessorSound::CContentProcessorSound(IAudioDriver* driver) {
-    setDriver(driver);
+    Driver.share(driver);
     addCategories(EEC_DRIVER);
 }
 
-CContentProcessorSound::~CContentProcessorSound() { setDriver(nullptr); }
+CContentProcessorSound::~CContentProcessorSound() = default;
 
 u32 CContentProcessorSound::getContentType() const { return ECT_SOUND; }
 
@@ -30,21 +30,13 @@ void CContentProcessorSound::onContentsEvent(CEvent* event, core::map<s32, ICont
 }
 
 bool CContentProcessorSound::onAudioDriverDestroyed(CEventSystemDriverAudioRemoving*) {
-    setDriver(nullptr);
+    Driver = nullptr;
     return false;
 }
 
 bool CContentProcessorSound::onAudioDriverCreated(CEventSystemDriverAudioCreated* event) {
-    setDriver(event->driver);
+    Driver.share(event->driver);
     return false;
-}
-
-void CContentProcessorSound::setDriver(IAudioDriver* driver) {
-    if (driver)
-        driver->grab();
-    if (Driver)
-        Driver->releaseRef();
-    Driver = driver;
 }
 
 IAudioDriver* CContentProcessorSound::findDriver(IContentManager* manager) {

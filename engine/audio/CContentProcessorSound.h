@@ -1,10 +1,10 @@
 #pragma once
 
+#include "audio/IAudioDriver.h"
+#include "core/refptr.h"
 #include "device/IContentProcessor.h"
 
 namespace qen {
-
-class IAudioDriver;
 
 // Loads sound files as content of type 'isnd' through the audio driver it
 // holds (one reference), and keeps up with driver changes: it takes the new
@@ -30,16 +30,14 @@ public:
     bool onAudioDriverDestroyed(CEventSystemDriverAudioRemoving* event) override;
     bool onAudioDriverCreated(CEventSystemDriverAudioCreated* event) override;
 
-    IAudioDriver* getAudioDriver() const { return Driver; }
+    IAudioDriver* getAudioDriver() const { return Driver.get(); }
 
     // The driver of the sound processor behind a content manager; null when
     // there is none. Sound cues read their streaming rules against it.
     static IAudioDriver* findDriver(IContentManager* manager);
 
 private:
-    void setDriver(IAudioDriver* driver);
-
-    IAudioDriver* Driver = nullptr;
+    core::refptr<IAudioDriver> Driver;
 };
 
 } // namespace qen

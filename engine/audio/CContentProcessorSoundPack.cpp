@@ -3,7 +3,7 @@
 #include "audio/CSoundPack.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
-#include "device/IContentManager.h"
+#include "device/ContentFolderScope.h"
 
 namespace qen {
 
@@ -24,11 +24,10 @@ IContent* CContentProcessorSoundPack::load(IContentManager* manager, IReadFile* 
     if (!reader)
         return nullptr;
     auto* pack = new CSoundPack(key);
-    if (manager)
-        manager->pushFolder(file->getFileName());
-    pack->readXml(reader, manager);
-    if (manager)
-        manager->popFolder();
+    {
+        ContentFolderScope folder(manager, file->getFileName());
+        pack->readXml(reader, manager);
+    }
     reader->releaseRef();
     return pack;
 }

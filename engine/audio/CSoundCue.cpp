@@ -11,6 +11,7 @@
 #include "core/math/CRandomGenerator.h"
 #include "core/xml/IXMLReader.h"
 #include "device/CContentManager.h"
+#include "device/ContentCast.h"
 
 #include <cmath>
 
@@ -25,11 +26,7 @@ constexpr s32 StreamingNever = 2;
 constexpr u32 StreamNone = 0xFFFFFFFFu;
 
 ISound* requestSound(IContentManager* manager, const core::stringw& path) {
-    IContent* content = manager ? manager->getContent(ECT_SOUND, path, true) : nullptr;
-    auto* sound = dynamic_cast<ISound*>(content);
-    if (!sound && content)
-        content->releaseRef();
-    return sound;
+    return manager ? takeContentAs<ISound>(manager->getContent(ECT_SOUND, path, true)) : nullptr;
 }
 
 u32 nextRandom() {

@@ -124,14 +124,7 @@ bool CSoundDecoderFactoryOgg::isLoadableExtension(const core::stringw& extension
 bool CSoundDecoderFactoryOgg::isLoadableContent(IReadFile* file) const { return CSoundDecoderOgg::isOggVorbis(file); }
 
 ISoundDecoder* CSoundDecoderFactoryOgg::createDecoder(IReadFile* file, const SContentKey&) const {
-    if (!file)
-        return nullptr;
-    auto* decoder = new CSoundDecoderOgg(file);
-    if (decoder->getFrameCount() == 0) {
-        decoder->releaseRef();
-        return nullptr;
-    }
-    return decoder;
+    return createDecoderWithFrames<CSoundDecoderOgg>(file);
 }
 
 } // namespace qen

@@ -3,7 +3,7 @@
 #include "audio/CSoundDecoderOgg.h"
 #include "audio/CSoundDecoderWav.h"
 #include "audio/CSoundWriterWav.h"
-#include "core/io/Path.h"
+#include "core/io/CodecChoice.h"
 
 namespace qen {
 
@@ -22,30 +22,8 @@ CSoundDecoderRegistry::~CSoundDecoderRegistry() {
 }
 
 ISoundDecoder* CSoundDecoderRegistry::createDecoder(IReadFile* file, const SContentKey& key) const {
-    if (!file)
-        return nullptr;
-    core::stringw extension = core::getFileExtension(file->getFileName());
-    extension.makeLower();
-    for (const ISoundDecoderFactory* factory : Factories) {
-        if (!factory->isLoadableExtension(extension))
-            continue;
-        file->seek(0);
-        if (ISoundDecoder* decoder = factory->createDecoder(file, key))
-            return decoder;
-    }
-    for (const ISoundDecoderFactory* factory : Factories) {
-        // A factory that failed on the same bytes by extension fails again
-        // (and would log its refusal twice).
-        if (factory->isLoadableExtension(extension))
-            continue;
-        file->seek(0);
-        if (!factory->isLoadableContent(file))
-            continue;
-        file->seek(0);
-        if (ISoundDecoder* decoder = factory->createDecoder(file, key))
-            return decoder;
-    }
-    return nullptr;
+    return core::chooseCodec(
+        Factories, file, [&](ISoundDecoderFactory* factory) { return factory->createDecoder(file, key); });
 }
 
 } // namespace qen

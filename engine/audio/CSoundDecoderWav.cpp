@@ -168,14 +168,7 @@ bool CSoundDecoderFactoryWav::isLoadableContent(IReadFile* file) const {
 }
 
 ISoundDecoder* CSoundDecoderFactoryWav::createDecoder(IReadFile* file, const SContentKey&) const {
-    if (!file)
-        return nullptr;
-    auto* decoder = new CSoundDecoderWav(file);
-    if (decoder->getFrameCount() == 0) {
-        decoder->releaseRef();
-        return nullptr;
-    }
-    return decoder;
+    return createDecoderWithFrames<CSoundDecoderWav>(file);
 }
 
 } // namespace qen

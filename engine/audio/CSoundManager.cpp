@@ -22,7 +22,7 @@ void unlinkAndRelease(CSoundCue* cue) {
 } // namespace
 
 CSoundManager::CSoundManager(IAudioDriver* driver) {
-    setDriver(driver);
+    Driver.share(driver);
     setCategoryMask(EEC_DRIVER | EEC_SYSTEM_FLOW);
 }
 
@@ -34,7 +34,7 @@ CSoundManager::~CSoundManager() {
     playing.swap(Playing);
     for (CSoundCue* instance : playing)
         unlinkAndRelease(instance);
-    setDriver(nullptr);
+    Driver = nullptr;
 }
 
 const EventMap& CSoundManager::getEventMap() {
@@ -53,21 +53,13 @@ bool CSoundManager::onUpdateEvent(CEventSystemFlowUpdate* event) {
 }
 
 bool CSoundManager::onAudioDriverDestroyed(CEventSystemDriverAudioRemoving*) {
-    setDriver(nullptr);
+    Driver = nullptr;
     return false;
 }
 
 bool CSoundManager::onAudioDriverCreated(CEventSystemDriverAudioCreated* event) {
-    setDriver(event->driver);
+    Driver.share(event->driver);
     return false;
-}
-
-void CSoundManager::setDriver(IAudioDriver* driver) {
-    if (driver)
-        driver->grab();
-    if (Driver)
-        Driver->releaseRef();
-    Driver = driver;
 }
 
 bool CSoundManager::registerCue(CSoundCue* cue) {

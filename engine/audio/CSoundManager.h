@@ -1,17 +1,18 @@
 #pragma once
 
+#include "audio/IAudioDriver.h"
 #include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"
+#include "core/refptr.h"
 #include "device/events/CEventSystemDriver.h"
 
 namespace qen {
 
 class CEventSystemFlowUpdate;
 class CSoundCue;
-class IAudioDriver;
 
 // The settings of one sound group (a channel: effects, music, voices...).
 struct SSoundGroup {
@@ -102,17 +103,16 @@ public:
     virtual bool onAudioDriverDestroyed(CEventSystemDriverAudioRemoving* event);
     virtual bool onAudioDriverCreated(CEventSystemDriverAudioCreated* event);
 
-    IAudioDriver* getAudioDriver() const { return Driver; }
+    IAudioDriver* getAudioDriver() const { return Driver.get(); }
     // No reference for the caller; null when absent.
     CSoundCue* findTemplate(u32 cueId) const;
     u32 getTemplateCount() const { return Templates.size(); }
     const core::array<CSoundCue*>& getPlaying() const { return Playing; }
 
 private:
-    void setDriver(IAudioDriver* driver);
     void announceFinished(CSoundCue* instance);
 
-    IAudioDriver* Driver = nullptr;
+    core::refptr<IAudioDriver> Driver;
     core::map<s32, SSoundGroup> Groups;
     core::map<u32, CSoundCue*> Templates;
     core::array<CSoundCue*> Playing;

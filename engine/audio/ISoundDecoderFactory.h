@@ -21,6 +21,19 @@ public:
     virtual ISoundDecoder* createDecoder(IReadFile* file, const SContentKey& key) const = 0;
 };
 
+// A new decoder of class D over the file, handed out only when it found
+// frames; otherwise it is released and the result is null.
+template <class D>
+ISoundDecoder* createDecoderWithFrames(IReadFile* file) {
+    if (!file)
+        return nullptr;
+    auto* decoder = new D(file);
+    if (decoder->getFrameCount() != 0)
+        return decoder;
+    decoder->releaseRef();
+    return nullptr;
+}
+
 // Writes a decoder's frames as a file of one format. Held by the registry;
 // nothing in the engine writes sounds through it yet.
 class ISoundWriter : public CRefCounted {

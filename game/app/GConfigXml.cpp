@@ -1,5 +1,6 @@
 #include "game/app/GConfigXml.h"
 
+#include "core/Log.h"
 #include "game/app/GConfigText.h"
 
 namespace qen {
@@ -72,5 +73,9 @@ SNameId valueNameId(const IXMLReader& reader) { return attributeNameId(reader, V
 core::stringc valueNarrow(const IXMLReader& reader) { return attributeNarrow(reader, ValueAttribute); }
 
 bool valueIs(const IXMLReader& reader, const wchar_t* text) { return attributeIs(reader, ValueAttribute, text); }
+
+void logUnknownType(const c8* what, const core::stringw& type) {
+    core::log(ELL_WARNING, "%s of unknown type \"%s\" skipped", what, core::stringc(type).c_str());
+}
 
 } // namespace qen

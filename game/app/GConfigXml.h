@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/containers/Array.h"
 #include "core/containers/SNameId.h"
 #include "core/containers/String.h"
+#include "core/refptr.h"
 #include "core/xml/IXMLReader.h"
 
 namespace qen {
@@ -61,5 +63,35 @@ const core::stringw& valueText(const IXMLReader& reader);
 SNameId valueNameId(const IXMLReader& reader);
 core::stringc valueNarrow(const IXMLReader& reader);
 bool valueIs(const IXMLReader& reader, const wchar_t* text);
+
+// Logs an element whose Type names no known kind; `what` names the kind of
+// element ("Level modifier", "Random event").
+void logUnknownType(const c8* what, const core::stringw& type);
+
+// Replaces `items` by the `itemName` elements up to the end tag `listName`
+// (the reader stands on its start tag). Each is created by its "Type"
+// through T::create, reads itself from the element with T::readXml and is
+// appended in document order; a Type T does not know is logged and skipped.
+template <typename T>
+void readTypedElements(IXMLReader& reader,
+                       const wchar_t* listName,
+                       const wchar_t* itemName,
+                       const c8* what,
+                       core::array<core::refptr<T>>& items) {
+    items.clear();
+    GElementWalk walk(reader, listName);
+    while (walk.next()) {
+        if (!walk.isElement(itemName))
+            continue;
+        const core::stringw& type = attributeText(reader, L"Type");
+        core::refptr<T> item(T::create(type));
+        if (!item) {
+            logUnknownType(what, type);
+            continue;
+        }
+        item->readXml(reader);
+        items.push_back(item);
+    }
+}
 
 } // namespace qen

@@ -102,20 +102,7 @@ void GLevelModifier::readXml(const IXMLReader& reader) {
 }
 
 void GLevelModifierList::readXml(IXMLReader& reader) {
-    Modifiers.clear();
-    GElementWalk walk(reader, L"LevelModifiers");
-    while (walk.next()) {
-        if (!walk.isElement(L"Modifier"))
-            continue;
-        const core::stringw& type = attributeText(reader, L"Type");
-        core::refptr<GLevelModifier> modifier(GLevelModifier::create(type));
-        if (!modifier) {
-            core::log(ELL_WARNING, "Level modifier of unknown type \"%s\" skipped", core::stringc(type).c_str());
-            continue;
-        }
-        modifier->readXml(reader);
-        Modifiers.push_back(modifier);
-    }
+    readTypedElements(reader, L"LevelModifiers", L"Modifier", "Level modifier", Modifiers);
 }
 
 void GLevelModifierList::apply(SLevelModifierValues& values) const { applyAll(Modifiers, values); }

@@ -7,6 +7,8 @@
 
 #include <AL/alext.h>
 
+#include <pthread.h>
+
 #include <ctime>
 
 namespace qen {
@@ -358,6 +360,8 @@ void CAudioDriverOpenAL::updateStreams(u32 elapsedMs) {
 }
 
 void CAudioDriverOpenAL::run() {
+    // Named for debuggers and process monitors.
+    pthread_setname_np(pthread_self(), StreamingThreadName);
     while (Opened.load()) {
         updateStreams(StreamIntervalMs);
         sleepMs(StreamIntervalMs);

@@ -39,6 +39,8 @@ public:
     static constexpr u32 StreamFramesPerBuffer = 22050;
     // The streaming thread's rhythm.
     static constexpr u32 StreamIntervalMs = 30;
+    // The streaming thread's name as the system shows it.
+    static constexpr const char* StreamingThreadName = "qen-streaming";
 
     // The driver on the system's output device, opened; null (logged) when
     // no device or context can be had.

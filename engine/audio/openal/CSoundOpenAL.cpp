@@ -28,6 +28,16 @@ ALenum getOpenALFormat(u32 sampleFormat) {
     }
 }
 
+s32 getSourcePlayState(u32 source) {
+    if (source == 0)
+        return ESS_STOPPED;
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING)
+        return ESS_PLAYING;
+    return state == AL_PAUSED ? ESS_PAUSED : ESS_STOPPED;
+}
+
 // --- CSoundData. ---
 
 CSoundData::CSoundData(ISoundDecoder* decoder) {
@@ -110,15 +120,7 @@ CSoundOpenAL* CSoundOpenAL::clone() {
     return copy;
 }
 
-s32 CSoundOpenAL::getState() const {
-    if (Source == 0)
-        return ESS_STOPPED;
-    ALint state = AL_STOPPED;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING)
-        return ESS_PLAYING;
-    return state == AL_PAUSED ? ESS_PAUSED : ESS_STOPPED;
-}
+s32 CSoundOpenAL::getState() const { return getSourcePlayState(Source); }
 
 bool CSoundOpenAL::play() {
     if (Source == 0) {

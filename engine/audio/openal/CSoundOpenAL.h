@@ -14,6 +14,9 @@ class CAudioDriverOpenAL;
 // one OpenAL cannot take.
 ALenum getOpenALFormat(u32 sampleFormat);
 
+// The play state (E_SOUND_STATE) of an OpenAL source; stopped for 0.
+s32 getSourcePlayState(u32 source);
+
 // A whole sound decoded into memory: what a static sound's buffer is filled
 // from. Costs the decoded size.
 class CSoundData : public CRefCounted {

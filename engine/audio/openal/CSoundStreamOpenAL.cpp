@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/threads/CMutex.h"
 #include "device/CContentManager.h"
+#include "device/ContentCast.h"
 
 #include <AL/al.h>
 
@@ -48,27 +49,15 @@ ISound* CSoundStreamOpenAL::clone() {
     CContentManager* manager = getContentKey().manager;
     if (!manager)
         return nullptr;
-    IContent* content = manager->getContent(ECT_SOUND, getContentKey().getName(), true);
-    auto* sound = dynamic_cast<ISound*>(content);
-    if (!sound) {
-        if (content)
-            content->releaseRef();
+    ISound* sound = takeContentAs<ISound>(manager->getContent(ECT_SOUND, getContentKey().getName(), true));
+    if (!sound)
         return nullptr;
-    }
     sound->setVolume(Volume);
     sound->setLooping(Looping);
     return sound;
 }
 
-s32 CSoundStreamOpenAL::getState() const {
-    if (Source == 0)
-        return ESS_STOPPED;
-    ALint state = AL_STOPPED;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED)
-        return ESS_PAUSED;
-    return state == AL_PLAYING ? ESS_PLAYING : ESS_STOPPED;
-}
+s32 CSoundStreamOpenAL::getState() const { return getSourcePlayState(Source); }
 
 f32 CSoundStreamOpenAL::getPlayPosition() const {
     CMutexLock lock(Driver->getActiveLock());

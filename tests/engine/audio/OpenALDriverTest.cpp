@@ -145,6 +145,22 @@ TEST_F(OpenALDriver, ASoundOutlivingItsDriverStaysSafe) {
     kept = nullptr;
 }
 
+TEST_F(OpenALDriver, AnOldDriverGoingLastLeavesTheNewOneCurrent) {
+    openLoopback();
+    core::refptr<ISound> old = sound(monoWav(300));
+    ASSERT_TRUE(old);
+    // A driver change: the new driver opens while a sound of the old one is
+    // still held, and the old driver goes only with that sound.
+    openLoopback();
+    core::refptr<ISound> fresh = sound(monoWav(300));
+    ASSERT_TRUE(fresh);
+    old = nullptr;
+    ASSERT_TRUE(fresh->play());
+    const std::vector<f32> out = render(200);
+    for (u32 f = 0; f < out.size(); ++f)
+        ASSERT_FLOAT_EQ(test::expectedSample(f), out[f]) << f;
+}
+
 TEST_F(OpenALDriver, UnsupportedFormatsAndEmptyFilesGiveNoSound) {
     openLoopback();
     EXPECT_FALSE(sound("nothing here"));

@@ -119,6 +119,35 @@ TEST(SoundDecoderWav, NonWavBytesAreRefusedQuietly) {
     }
 }
 
+TEST(SoundDecoderWav, HostileBytesNeverReadOutsideTheFile) {
+    SWavSpec spec = withSpec(2, 16, 40);
+    spec.between = {{"LIST", "INFOabcdefg"}};
+    const std::string valid = makeWav(spec);
+    test::LogRecorder quiet;
+    std::vector<s16> samples(4096);
+    // Every cut of the file, and single bytes set to extreme values at every
+    // header position: decoding either fails or reads inside the data.
+    std::vector<std::string> inputs;
+    for (size_t cut = 0; cut < valid.size(); cut += 3)
+        inputs.push_back(valid.substr(0, cut));
+    for (size_t at = 0; at < 80 && at < valid.size(); ++at)
+        for (char value : {'\x00', '\xFF', '\x7F'}) {
+            std::string changed = valid;
+            changed[at] = value;
+            inputs.push_back(changed);
+        }
+    for (const std::string& bytes : inputs) {
+        core::refptr<ISoundDecoder> decoder = decode(bytes, L"hostile.wav");
+        if (!decoder)
+            continue;
+        ASSERT_LE(decoder->getDecodedSize(), bytes.size());
+        u64 frames = 0;
+        while (const u32 got = decoder->readFrames(samples.data(), 512))
+            frames += got;
+        EXPECT_EQ(decoder->getFrameCount(), frames);
+    }
+}
+
 TEST(SoundDecoderWav, ATruncatedDataChunkPlaysWhatTheFileHolds) {
     SWavSpec spec = withSpec(1, 16, 100);
     spec.writtenData = 61; // 30 whole frames and a half

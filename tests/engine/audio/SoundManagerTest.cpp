@@ -122,8 +122,9 @@ TEST_F(SoundManagerTest, FadesFollowTheCueTimes) {
     EXPECT_EQ(1000, instance->getFadeDuration());
     Manager->update(250);
     EXPECT_FLOAT_EQ(0.25f, current(instance)->volume);
+    // The fade ends the cue, and the manager drops it.
     Manager->update(250);
-    EXPECT_EQ(0, instance->getState());
+    EXPECT_TRUE(Manager->getPlaying().empty());
 
     // A paused cue stops at once, whatever the fade-out.
     instance = Manager->playCue(CueA);

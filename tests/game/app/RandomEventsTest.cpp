@@ -265,6 +265,30 @@ TEST(RandomEvents, ListsReadEventsOfKnownTypes) {
     EXPECT_EQ(list->Requests.size(), 1u) << "a second RandomEvents drops the requests read before";
 }
 
+TEST(RandomEvents, RequestEventsAnswerTheirFamilies) {
+    GResourceRanges resources;
+    const core::refptr<GEventBuildingRequest> events[] = {
+        core::refptr<GEventBuildingRequest>(new GEventBuildingRequest()),
+        core::refptr<GEventBuildingRequest>(new GEventBreakBuildingRequest()),
+        core::refptr<GEventBuildingRequest>(new GEventFireBuildingRequest()),
+        core::refptr<GEventBuildingRequest>(new GEventResourcesRequest(SNameId(), resources, SFloatRange())),
+    };
+    const u32 ownIds[] = {
+        GET_BUILDING_REQUEST, GET_BREAK_BUILDING_REQUEST, GET_FIRE_BUILDING_REQUEST, GET_RESOURCES_REQUEST};
+    for (u32 i = 0; i < 4; ++i) {
+        const CEvent& event = *events[i];
+        EXPECT_EQ(event.getTypeId(), ownIds[i]);
+        EXPECT_TRUE(event.getClassName() == L"#thisClassName");
+        EXPECT_EQ(event.category, static_cast<u32>(EEC_GAME));
+        for (u32 id : {0u, static_cast<u32>(EET_GAME), static_cast<u32>(GET_BUILDING_REQUEST), ownIds[i]})
+            EXPECT_TRUE(event.isOfType(id)) << ownIds[i] << " accepts " << id;
+        for (u32 other : ownIds)
+            EXPECT_EQ(event.isOfType(other), other == ownIds[i] || other == GET_BUILDING_REQUEST)
+                << ownIds[i] << " and " << other;
+        EXPECT_FALSE(event.isOfType(EET_NODE));
+    }
+}
+
 TEST(RandomEvents, DrawsStayWithinTheirRange) {
     CRandomGenerator* random = CEngineServices::instance()->getRandomGenerator();
     random->seed(20240601u);
