@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Types.h"
+#include "core/containers/Array.h"
+#include "core/math/Vector2d.h"
+
+namespace qen {
+
+class CRandomGenerator;
+
+// One live particle: born by an emitter into its node's particle array,
+// then moved, aged, coloured and scaled by the node each tick. Plain data,
+// 100 bytes; the node keeps a fixed number of them.
+struct SParticle {
+    f32 x, y;
+    // Units per second.
+    f32 velocityX, velocityY;
+    // Units per second squared.
+    f32 accelerationX, accelerationY;
+    // Degrees; degrees per second; always 0.
+    f32 angle, angularVelocity, angularAcceleration;
+    f32 scale, birthScale;
+    // Milliseconds of the growth from nothing to the birth scale.
+    f32 growTimeLeft, growTimeTotal;
+    // Change of the scale per second once grown.
+    f32 scaleRate;
+    // Channels 0 to 1 and their change per second.
+    f32 red, green, blue, alpha;
+    f32 redRate, greenRate, blueRate, alphaRate;
+    // Milliseconds.
+    u32 age, lifetime;
+};
+
+// The particles of one node. Its capacity is fixed when the node is made,
+// and emitters append only within it, so it never reallocates.
+using ParticleArray = core::array<SParticle>;
+
+// Sines and cosines of whole degrees from one 360-entry table, for the
+// particles' birth directions, turned velocities and drawn rotations.
+namespace degrees {
+
+// The angle truncated to whole degrees and brought into 0-359 (a negative
+// remainder gains 360); 0 for an angle that is not a number.
+u32 wrapTruncated(f32 angle);
+// As wrapTruncated for a whole number of degrees.
+u32 wrap(s32 angle);
+
+// The sine of every whole degree 0-359, followed by a repeat of the first
+// quarter turn, so that the cosine of k is entry k + 90 with no wrapping.
+extern const f32* const sineTable;
+
+// k must lie in 0-359.
+inline f32 sine(u32 k) { return sineTable[k]; }
+inline f32 cosine(u32 k) { return sineTable[k + 90]; }
+
+} // namespace degrees
+
+// A value from range.x towards range.y by the generator's multiply-with-
+// carry pair; range.x itself, without drawing, when both are equal.
+f32 drawFromRange(CRandomGenerator& random, const core::vector2df& range);
+
+} // namespace qen
