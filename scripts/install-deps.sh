@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the
+# fuzz targets need.
 # Only missing packages are installed, so a warm machine spends no time here.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # XML parsers the reader's benchmark compares against (benchmark only)
   libexpat1-dev libpugixml-dev
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, which
+  # the compiler only recommends
+  clang libclang-rt-14-dev
 )
 
 missing=()

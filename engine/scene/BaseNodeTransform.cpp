@@ -1,6 +1,6 @@
 #include "scene/BaseNode.h"
 
-#include "scene/SceneLinks.h"
+#include "scene/SceneManager.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
@@ -193,7 +193,7 @@ void BaseNode::render(IVideoDriver* driver) {
     RenderList items;
     for (BaseNode* child : Children)
         child->collectRenderItems(items);
-    if (isSceneDepthSortingOn(SceneManagerPtr) && items.size() > 1)
+    if (SceneManagerPtr && SceneManagerPtr->isDepthSorting() && items.size() > 1)
         sortRenderList(items);
     if (items.empty())
         return;
