@@ -8,10 +8,8 @@ namespace qen {
 
 namespace {
 
-constexpr u32 kDegreesPerTurn = 360;
-constexpr u32 kQuarterTurn = 90;
-// Beyond this a float no longer fits an s32 when truncated.
-constexpr f32 kLargestTruncatedAngle = 2147483520.f;
+using degrees::kQuarterTurn;
+constexpr u32 kDegreesPerTurn = degrees::kPerTurn;
 
 struct SSineTable {
     SSineTable() {
@@ -31,19 +29,9 @@ const SSineTable kSineTable;
 
 namespace degrees {
 
-u32 wrap(s32 angle) {
-    s32 k = angle % static_cast<s32>(kDegreesPerTurn);
-    if (k < 0)
-        k += kDegreesPerTurn;
-    return static_cast<u32>(k);
-}
-
-u32 wrapTruncated(f32 angle) {
-    if (std::fabs(angle) < kLargestTruncatedAngle)
-        return wrap(static_cast<s32>(angle));
-    if (std::isnan(angle))
-        return 0;
-    // Floats this large (or infinite) are whole numbers already.
+u32 wrapHugeTruncated(f32 angle) {
+    // Floats this large are whole numbers already; fmod of an infinity or
+    // NaN is NaN.
     const f32 remainder = std::fmod(angle, static_cast<f32>(kDegreesPerTurn));
     return std::isnan(remainder) ? 0 : wrap(static_cast<s32>(remainder));
 }

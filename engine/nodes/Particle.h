@@ -39,11 +39,28 @@ using ParticleArray = core::array<SParticle>;
 // particles' birth directions, turned velocities and drawn rotations.
 namespace degrees {
 
-// The angle truncated to whole degrees and brought into 0-359 (a negative
-// remainder gains 360); 0 for an angle that is not a number.
-u32 wrapTruncated(f32 angle);
-// As wrapTruncated for a whole number of degrees.
-u32 wrap(s32 angle);
+constexpr u32 kPerTurn = 360;
+constexpr u32 kQuarterTurn = 90;
+
+// A whole number of degrees brought into 0-359: a negative remainder of the
+// division by 360 gains 360.
+inline u32 wrap(s32 angle) {
+    const s32 k = angle % static_cast<s32>(kPerTurn);
+    return static_cast<u32>(k < 0 ? k + static_cast<s32>(kPerTurn) : k);
+}
+
+// Angles beyond what an s32 holds, infinities and NaN (which gives 0).
+u32 wrapHugeTruncated(f32 angle);
+
+// The angle truncated to whole degrees and brought into 0-359; 0 for an
+// angle that is not a number.
+inline u32 wrapTruncated(f32 angle) {
+    // Below 2^31 in magnitude a float truncates into an s32.
+    constexpr f32 largestTruncated = 2147483520.f;
+    if (angle < largestTruncated && angle > -largestTruncated)
+        return wrap(static_cast<s32>(angle));
+    return wrapHugeTruncated(angle);
+}
 
 // The sine of every whole degree 0-359, followed by a repeat of the first
 // quarter turn, so that the cosine of k is entry k + 90 with no wrapping.
@@ -51,7 +68,7 @@ extern const f32* const sineTable;
 
 // k must lie in 0-359.
 inline f32 sine(u32 k) { return sineTable[k]; }
-inline f32 cosine(u32 k) { return sineTable[k + 90]; }
+inline f32 cosine(u32 k) { return sineTable[k + kQuarterTurn]; }
 
 } // namespace degrees
 

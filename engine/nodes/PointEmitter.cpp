@@ -8,7 +8,6 @@ namespace qen {
 namespace {
 
 const core::vector2df kZeroRange(0.f, 0.f);
-constexpr u32 kDegreesPerTurn = 360;
 
 } // namespace
 
@@ -33,7 +32,7 @@ void PointEmitter::drawBirthOffset(CRandomGenerator& random, f32& dx, f32& dy) c
         dx = dy = 0.f;
         return;
     }
-    const u32 k = random.nextMWC() % kDegreesPerTurn;
+    const u32 k = random.nextMWC() % degrees::kPerTurn;
     dx = degrees::cosine(k) * radius;
     dy = degrees::sine(k) * radius;
 }
