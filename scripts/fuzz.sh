@@ -22,7 +22,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DQEN_FUZZ=ON -DQEN_BUILD_TESTS=OFF -DQEN_BUILD_BENCH=OFF
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --target qen_fuzz --parallel "$(nproc)"
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds" "$build/fuzz-logs" "$build/fuzz-artifacts"

@@ -12,6 +12,9 @@ packages=(
   # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
   # (part of libvorbis-dev) makes the tests' Ogg fixtures
   libopenal-dev libogg-dev libvorbis-dev
+  # video: Theora clips through libtheora's theora_* decoder interface (in
+  # libtheora, shipped by libtheora-dev); its encoder makes the tests' clips
+  libtheora-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # XML parsers the reader's benchmark compares against (benchmark only)

@@ -39,7 +39,7 @@ struct SRecordedDraw {
 //
 // For tests and tools it can record the draws it is asked for, so that what
 // the engine draws is visible without a window.
-class CVideoDriverNull : public IVideoDriver, public IShaderServices {
+class CVideoDriverNull : public IVideoDriver {
 public:
     CVideoDriverNull(IFileSystem* fileSystem, const core::size2du& screenSize, u32 colorBits);
     ~CVideoDriverNull() override;
@@ -295,6 +295,12 @@ private:
     // Opens the paths (each may be null) and hands the files to `add`.
     template <class AddFiles>
     s32 addShaderFromPaths(const c8* vertexPath, const c8* pixelPath, AddFiles add);
+    void drawIndexed(const void* vertices,
+                     u32 vertexCount,
+                     const u16* indices,
+                     u32 primitiveCount,
+                     VertexType vertexType,
+                     PrimitiveType primitiveType);
     void recordDraw(const void* vertices,
                     u32 vertexCount,
                     const void* indices,
