@@ -3,7 +3,7 @@
 #include "core/containers/String.h"
 #include "core/math/Vector2d.h"
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyValueTraits.h"
+#include "core/properties/PropertyReading.h"
 #include "core/refptr.h"
 
 namespace qen {
@@ -14,18 +14,6 @@ class IPropertyData;
 
 // Helpers the content nodes and emitters share to save and load their
 // attributes as named property values.
-
-// The entry `name` read as a T by the property value rules (a value of
-// another class gives T's zero value; names take any value's text); false
-// when the set has no such entry.
-template <class T>
-bool readPresent(const CProperties& in, const c8* name, T& out) {
-    const s32 index = in.indexOf(name);
-    if (index < 0)
-        return false;
-    out = PropertyValueTraits<T>::read(in.getValue(static_cast<u32>(index)));
-    return true;
-}
 
 // As readPresent for a range that one random value is drawn from: a
 // minimum above the maximum is logged, naming `owner` and the entry, and

@@ -128,17 +128,13 @@ core::stringw ParticleSystemNode::getEmitterName() const {
 }
 
 void ParticleSystemNode::setAtlasTexture(AtlasTextureResource* texture) {
-    if (texture)
-        texture->grab();
-    OwnTexture = core::refptr<AtlasTextureResource>(texture);
+    OwnTexture.share(texture);
     refreshTextureCoords();
     applyTextureToMaterial();
 }
 
 void ParticleSystemNode::setEmitterTexture(AtlasTextureResource* texture) {
-    if (texture)
-        texture->grab();
-    EmitterTexture = core::refptr<AtlasTextureResource>(texture);
+    EmitterTexture.share(texture);
     refreshTextureCoords();
     applyTextureToMaterial();
 }
@@ -364,9 +360,9 @@ void ParticleSystemNode::writeProperties(CProperties& out) const {
 
 void ParticleSystemNode::readProperties(const CProperties& in) {
     BaseNode::readProperties(in);
-    const s32 texture = in.indexOf("ParticleTexture");
-    if (texture >= 0)
-        setAtlasTextureFromValue(in.getValue(static_cast<u32>(texture)));
+    const IPropertyData* value = nullptr;
+    if (findPresent(in, "ParticleTexture", value))
+        setAtlasTextureFromValue(value);
     bool flag = false;
     if (readPresent(in, "AdditiveBlending", flag))
         setAdditiveBlending(flag);
@@ -381,9 +377,8 @@ void ParticleSystemNode::readProperties(const CProperties& in) {
     SNameId globalParent;
     if (readPresent(in, "GlobalParentName", globalParent))
         setGlobalParentName(globalParent);
-    const s32 emitter = in.indexOf("EmitterName");
-    if (emitter >= 0)
-        setEmitterNameFromValue(in.getValue(static_cast<u32>(emitter)));
+    if (findPresent(in, "EmitterName", value))
+        setEmitterNameFromValue(value);
 }
 
 } // namespace qen

@@ -2,7 +2,7 @@
 #include "core/properties/CPropertyData.h"
 #include "core/threads/CScheduler.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
-#include "engine/nodes/ParticleTestSupport.h"
+#include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/EngineNodeServices.h"
 #include "nodes/PointEmitter.h"
@@ -478,12 +478,6 @@ TEST_F(ParticleEmitterTest, AReversedRandomRangeIsSwappedWithALogLine) {
 }
 
 TEST_F(ParticleEmitterTest, PropertyTablesOfTheKinds) {
-    auto names = [](const PropertyContainer& object) {
-        std::vector<std::string> out;
-        for (const SPropertyDescriptor& row : object.getPropertyTable())
-            out.push_back(row.name.c_str());
-        return out;
-    };
     const std::vector<std::string> motion = {"VelocityXRange",
                                              "VelocityYRange",
                                              "VelocityRotationAngleRange",
@@ -503,8 +497,8 @@ TEST_F(ParticleEmitterTest, PropertyTablesOfTheKinds) {
     rectangle.insert(rectangle.end(), motion.begin(), motion.end());
     refptr<PointEmitter> p(new PointEmitter());
     refptr<RectangleEmitter> r(new RectangleEmitter());
-    EXPECT_EQ(names(*p), point);
-    EXPECT_EQ(names(*r), rectangle);
+    EXPECT_EQ(test::rowNames(*p), point);
+    EXPECT_EQ(test::rowNames(*r), rectangle);
 
     // Rows reach the fields; a value of another class gives zero.
     EXPECT_TRUE(p->setPropertyByName("AccelXRange", refptr<IPropertyData>(new CPropertyDataVector2d({1.f, 2.f}))));

@@ -1,23 +1,73 @@
 #pragma once
 
-// What the particle tests share: an atlas texture value that names its
-// texture by path (as the engine's own does), atlas frames over memory
+// What the content node tests share: a scene open in a scene manager, the
+// names a property set or table holds, an atlas texture value that names
+// its texture by path (as the engine's own does), atlas frames over memory
 // textures, and emitters bound to a particle array of their own.
 
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
+#include "core/properties/CProperties.h"
 #include "core/properties/CPropertyDataFactory.h"
 #include "core/properties/IPropertyData.h"
+#include "core/properties/PropertyContainer.h"
 #include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneNode.h"
+#include "scene/TemplateCollectionNode.h"
 #include "support/MemoryVideoDriver.h"
 #include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
 #include "video/ImageTextureResource.h"
 
+#include <string>
+#include <vector>
+
 namespace qen {
 namespace test {
+
+// A scene opened in a scene manager of its own (with the template
+// collection, when given), so that nodes added to it have their scene, its
+// scheduler and the manager.
+struct SOpenScene {
+    explicit SOpenScene(TemplateCollectionNode* templates = nullptr)
+        : manager(new SceneManager()), scene(new SceneNode()) {
+        if (templates)
+            manager->setTemplateCollection(templates);
+        manager->setScene(scene.get());
+    }
+    ~SOpenScene() { manager->setScene(nullptr); }
+    SOpenScene(const SOpenScene&) = delete;
+    SOpenScene& operator=(const SOpenScene&) = delete;
+
+    CScheduler* scheduler() const { return scene->getScheduler(); }
+    RenderList collect() const {
+        RenderList list;
+        scene->collectRenderItems(list);
+        return list;
+    }
+
+    core::refptr<SceneManager> manager;
+    core::refptr<SceneNode> scene;
+};
+
+// The names of a property set's entries, in order.
+inline std::vector<std::string> entryNames(const CProperties& properties) {
+    std::vector<std::string> names;
+    for (u32 i = 0; i < properties.getCount(); ++i)
+        names.push_back(properties.getName(i).c_str());
+    return names;
+}
+
+// The names of an object's property table rows, in order.
+inline std::vector<std::string> rowNames(const PropertyContainer& object) {
+    std::vector<std::string> names;
+    for (const SPropertyDescriptor& row : object.getPropertyTable())
+        names.push_back(row.name.c_str());
+    return names;
+}
 
 // An "atlasTexture" value holding just its path: enough to carry a
 // texture through property sets and files.
