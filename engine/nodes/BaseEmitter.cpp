@@ -66,14 +66,6 @@ void BaseEmitter::setNameFromValue(const IPropertyData* value) { Name = property
 
 void BaseEmitter::setAtlasTexture(AtlasTextureResource* texture) { AtlasTexture.share(texture); }
 
-void BaseEmitter::setAtlasTextureFromValue(const IPropertyData* value) {
-    AtlasTexture = atlasTextureFromValue(value, getContentKey().manager);
-}
-
-core::refptr<IPropertyData> BaseEmitter::getAtlasTextureValue() const {
-    return makeAtlasTextureValue(AtlasTexture.get(), getContentKey().manager);
-}
-
 // --- Emission -----------------------------------------------------------------------
 
 f32 BaseEmitter::takeDueParticles(CRandomGenerator& random, u32 elapsedMs) {
@@ -156,11 +148,8 @@ void BaseEmitter::writeRange(CProperties& out,
 void BaseEmitter::writeProperties(CProperties& out) const {
     if (!Name.empty())
         out.setString("Name", Name);
-    if (AtlasTexture) {
-        core::refptr<IPropertyData> texture = getAtlasTextureValue();
-        if (texture)
-            out.set("AtlasTexture", texture.get());
-    }
+    if (AtlasTexture)
+        writeAtlasTexture(out, "AtlasTexture", AtlasTexture.get());
     writeRange(out, "PPSRange", PPSRange, kDefaultPPSRange);
     writeRange(out, "LifeTimeRange", LifeTimeRange, kDefaultLifeTimeRange);
     if (!Colors.empty())
@@ -171,8 +160,9 @@ void BaseEmitter::readProperties(const CProperties& in) {
     const IPropertyData* value = nullptr;
     if (findPresent(in, "Name", value))
         setNameFromValue(value);
-    if (findPresent(in, "AtlasTexture", value))
-        setAtlasTextureFromValue(value);
+    AtlasTextureResource* texture = nullptr;
+    if (readPresent(in, "AtlasTexture", texture))
+        setAtlasTexture(texture);
     const core::stringc owner = describe();
     readRandomRange(in, "PPSRange", PPSRange, owner);
     readRandomRange(in, "LifeTimeRange", LifeTimeRange, owner);

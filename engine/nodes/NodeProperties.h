@@ -25,17 +25,7 @@ inline bool rangeDiffers(const core::vector2df& range, const core::vector2df& fa
     return range.x != fallback.x || range.y != fallback.y;
 }
 
-// Atlas texture values. They name their texture by its content path, so a
-// texture is resolved from the value's text through `manager` (relative to
-// its current folder) and written back as a path relative to that folder.
-
-// The texture an "atlasTexture" value names; null for a value of another
-// class, for an empty text, without a manager, or when nothing can be
-// loaded.
-core::refptr<AtlasTextureResource> atlasTextureFromValue(const IPropertyData* value, CContentManager* manager);
-// A new "atlasTexture" value for the texture from the engine's property
-// value factory; null for no texture or while no such value class is
-// registered.
-core::refptr<IPropertyData> makeAtlasTextureValue(const AtlasTextureResource* texture, CContentManager* manager);
+// Stores the frame under the name as an atlas texture value.
+void writeAtlasTexture(CProperties& out, const c8* name, AtlasTextureResource* texture);
 
 } // namespace qen

@@ -139,15 +139,6 @@ void ParticleSystemNode::setEmitterTexture(AtlasTextureResource* texture) {
     applyTextureToMaterial();
 }
 
-void ParticleSystemNode::setAtlasTextureFromValue(const IPropertyData* value) {
-    core::refptr<AtlasTextureResource> texture = atlasTextureFromValue(value, getContentKey().manager);
-    setAtlasTexture(texture.get());
-}
-
-core::refptr<IPropertyData> ParticleSystemNode::getAtlasTextureValue() const {
-    return makeAtlasTextureValue(OwnTexture.get(), getContentKey().manager);
-}
-
 AtlasTextureResource* ParticleSystemNode::getTextureInEffect() const {
     return OwnTexture ? OwnTexture.get() : EmitterTexture.get();
 }
@@ -339,11 +330,8 @@ void ParticleSystemNode::writeProperties(CProperties& out) const {
     BaseNode::writeProperties(out);
     if (Emitter)
         out.setStringW("EmitterName", getEmitterName());
-    if (OwnTexture) {
-        core::refptr<IPropertyData> texture = getAtlasTextureValue();
-        if (texture)
-            out.set("ParticleTexture", texture.get());
-    }
+    if (OwnTexture)
+        writeAtlasTexture(out, "ParticleTexture", OwnTexture.get());
     if (Material.additiveBlending)
         out.setBool("AdditiveBlending", true);
     if (!Enabled)
@@ -360,9 +348,9 @@ void ParticleSystemNode::writeProperties(CProperties& out) const {
 
 void ParticleSystemNode::readProperties(const CProperties& in) {
     BaseNode::readProperties(in);
-    const IPropertyData* value = nullptr;
-    if (findPresent(in, "ParticleTexture", value))
-        setAtlasTextureFromValue(value);
+    AtlasTextureResource* texture = nullptr;
+    if (readPresent(in, "ParticleTexture", texture))
+        setAtlasTexture(texture);
     bool flag = false;
     if (readPresent(in, "AdditiveBlending", flag))
         setAdditiveBlending(flag);
@@ -377,6 +365,7 @@ void ParticleSystemNode::readProperties(const CProperties& in) {
     SNameId globalParent;
     if (readPresent(in, "GlobalParentName", globalParent))
         setGlobalParentName(globalParent);
+    const IPropertyData* value = nullptr;
     if (findPresent(in, "EmitterName", value))
         setEmitterNameFromValue(value);
 }

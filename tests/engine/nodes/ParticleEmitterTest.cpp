@@ -8,6 +8,7 @@
 #include "nodes/PointEmitter.h"
 #include "nodes/RectangleEmitter.h"
 #include "support/LogRecorder.h"
+#include "video/VideoServices.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ class ParticleEmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(registerEngineNodeServices());
-        test::CPathAtlasTextureValue::registerOnce();
         random = &test::seededRandom(1234);
     }
 
@@ -562,15 +562,13 @@ TEST_F(ParticleEmitterTest, AClonesTakesEveryValueButNotTheTimeCarried) {
     copy->Particles = nullptr;
 }
 
-TEST_F(ParticleEmitterTest, AtlasTexturesTravelByTheirPath) {
+TEST_F(ParticleEmitterTest, TheAtlasTextureTravelsAsAnAtlasTextureValue) {
     refptr<CContentManager> manager(new CContentManager(nullptr, nullptr, nullptr));
     refptr<AtlasTextureResource> frame = test::makeAtlasFrame(manager.get(), L"fx/spark.png", 8, 8);
     refptr<PointEmitter> e(new PointEmitter(SContentKey(manager.get(), L"")));
 
     refptr<CProperties> stored(new CProperties(manager.get()));
-    refptr<test::CPathAtlasTextureValue> value(new test::CPathAtlasTextureValue());
-    value->Path = L"fx/spark.png";
-    stored->set("AtlasTexture", value.get());
+    stored->set("AtlasTexture", refptr<IPropertyData>(new CPropertyDataAtlasTexture(frame.get())).get());
     e->readProperties(*stored);
     EXPECT_EQ(e->getAtlasTexture(), frame.get());
 
@@ -581,12 +579,17 @@ TEST_F(ParticleEmitterTest, AtlasTexturesTravelByTheirPath) {
     EXPECT_EQ(back->getTypeName(), stringw(L"atlasTexture"));
     EXPECT_EQ(back->toStringW(), stringw(L"fx/spark.png"));
 
-    // A value of another class, or a path nothing answers, leaves none.
+    // In a file, the frame is named by its path.
+    registerVideoServices();
+    refptr<PointEmitter> loaded(new PointEmitter(SContentKey(manager.get(), L"")));
+    XmlInput input("<ParticleEmitter Type=\"PointEmitter\"><Properties>"
+                   "<atlasTexture Name=\"AtlasTexture\" Value=\"fx/spark.png\"/></Properties></ParticleEmitter>");
+    ASSERT_TRUE(input.toElement());
+    loaded->readXml(input.reader());
+    EXPECT_EQ(loaded->getAtlasTexture(), frame.get());
+
+    // A value of another class leaves none.
     stored->setString("AtlasTexture", "fx/spark.png");
-    e->readProperties(*stored);
-    EXPECT_EQ(e->getAtlasTexture(), nullptr);
-    value->Path = L"fx/none.png";
-    stored->set("AtlasTexture", value.get());
     e->readProperties(*stored);
     EXPECT_EQ(e->getAtlasTexture(), nullptr);
     refptr<CProperties> none(new CProperties(manager.get()));

@@ -42,7 +42,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(registerEngineNodeServices());
         registerEngineContentProcessors();
-        test::CPathAtlasTextureValue::registerOnce();
         test::seededRandom(99);
         Files = refptr<test::CSceneMemoryFileSystem>(new test::CSceneMemoryFileSystem());
         Processors =
