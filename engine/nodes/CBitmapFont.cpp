@@ -1,7 +1,7 @@
 #include "nodes/CBitmapFont.h"
 
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyValueTraits.h"
+#include "core/properties/PropertyReading.h"
 #include "core/xml/IXMLReader.h"
 #include "device/CContentManager.h"
 #include "device/ContentCast.h"
@@ -149,14 +149,12 @@ void CBitmapFontBase::writeProperties(CProperties& out) const {
     if (GlobalKerning.x != 0.f || GlobalKerning.y != 0.f)
         out.setVector2d("GlobalKerning", GlobalKerning);
     if (std::fabs(GlobalBaseline) > kBaselineEpsilon)
-        out.set("GlobalBaseline", PropertyValueTraits<f32>::make(GlobalBaseline).get());
+        out.setFloat("GlobalBaseline", GlobalBaseline);
 }
 
 void CBitmapFontBase::readProperties(const CProperties& in) {
-    if (in.indexOf("GlobalKerning") >= 0)
-        GlobalKerning = PropertyValueTraits<core::vector2df>::read(in.get("GlobalKerning").get());
-    if (in.indexOf("GlobalBaseline") >= 0)
-        GlobalBaseline = PropertyValueTraits<f32>::read(in.get("GlobalBaseline").get());
+    readPresent(in, "GlobalKerning", GlobalKerning);
+    readPresent(in, "GlobalBaseline", GlobalBaseline);
 }
 
 // --- Loading ------------------------------------------------------------------

@@ -33,19 +33,13 @@ f32 roundToPixel(f32 value) { return std::floor(value + 0.5f); }
 
 const wchar_t* const TextNode::kDefaultPunctuationMarks = L"-.,;:!?";
 
-TextNode::TextNode(const SContentKey& key, BaseNode* parent, SceneManager* manager) : BaseNode(key, parent, manager) {
-    MaterialTemplate.materialType = EMT_SPRITE_COLOR_MODULATE;
-    MaterialTemplate.layerCount = 1;
+TextNode::TextNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
+    : BaseNode(key, parent, manager), MaterialTemplate(makeSpriteMaterial()) {
     SMaterialLayer& layer = MaterialTemplate.textureLayers[0];
     layer.wrapMode = ETW_CLAMP_TO_BORDER;
     layer.bilinearFilter = true;
     layer.trilinearFilter = false;
     layer.anisotropicFilter = 0;
-    MaterialTemplate.gouraudShading = false;
-    MaterialTemplate.lighting = false;
-    MaterialTemplate.zBuffer = EDC_OFF;
-    MaterialTemplate.zWriteEnable = false;
-    MaterialTemplate.backfaceCulling = false;
     breakLines();
 }
 
@@ -228,9 +222,9 @@ void TextNode::writeProperties(CProperties& out) const {
     if (Kerning.x != 0.f || Kerning.y != 0.f)
         out.setVector2d("Kerning", Kerning);
     if (std::fabs(Baseline) > kValueEpsilon)
-        out.set("Baseline", PropertyValueTraits<f32>::make(Baseline).get());
+        out.setFloat("Baseline", Baseline);
     if (std::fabs(FontScale - 1.f) > kValueEpsilon)
-        out.set("FontScale", PropertyValueTraits<f32>::make(FontScale).get());
+        out.setFloat("FontScale", FontScale);
     if (HAlign != EHA_LEFT)
         out.setInt("TextHAlign", HAlign);
     if (VAlign != EVA_TOP)
