@@ -11,8 +11,13 @@ packages=(
   # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
   # (part of libvorbis-dev) makes the tests' Ogg fixtures
   libopenal-dev libogg-dev libvorbis-dev
+  # the window, OpenGL context, input, cursor and clipboard (SDL2 brings
+  # libgl-dev and libxfixes-dev, which the cursor tests read the X cursor with)
+  libsdl2-dev libgl-dev libxfixes-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # a virtual X display for the tests of cursor, clipboard and real input
+  xvfb xauth
   # XML parsers the reader's benchmark compares against (benchmark only)
   libexpat1-dev libpugixml-dev
 )

@@ -2,10 +2,13 @@
 
 #include "core/CEngineServices.h"
 #include "device/CContentProcessorsManager.h"
+#include "device/CQENDevice.h"
+#include "device/VideoLinks.h"
 #include "video/CContentProcessorAtlasTexture.h"
 #include "video/CContentProcessorImage.h"
 #include "video/CContentProcessorImageTexture.h"
 #include "video/CImageCodecRegistry.h"
+#include "video/CVideoDriverNull.h"
 
 namespace qen {
 
@@ -23,10 +26,25 @@ IContentProcessor* createAtlasTextureProcessor(const CContentProcessorsManager& 
 
 IContentProcessor* createImageProcessor(const CContentProcessorsManager&) { return new CContentProcessorImage(); }
 
+bool createDeviceNullDriver(CQENDevice& device) {
+    IVideoDriver* driver = createVideoDriverNull(device.Parameters.Video, device.FileSystem);
+    device.VideoDriver = driver;
+    return driver != nullptr;
+}
+
+void resizeDeviceDriver(CQENDevice& device, const core::size2du& size) {
+    if (device.VideoDriver)
+        device.VideoDriver->onResize(size);
+}
+
 } // namespace
 
 void registerVideoServices() {
     CEngineServices::registerCreator(CEngineServices::ESS_IMAGE_CODECS, &createImageCodecRegistry);
+    SVideoLinks links;
+    links.createNullDriver = &createDeviceNullDriver;
+    links.resizeDriver = &resizeDeviceDriver;
+    setVideoLinks(links);
 }
 
 void registerVideoContentProcessors() {
