@@ -24,6 +24,7 @@
 #include "scene/CNodeFactory.h"
 #include "scene/ControlNode.h"
 #include "scene/KeyFrameAnimator.h"
+#include "scene/SceneNode.h"
 #include "scene/SceneServices.h"
 #include "scene/SetPropsAnimator.h"
 #include "scene/SetStatesAnimator.h"
@@ -77,8 +78,7 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
     registerNodeClass<ListNode>(factory);
     registerNodeClass<SliderNode>(factory);
     registerNodeClass<ProgressBarNode>(factory);
-    // "SceneNode" is registered here, between the progress bar and the tab
-    // scene, once its class exists.
+    registerNodeClass<SceneNode>(factory);
     registerNodeClass<TabSceneNode>(factory);
     registerNodeClass<ParticleSystemNode>(factory);
     registerNodeClass<SoundNode>(factory);

@@ -2,7 +2,7 @@
 
 #include "core/events/RouteEvent.h"
 #include "scene/NodeState.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneManager.h"
 
 // The node's event map, forwarding along the tree, posting through the
 // scene manager and the handlers of the state protocol.
@@ -38,19 +38,19 @@ bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
     for (u32 i = count; i-- > 0;) {
         // A handler may have removed children meanwhile: skip the slots that
         // are gone rather than read past the array.
-        if (i >= Children.size())
-            continue;
-        BaseNode* child = Children[i];
-        if (!child->wantsEvent(*event))
-            continue;
-        // Held while it handles the event, which may detach it.
-        child->grab();
-        const bool handled = RouteEvent(child, mode, event);
-        child->releaseRef();
-        if (handled)
+        if (i < Children.size() && routeToChild(Children[i], mode, event))
             return true;
     }
     return false;
+}
+
+bool BaseNode::routeToChild(BaseNode* child, u32 mode, CEvent* event) {
+    if (!child->wantsEvent(*event))
+        return false;
+    child->grab();
+    const bool handled = RouteEvent(child, mode, event);
+    child->releaseRef();
+    return handled;
 }
 
 // --- Posting ------------------------------------------------------------------------
@@ -58,7 +58,7 @@ bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
 void BaseNode::postEvent(IEventHandler* receiver, u32 mode, CEvent* event) {
     if (!receiver || !event || !SceneManagerPtr || !receiver->wantsEvent(*event))
         return;
-    postEventThroughSceneManager(SceneManagerPtr, receiver, mode, event);
+    SceneManagerPtr->postEvent(receiver, mode, event);
 }
 
 void BaseNode::postEventToParent(u32 mode, CEvent* event) { postEvent(Parent, mode, event); }

@@ -6,7 +6,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/NodeState.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
 #include "scene/events/CEventControl.h"
 
@@ -87,7 +87,7 @@ void ControlNode::applyTemplate() {
     SceneManager* manager = getSceneManager();
     if (!manager)
         return;
-    TemplateCollectionNode* collection = getSceneTemplateCollection(manager);
+    TemplateCollectionNode* collection = manager->getTemplateCollection();
     if (!collection)
         return;
     ensureTemplateRoot();

@@ -2,9 +2,11 @@
 
 #include "core/CEngineServices.h"
 #include "device/CContentProcessorsManager.h"
+#include "device/CQENDevice.h"
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/SceneManager.h"
 
 namespace qen {
 
@@ -23,7 +25,11 @@ IContentProcessor* createSceneProcessor(const CContentProcessorsManager& manager
     return new CContentProcessorSceneNode(manager.getFileSystem(), manager.getVideoDriver(), factory);
 }
 
+SceneManager* createSceneManager() { return new SceneManager(SContentKey(), nullptr, nullptr); }
+
 } // namespace
+
+void registerSceneServices() { CQENDevice::setSceneManagerCreator(&createSceneManager); }
 
 void registerSceneContentProcessors() {
     using Manager = CContentProcessorsManager;

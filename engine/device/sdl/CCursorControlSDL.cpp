@@ -1,6 +1,7 @@
 #include "device/sdl/CCursorControlSDL.h"
 
 #include "core/Log.h"
+#include "device/VideoLinks.h"
 
 #include <SDL.h>
 
@@ -43,7 +44,7 @@ void CCursorControlSDL::setPosition(const core::vector2di& position) {
         SDL_WarpMouseGlobal(position.x, position.y);
 }
 
-void CCursorControlSDL::setCursorImage(const SCursorImage* image, s32 hotX, s32 hotY) {
+void CCursorControlSDL::setCursorImage(CSoftwareImage* image, s32 hotX, s32 hotY) {
     if (Custom) {
         SDL_Cursor* previous = Custom;
         Custom = nullptr;
@@ -56,15 +57,18 @@ void CCursorControlSDL::setCursorImage(const SCursorImage* image, s32 hotX, s32 
         SDL_SetCursor(SDL_GetDefaultCursor());
         return;
     }
-    if (!image->pixels || image->width == 0 || image->height == 0)
+    // The pixels come through the video library, which knows images.
+    SImagePixels pixels;
+    const SVideoLinks& links = getVideoLinks();
+    if (!links.copyImagePixels || !links.copyImagePixels(image, pixels))
         return;
     // The engine's A8R8G8B8 words are SDL's ARGB8888 on a little-endian
     // machine: no bytes to swap. SDL copies the pixels into the cursor.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<u8*>(image->pixels),
-                                                              static_cast<int>(image->width),
-                                                              static_cast<int>(image->height),
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data.pointer(),
+                                                              static_cast<int>(pixels.width),
+                                                              static_cast<int>(pixels.height),
                                                               CursorBitsPerPixel,
-                                                              static_cast<int>(image->pitch),
+                                                              static_cast<int>(pixels.pitch),
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         core::log(ELL_ERROR, "Could not take the cursor image: %s", SDL_GetError());

@@ -28,11 +28,11 @@ public:
     core::vector2di getPosition() const override { return Position; }
     void update() override {}
     void setPointList(const core::array<core::vector2di>& points) override { Points = points; }
-    core::array<core::vector2di>& getPointList() override { return Points; }
+    const core::array<core::vector2di>& getPointList() const override { return Points; }
     // The previous custom cursor is dropped first. An image without pixels
-    // leaves the arrow in place. A platform without cursor images logs once
-    // per image and keeps the arrow.
-    void setCursorImage(const SCursorImage* image, s32 hotX, s32 hotY) override;
+    // leaves the arrow in place. A display without cursor images logs it
+    // and keeps the arrow.
+    void setCursorImage(CSoftwareImage* image, s32 hotX, s32 hotY) override;
 
     // --- Called by the device. ---
 

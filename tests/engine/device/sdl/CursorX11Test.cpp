@@ -1,7 +1,9 @@
 #include "engine/device/sdl/SDLTestSupport.h"
 
+#include "core/refptr.h"
 #include "device/IOSOperator.h"
 #include "device/sdl/CCursorControlSDL.h"
+#include "video/CSoftwareImage.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -156,12 +158,11 @@ TEST_F(CursorX11Test, CursorImageShowsWithItsHotSpotInsideTheWindowOnly) {
     constexpr u32 Size = 8;
     std::vector<u32> pixels(Size * Size, 0xFFFF0000u);
     pixels[0] = 0x800000FFu;
-    SCursorImage image;
-    image.width = Size;
-    image.height = Size;
-    image.pitch = Size * 4;
-    image.pixels = reinterpret_cast<const u8*>(pixels.data());
-    Cursor->setCursorImage(&image, 2, 2);
+    core::refptr<CSoftwareImage> image(
+        CSoftwareImage::create(SContentKey(), ColorFormat::A8R8G8B8, core::size2du(Size, Size)));
+    ASSERT_TRUE(image);
+    std::memcpy(image->getData(), pixels.data(), pixels.size() * 4);
+    Cursor->setCursorImage(image.get(), 2, 2);
     EXPECT_TRUE(Cursor->hasCustomCursor());
 
     const SShownCursor custom = waitForCursor([](const SShownCursor& c) { return c.hotX == 2; });
@@ -177,6 +178,16 @@ TEST_F(CursorX11Test, CursorImageShowsWithItsHotSpotInsideTheWindowOnly) {
     movePointer(core::vector2di(300, 300));
     EXPECT_TRUE(Cursor->isCustomCursorActive());
     EXPECT_EQ(waitForCursor([](const SShownCursor& c) { return c.hotX == 2; }).hotX, 2);
+
+    // Images of other formats are converted first.
+    core::refptr<CSoftwareImage> rgb(CSoftwareImage::create(SContentKey(), ColorFormat::R8G8B8, core::size2du(4, 4)));
+    ASSERT_TRUE(rgb);
+    std::memset(rgb->getData(), 0x40, rgb->getDataSize());
+    Cursor->setCursorImage(rgb.get(), 1, 3);
+    const SShownCursor converted = waitForCursor([](const SShownCursor& c) { return c.hotY == 3; });
+    EXPECT_EQ(converted.width, 4);
+    ASSERT_FALSE(converted.pixels.empty());
+    EXPECT_EQ(converted.pixels[0], 0xFF404040u);
 
     Cursor->setCursorImage(nullptr, 0, 0);
     EXPECT_FALSE(Cursor->hasCustomCursor());

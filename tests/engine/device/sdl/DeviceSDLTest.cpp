@@ -7,6 +7,7 @@
 #include "device/SVideoModeList.h"
 #include "device/profiles/CProfileService.h"
 #include "device/sdl/CCursorControlSDL.h"
+#include "video/IVideoDriver.h"
 
 #include "support/LogRecorder.h"
 
@@ -35,7 +36,9 @@ TEST_F(DeviceSDLTest, OpensTheGameWindowWithItsDriversAndClosesCleanlyTwice) {
         EXPECT_EQ(Device->Parameters.Video.WindowSize, core::size2di(1024, 768));
         EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
         EXPECT_NE(Device->getProcAddress("glClear"), nullptr);
-        EXPECT_NE(Device->VideoDriver.get(), nullptr);
+        ASSERT_NE(Device->VideoDriver.get(), nullptr);
+        EXPECT_EQ(Device->VideoDriver->getDriverType(), u32(SQENVideoParameters::EDT_OPENGL));
+        EXPECT_EQ(Device->VideoDriver->getScreenSize(), core::size2du(1024, 768));
         EXPECT_NE(Device->AudioDriver.get(), nullptr);
         EXPECT_NE(Device->CursorControl.get(), nullptr);
         EXPECT_NE(Device->OSOperator.get(), nullptr);

@@ -17,7 +17,6 @@
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/sdl/CQENDeviceSDL.h"
 #include "device/sdl/CSDLWindow.h"
-#include "video/CVideoDriverNull.h"
 #include "video/VideoServices.h"
 
 #include <SDL.h>
@@ -179,30 +178,10 @@ inline SDL_Event userEvent() {
 
 inline void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
-// Stands in for the OpenGL driver where the video library has none: a null
-// driver made on the window's context, which notes its context owner.
-struct SOpenGLStandIn {
-    static IOpenGLContextOwner*& owner() {
-        static IOpenGLContextOwner* value = nullptr;
-        return value;
-    }
-    static bool create(CQENDevice& device, IOpenGLContextOwner* contextOwner) {
-        owner() = contextOwner;
-        device.VideoDriver = createVideoDriverNull(device.Parameters.Video, device.FileSystem);
-        return true;
-    }
-};
-
-// Registers the libraries the device makes its drivers through. Until the
-// video library has an OpenGL driver, the stand-in takes its place.
+// Registers the libraries the device makes its drivers through.
 inline void registerDeviceLibraries() {
     registerVideoServices();
     registerAudioServices();
-    SVideoLinks links = getVideoLinks();
-    if (!links.createOpenGLDriver) {
-        links.createOpenGLDriver = &SOpenGLStandIn::create;
-        setVideoLinks(links);
-    }
 }
 
 // The game's window: OpenGL, 1024 x 768, 32 bits.
