@@ -263,16 +263,22 @@ bool CProfileService::keepDamagedFile(const core::stringw& path) {
 
 // --- Saving. ---
 
-void CProfileService::writeParameters(const CProfile* set, IXMLWriter* writer) {
+void CProfileService::writeSet(
+    IXMLWriter* writer, const wchar_t* element, const CProfile* set, const wchar_t* name, bool active) {
+    writer->writeElement(element,
+                         false,
+                         name ? NameAttribute : nullptr,
+                         name,
+                         active ? ActiveAttribute : nullptr,
+                         active ? ActiveValue : nullptr);
+    writer->writeLineBreak();
     set->writeXml(writer, false, ParametersElement, true);
+    writer->writeClosingTag(element);
+    writer->writeLineBreak();
 }
 
-bool CProfileService::saveUserFile() {
-    const core::stringw path = getUserFilePath();
-    if (path.empty()) {
-        core::log(ELL_ERROR, "No user folder to save the profiles in");
-        return false;
-    }
+template <class Content>
+bool CProfileService::saveFile(const core::stringw& path, Content writeContent) {
     auto* text = new CMemoryReadWriteFile(FileName, MemoryBlockSize);
     IXMLWriter* writer = FileSystem->createXMLWriter(static_cast<IWriteFile*>(text));
     if (!writer) {
@@ -282,24 +288,7 @@ bool CProfileService::saveUserFile() {
     writer->writeXMLHeader();
     writer->writeElement(ProfilesElement);
     writer->writeLineBreak();
-    writer->writeElement(CommonProfileElement);
-    writer->writeLineBreak();
-    writeParameters(CommonSet, writer);
-    writer->writeClosingTag(CommonProfileElement);
-    writer->writeLineBreak();
-    for (const CProfile* profile : Profiles) {
-        const bool active = profile == ActiveProfile;
-        writer->writeElement(ProfileElement,
-                             false,
-                             NameAttribute,
-                             profile->getProfileName().c_str(),
-                             active ? ActiveAttribute : nullptr,
-                             active ? ActiveValue : nullptr);
-        writer->writeLineBreak();
-        writeParameters(profile, writer);
-        writer->writeClosingTag(ProfileElement);
-        writer->writeLineBreak();
-    }
+    writeContent(writer);
     writer->writeClosingTag(ProfilesElement);
     writer->writeLineBreak();
     writer->releaseRef();
@@ -307,6 +296,19 @@ bool CProfileService::saveUserFile() {
     const bool saved = saveEncoded(text, path);
     text->releaseRef();
     return saved;
+}
+
+bool CProfileService::saveUserFile() {
+    const core::stringw path = getUserFilePath();
+    if (path.empty()) {
+        core::log(ELL_ERROR, "No user folder to save the profiles in");
+        return false;
+    }
+    return saveFile(path, [this](IXMLWriter* writer) {
+        writeSet(writer, CommonProfileElement, CommonSet);
+        for (const CProfile* profile : Profiles)
+            writeSet(writer, ProfileElement, profile, profile->getProfileName().c_str(), profile == ActiveProfile);
+    });
 }
 
 bool CProfileService::saveCommonFile() {
@@ -322,27 +324,7 @@ bool CProfileService::saveCommonFile() {
             ELL_WARNING, L"The global profile is not saved: its file %ls is the players' profile file", path.c_str());
         return false;
     }
-    auto* text = new CMemoryReadWriteFile(FileName, MemoryBlockSize);
-    IXMLWriter* writer = FileSystem->createXMLWriter(static_cast<IWriteFile*>(text));
-    if (!writer) {
-        text->releaseRef();
-        return false;
-    }
-    writer->writeXMLHeader();
-    writer->writeElement(ProfilesElement);
-    writer->writeLineBreak();
-    writer->writeElement(GlobalProfileElement);
-    writer->writeLineBreak();
-    writeParameters(GlobalSet, writer);
-    writer->writeClosingTag(GlobalProfileElement);
-    writer->writeLineBreak();
-    writer->writeClosingTag(ProfilesElement);
-    writer->writeLineBreak();
-    writer->releaseRef();
-
-    const bool saved = saveEncoded(text, path);
-    text->releaseRef();
-    return saved;
+    return saveFile(path, [this](IXMLWriter* writer) { writeSet(writer, GlobalProfileElement, GlobalSet); });
 }
 
 bool CProfileService::saveSet(CProfile* set) {
@@ -385,56 +367,53 @@ bool CProfileService::loadUserFile() {
         if (!file)
             return false;
     }
-    IXMLReader* reader = FileSystem->createXMLReader(file);
-    if (!reader) {
-        file->releaseRef();
-        return false;
-    }
-    while (reader->read()) {
-        const EXML_NODE_TYPE type = reader->getNodeType();
-        const core::stringw& name = reader->getNodeName();
-        if (type == EXNT_ELEMENT_END && name == ProfilesElement)
-            break;
-        if (type != EXNT_ELEMENT)
-            continue;
+    return readFile(file, [this](IXMLReader* reader, const core::stringw& name) {
         if (name == CommonProfileElement) {
             readParameters(CommonSet, reader);
-        } else if (name == ProfileElement) {
-            const core::stringw profileName = reader->getAttributeValue(NameAttribute);
-            const bool active = reader->getAttributeValue(ActiveAttribute) == ActiveValue;
-            // A second profile of a name already read is passed over.
-            if (profileName.empty() || !addProfile(profileName))
-                continue;
-            CProfile* profile = Profiles.getLast();
-            readParameters(profile, reader);
-            fillDefaults(profile, ProfileDefaults);
-            if (active)
-                ActiveProfile = profile;
+            return;
         }
-    }
-    reader->releaseRef();
-    file->releaseRef();
-    return true;
+        if (name != ProfileElement)
+            return;
+        const core::stringw profileName = reader->getAttributeValue(NameAttribute);
+        const bool active = reader->getAttributeValue(ActiveAttribute) == ActiveValue;
+        // A second profile of a name already read is passed over.
+        if (profileName.empty() || !addProfile(profileName))
+            return;
+        CProfile* profile = Profiles.getLast();
+        readParameters(profile, reader);
+        fillDefaults(profile, ProfileDefaults);
+        if (active)
+            ActiveProfile = profile;
+    });
 }
 
 bool CProfileService::loadCommonFile() {
     IReadFile* file = openDecoded(getCommonFilePath(), false);
     if (!file)
         return false;
+    return readFile(file, [this](IXMLReader* reader, const core::stringw& name) {
+        if (name == GlobalProfileElement)
+            readParameters(GlobalSet, reader);
+    });
+}
+
+template <class Elements>
+bool CProfileService::readFile(IReadFile* file, Elements readElement) {
     IXMLReader* reader = FileSystem->createXMLReader(file);
-    if (!reader) {
-        file->releaseRef();
+    file->releaseRef();
+    if (!reader)
         return false;
-    }
     while (reader->read()) {
         const EXML_NODE_TYPE type = reader->getNodeType();
         if (type == EXNT_ELEMENT_END && reader->getNodeName() == ProfilesElement)
             break;
-        if (type == EXNT_ELEMENT && reader->getNodeName() == GlobalProfileElement)
-            readParameters(GlobalSet, reader);
+        if (type == EXNT_ELEMENT) {
+            // A copy: reading the element moves the reader on.
+            const core::stringw name = reader->getNodeName();
+            readElement(reader, name);
+        }
     }
     reader->releaseRef();
-    file->releaseRef();
     return true;
 }
 

@@ -115,7 +115,20 @@ private:
 
     static void fillDefaults(CProfile* target, const CProfile* defaults);
     static void readParameters(CProfile* set, IXMLReader* reader);
-    static void writeParameters(const CProfile* set, IXMLWriter* writer);
+    // One set's element, its attributes and its parameters.
+    static void writeSet(IXMLWriter* writer,
+                         const wchar_t* element,
+                         const CProfile* set,
+                         const wchar_t* name = nullptr,
+                         bool active = false);
+    // Reads the `Profiles` document of the file (whose reference it takes
+    // over), handing each start tag to `readElement` (reader, tag name).
+    template <class Elements>
+    bool readFile(IReadFile* file, Elements readElement);
+    // Writes the `Profiles` document with what `writeContent` (called with
+    // the writer) puts inside, and replaces the file with it.
+    template <class Content>
+    bool saveFile(const core::stringw& path, Content writeContent);
 
     core::stringc Key;
     IFileSystem* FileSystem;

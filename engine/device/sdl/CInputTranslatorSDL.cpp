@@ -257,19 +257,19 @@ void CInputTranslatorSDL::translateModifiers(u16 modifiers) {
     const bool shift = (modifiers & KMOD_SHIFT) != 0;
     const bool control = (modifiers & KMOD_CTRL) != 0;
     const bool command = (modifiers & KMOD_GUI) != 0;
-    if (shift != ShiftDown) {
-        ShiftDown = shift;
-        if (shift)
-            deliver(new CEventKeyInputDown(KeyShift, KeyShift, shift, control, command));
+    const struct {
+        bool now;
+        bool& known;
+        u32 key;
+    } changes[] = {{shift, ShiftDown, KeyShift}, {control, ControlDown, KeyControl}};
+    for (const auto& change : changes) {
+        if (change.now == change.known)
+            continue;
+        change.known = change.now;
+        if (change.now)
+            deliver(new CEventKeyInputDown(change.key, change.key, shift, control, command));
         else
-            deliver(new CEventKeyInputUp(KeyShift, KeyShift, shift, control, command));
-    }
-    if (control != ControlDown) {
-        ControlDown = control;
-        if (control)
-            deliver(new CEventKeyInputDown(KeyControl, KeyControl, shift, control, command));
-        else
-            deliver(new CEventKeyInputUp(KeyControl, KeyControl, shift, control, command));
+            deliver(new CEventKeyInputUp(change.key, change.key, shift, control, command));
     }
 }
 

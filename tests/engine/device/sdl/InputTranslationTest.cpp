@@ -10,22 +10,13 @@ using namespace qen::testing_support;
 
 namespace {
 
-// What one engine input event must carry; fields left at their defaults are
-// expected to be 0 or false.
-struct SExpected {
-    u32 type;
-    s32 x = 0;
-    s32 y = 0;
-    f32 wheel = 0.f;
-    u32 character = 0;
-    u32 keyCode = 0;
-    bool shift = false;
-    bool control = false;
-    bool command = false;
-};
+// The input events a case expects, as the journal notes them; what a
+// builder leaves out is expected to be 0 or false.
+using SExpected = SSeenEvent;
 
 SExpected mouse(u32 type, s32 x, s32 y, f32 wheel = 0.f) {
-    SExpected e{type};
+    SExpected e;
+    e.type = type;
     e.x = x;
     e.y = y;
     e.wheel = wheel;
@@ -33,7 +24,8 @@ SExpected mouse(u32 type, s32 x, s32 y, f32 wheel = 0.f) {
 }
 
 SExpected key(u32 type, u32 character, u32 code, bool shift = false, bool control = false, bool command = false) {
-    SExpected e{type};
+    SExpected e;
+    e.type = type;
     e.character = character;
     e.keyCode = code;
     e.shift = shift;
