@@ -35,16 +35,8 @@ void setCornerCoords(SVertex2D& vertex, u32 corner, const core::rectf& uv) {
 } // namespace
 
 ParticleSystemNode::ParticleSystemNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), MeshBuffer(new CMeshBuffer2D()) {
+    : BaseNode(key, parent, manager), Material(makeSpriteMaterial()), MeshBuffer(new CMeshBuffer2D()) {
     setInterval(kTickIntervalMs);
-    Material.materialType = EMT_SPRITE_COLOR_MODULATE;
-    Material.layerCount = 1;
-    Material.gouraudShading = false;
-    Material.lighting = false;
-    Material.zBuffer = EDC_OFF;
-    Material.zWriteEnable = false;
-    Material.backfaceCulling = false;
-    Material.additiveBlending = false;
     Particles.setCapacity(kParticleCapacity);
 }
 
