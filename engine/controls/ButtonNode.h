@@ -8,10 +8,11 @@ namespace qen {
 
 // The plain push button: a control carrying a caption (raw, with dictionary
 // keys) that it shows through the "Text" part of its template. Clicking,
-// focus and visual states are the control's. Holds its text part with a
-// reference while one is bound.
+// focus and visual states are the control's. The caption belongs to the
+// button and survives template changes; the part is bound (one reference)
+// each time the template is applied and released when it is applied again.
 class ButtonNode : public ControlNode {
-    QEN_REFLECTIVE_CLASS(ButtonNode, ControlNode, 10, L"ButtonNode", QEN_PROPERTY("Text", setText, getText))
+    QEN_REFLECTIVE_CLASS(ButtonNode, ControlNode, 10, L"ButtonNode", QEN_PROPERTY("Text", setTextValue, getText))
     QEN_NODE_CLONE(ButtonNode)
 
 public:
@@ -20,17 +21,27 @@ public:
                         SceneManager* manager = nullptr);
     ~ButtonNode() override;
 
+    // The control's template, then the parts of the new one are bound and
+    // shown the caption. Only with a scene manager.
+    void applyTemplate() override;
+    void copyValuesFrom(const BaseNode* source) override;
+    void writeProperties(CProperties& out) const override;
+    void readProperties(const CProperties& in) override;
+    // The template root hears it; then the caption is given to the text
+    // part again. Not handled.
+    bool onLocaleChanged(CEventNodeLocaleChanged* event) override;
+
     // Stores the caption and hands it to the bound text part.
     void setText(const core::stringw& text);
     const core::stringw& getText() const { return Text; }
 
-protected:
-    // The part showing the caption; null while none is bound. Bound when
-    // the template is applied.
-    void bindTextPart(BaseNode* part);
+    // The bound part showing the caption; null while none is bound.
     BaseNode* getTextPart() const { return textPart.get(); }
 
 private:
+    // The "Text" row's setter: the wide text of any value.
+    void setTextValue(const IPropertyData* value);
+
     core::stringw Text;
     core::refptr<BaseNode> textPart;
 };
