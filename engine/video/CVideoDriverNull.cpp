@@ -46,12 +46,16 @@ CVideoDriverNull::~CVideoDriverNull() {
     if (FileSystem)
         FileSystem->releaseRef();
     QuadBatch->releaseRef();
+    releaseMaterialRenderers();
+    Lights.clear();
+}
+
+void CVideoDriverNull::releaseMaterialRenderers() {
     for (SMaterialRendererEntry& entry : MaterialRenderers) {
         if (entry.renderer)
             entry.renderer->releaseRef();
     }
     MaterialRenderers.clear();
-    Lights.clear();
 }
 
 CVideoDriverNull* createVideoDriverNull(const SQENVideoParameters& parameters, IFileSystem* fileSystem) {

@@ -249,6 +249,10 @@ protected:
     s32 addAndDropMaterialRenderer(s32 index, IMaterialRenderer* renderer);
     // Logs "Using renderer: " with getName.
     void logRendererName() const;
+    // Releases every renderer of the table and empties it. For derived
+    // drivers whose renderers need the driver's own members (its graphics
+    // calls) while they go, before those members are destroyed.
+    void releaseMaterialRenderers();
 
     // Set by derived drivers when a matrix or the screen size changed,
     // cleared when they applied the matrices again.
