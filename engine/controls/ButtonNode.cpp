@@ -23,13 +23,24 @@ void ButtonNode::setText(const core::stringw& text) {
 
 void ButtonNode::setTextValue(const IPropertyData* value) { setText(propertyValueToStringW(value)); }
 
+void ButtonNode::setImage(AtlasTextureResource* image) {
+    if (image != Image.get())
+        Image.share(image);
+    // The image part is a sprite of the content-node library above this
+    // one; its "AtlasTexture" row is its setAtlasTexture.
+    if (imagePart)
+        imagePart->setPropertyByName("AtlasTexture", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()));
+}
+
 void ButtonNode::applyTemplate() {
     if (!getSceneManager())
         return;
     ControlNode::applyTemplate();
     // The old parts go with the template they belonged to.
     textPart = findTemplatePart(QEN_NAME_ID("Text"), kTextNodeTypeId);
+    imagePart = findTemplatePart(QEN_NAME_ID("Image"), kSpriteNodeTypeId);
     setText(Text);
+    setImage(Image.get());
 }
 
 bool ButtonNode::onLocaleChanged(CEventNodeLocaleChanged* event) {
@@ -40,14 +51,19 @@ bool ButtonNode::onLocaleChanged(CEventNodeLocaleChanged* event) {
 
 void ButtonNode::copyValuesFrom(const BaseNode* source) {
     ControlNode::copyValuesFrom(source);
-    if (const ButtonNode* button = nodeCast<ButtonNode>(source))
-        setText(button->Text);
+    const ButtonNode* button = nodeCast<ButtonNode>(source);
+    if (!button)
+        return;
+    setText(button->Text);
+    setImage(button->Image.get());
 }
 
 void ButtonNode::writeProperties(CProperties& out) const {
     ControlNode::writeProperties(out);
     if (!Text.empty())
         out.setStringW("Text", Text);
+    if (Image)
+        out.set("Image", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()).get());
 }
 
 void ButtonNode::readProperties(const CProperties& in) {
@@ -55,6 +71,9 @@ void ButtonNode::readProperties(const CProperties& in) {
     const core::refptr<IPropertyData> text = in.get("Text");
     if (text)
         setText(propertyValueToStringW(text.get()));
+    const core::refptr<IPropertyData> image = in.get("Image");
+    if (image)
+        setImage(PropertyValueTraits<AtlasTextureResource*>::read(image.get()));
 }
 
 } // namespace qen

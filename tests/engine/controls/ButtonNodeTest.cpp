@@ -1,6 +1,7 @@
 #include "engine/controls/ControlsTestSupport.h"
 
 #include "core/properties/CProperties.h"
+#include "support/AtlasFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,13 @@ using namespace qen::controlstest;
 
 namespace {
 
-// "Captioned": a face and a "Text" part. "Mislabelled": a face and a hit
-// box named "Text", which is no text node.
+// "Captioned": a face, a "Text" part and an "Image" part. "Mislabelled": a
+// face and a sprite named "Text", which is no text node.
 const std::string kTemplates = "<SceneNode Type=\"TemplateCollectionNode\">"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Captioned\" />"
                                "</Properties>" +
                                hitBox("Face", timedState("Press", 50)) + caretText("Text", "100;40;0") +
+                               hitBox("Image", "") +
                                "</SceneNode>"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Mislabelled\" />"
                                "</Properties>" +
@@ -114,6 +116,38 @@ TEST_F(ButtonNodeTest, ABackButtonGoesBackAndItsClickStillReachesTheScene) {
     core::refptr<BackButtonNode> loose(new BackButtonNode());
     EXPECT_TRUE(loose->click());
     EXPECT_FALSE(loose->isClickLatched());
+}
+
+TEST_F(ButtonNodeTest, TheImageGoesToTheImagePartEvenWhenItIsTheSameAgain) {
+    core::refptr<ImageTextureResource> page = test::makeImageTexture(4, 4);
+    core::refptr<AtlasTextureResource> star = test::makeFrame(Contents, L"star.png", page.get());
+    core::refptr<AtlasTextureResource> moon = test::makeFrame(Contents, L"moon.png", page.get());
+    open(scene("", control("ButtonNode", "Play", "0;0;0", templateName("Captioned"))));
+    auto* button = find<ButtonNode>("Play");
+    auto* part = dynamic_cast<TestHitBox*>(button->getImagePart());
+    ASSERT_NE(part, nullptr);
+    part->frameAssignments = 0;
+
+    button->setImage(star.get());
+    button->setImage(star.get());
+    EXPECT_EQ(part->frameAssignments, 2);
+    EXPECT_EQ(part->getAtlasTexture(), star.get());
+    EXPECT_EQ(star->getReferenceCount(), 4) << "the test, the cache, the button and the part";
+
+    // Set through the row while no part is bound, then shown by the next template.
+    button->setTemplateName(SNameId("Mislabelled"));
+    EXPECT_EQ(button->getImagePart(), nullptr);
+    button->setPropertyByName("Image", PropertyValueTraits<AtlasTextureResource*>::make(moon.get()));
+    EXPECT_EQ(button->getImage(), moon.get());
+    EXPECT_EQ(star->getReferenceCount(), 2) << "the button and the old part let it go";
+    button->setTemplateName(SNameId("Captioned"));
+    auto* newPart = dynamic_cast<TestHitBox*>(button->getImagePart());
+    ASSERT_NE(newPart, nullptr);
+    EXPECT_EQ(newPart->getAtlasTexture(), moon.get());
+
+    // A value of another class gives no image.
+    button->setPropertyByName("Image", core::refptr<IPropertyData>(new CPropertyDataInt(1)));
+    EXPECT_EQ(button->getImage(), nullptr);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
 #include "video/CContentProcessorImageTexture.h"
+#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CQuadBatch2D.h"
 #include "video/ImageTextureResource.h"
 
@@ -111,13 +112,22 @@ public:
 };
 
 // A box hit anywhere inside its bounds, standing in for the sprites of a
-// control's template (and known by their type id).
+// control's template (known by their type id and "AtlasTexture" row).
 class TestHitBox : public BaseNode {
-    QEN_REFLECTIVE_CLASS(TestHitBox, BaseNode, ControlNode::kSpriteNodeTypeId, L"TestHitBox")
+    QEN_REFLECTIVE_CLASS(TestHitBox,
+                         BaseNode,
+                         ControlNode::kSpriteNodeTypeId,
+                         L"TestHitBox",
+                         QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture))
     QEN_NODE_CLONE(TestHitBox)
 
 public:
     using BaseNode::BaseNode;
+    void setAtlasTexture(AtlasTextureResource* frame) {
+        Frame.share(frame);
+        ++frameAssignments;
+    }
+    AtlasTextureResource* getAtlasTexture() const { return Frame.get(); }
     bool isHitAt(const core::vector2df& point) const override { return isVisible() && isPointInside(point); }
     bool onStateStarted(CEventNodeStateStarted* event) override {
         started.push_back(event->state->getNameId().getName().c_str());
@@ -126,6 +136,8 @@ public:
 
     // The names of the states it entered, in order.
     std::vector<std::string> started;
+    core::refptr<AtlasTextureResource> Frame;
+    int frameAssignments = 0;
 };
 
 // A quad of one atlas frame, named by its "Frame" property: what sprites
