@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/IEditableText.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
@@ -26,8 +27,9 @@ class ImageTextureResource;
 // Lines are broken and laid out again whenever the text, the font or a
 // measure changes, and only then; a colour change rewrites the vertex
 // colours. Holds one reference of its font. Costs a quad (about 100 bytes)
-// per character and one material per font page in use.
-class TextNode : public BaseNode {
+// per character and one material per font page in use. It is the text part
+// that edit fields edit, through IEditableText.
+class TextNode : public BaseNode, public IEditableText {
     QEN_REFLECTIVE_CLASS(TextNode,
                          BaseNode,
                          2,
@@ -67,9 +69,9 @@ public:
     // Nothing when the text equals the raw text; otherwise keeps it as the
     // raw text and its dictionary expansion as the displayed text, and lays
     // the text out again.
-    void setText(const core::stringw& text);
+    void setText(const core::stringw& text) override;
     // The raw text, as set.
-    const core::stringw& getText() const { return Text; }
+    const core::stringw& getText() const override { return Text; }
     // The raw text with the dictionary's references expanded.
     const core::stringw& getDisplayedText() const { return DisplayedText; }
 
@@ -111,6 +113,8 @@ public:
 
     // The broken lines, without their line-break characters.
     const core::array<core::stringw>& getLines() const { return Lines; }
+    u32 getLineCount() const override { return Lines.size(); }
+    u32 getLineLength(u32 line) const override { return line < Lines.size() ? Lines[line].size() : 0; }
     // Per line: whether it ended with a line break of the text.
     const core::array<u8>& getExplicitBreaks() const { return ExplicitBreaks; }
     // The laid-out width of each line, in node pixels.
@@ -123,11 +127,11 @@ public:
 
     // The height of the laid-out lines; the line step through `lineStep`.
     f32 getTextHeight(f32* lineStep = nullptr) const;
-    // The top of a line in node pixels; past the last line, the top of the
-    // block.
-    f32 getLineTop(u32 line) const;
+    // The top of a line in node pixels; past the last line (or before the
+    // first), the top of the block.
+    f32 getLineTop(s32 line) const override;
     // The left of a line in node pixels, by the horizontal alignment.
-    f32 getLineLeft(u32 line) const;
+    f32 getLineLeft(s32 line) const override;
 
     // --- Edit field helpers ------------------------------------------------------
 
@@ -135,17 +139,17 @@ public:
     // empty rectangle at the start of the first line.
     core::rectf getCharRect(u32 glyphIndex) const;
     // The rectangle of the glyph at the column of the line.
-    core::rectf getCaretPosition(u32 line, u32 column) const;
+    core::rectf getCaretPosition(s32 line, s32 column) const override;
     // The glyph index under a point in node pixels, the lines taken as
     // centred vertically; with its line and its column (the caret stands
     // after character `column`). -1 without a font (line and column are then
     // left alone) or above the first line.
-    s32 hitTestCharacter(const core::vector2df& point, s32& line, s32& column) const;
+    s32 hitTestCharacter(const core::vector2df& point, s32& line, s32& column) const override;
     // Inserts or deletes one character of the raw text at (line, column) and
-    // lays the text out again. Positions past the text change nothing; a
+    // lays the text out again. Positions outside the text change nothing; a
     // carriage return and line feed pair is deleted as one.
-    void insertCharacter(wchar_t character, u32 line, s32 column);
-    void deleteCharacter(u32 line, s32 column);
+    void insertCharacter(wchar_t character, s32 line, s32 column) override;
+    void deleteCharacter(s32 line, s32 column) override;
 
     // --- Node ------------------------------------------------------------------------
 
@@ -177,9 +181,9 @@ private:
     const SVideoMaterial* getPageMaterial(ImageTextureResource* page);
     // The raw text index of (line, column); negative for a column before
     // the text.
-    s64 rawIndexOf(u32 line, s32 column) const;
+    s64 rawIndexOf(s32 line, s32 column) const;
     // The characters of the lines before `line`.
-    u32 charactersBefore(u32 line) const;
+    u32 charactersBefore(s32 line) const;
     // Lays one line out from the pen position; the pen's travel.
     f32 layoutLine(u32 line, f32 top);
 

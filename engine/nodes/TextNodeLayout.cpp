@@ -148,7 +148,7 @@ f32 TextNode::getTextHeight(f32* lineStep) const {
     return static_cast<f32>(Lines.size()) * step;
 }
 
-f32 TextNode::getLineTop(u32 line) const {
+f32 TextNode::getLineTop(s32 line) const {
     const f32 scale = Font ? FontScale : 1.f;
     const f32 lineHeight = Font ? Font->getLineHeight() : 0.f;
     const f32 globalY = Font ? Font->getGlobalKerning().y : 0.f;
@@ -159,14 +159,16 @@ f32 TextNode::getLineTop(u32 line) const {
         const f32 block = count > 1 ? static_cast<f32>(count - 1) * step + lineHeight * scale : lineHeight * scale;
         offset = VAlign == EVA_CENTER ? (getBounds().y - block) / 2.f : getBounds().y - block;
     }
-    const f32 top = line < Lines.size() ? offset + static_cast<f32>(line) * step : offset;
+    const bool inside = line >= 0 && static_cast<u32>(line) < Lines.size();
+    const f32 top = inside ? offset + static_cast<f32>(line) * step : offset;
     return roundToPixel(top);
 }
 
-f32 TextNode::getLineLeft(u32 line) const {
+f32 TextNode::getLineLeft(s32 line) const {
     const bool aligned = HAlign == EHA_CENTER || HAlign == EHA_RIGHT;
+    const bool inside = line >= 0 && static_cast<u32>(line) < Lines.size();
     const f32 width =
-        aligned && Font && line < Lines.size() ? Font->measureText(Lines[line], Kerning).x * FontScale : 0.f;
+        aligned && Font && inside ? Font->measureText(Lines[static_cast<u32>(line)], Kerning).x * FontScale : 0.f;
     f32 left = 0.f;
     if (HAlign == EHA_CENTER)
         left = (getBounds().x - width) / 2.f;
@@ -214,7 +216,7 @@ f32 TextNode::layoutLine(u32 index, f32 top) {
     const f32 spacing = Font->getGlobalKerning().x + Kerning.x;
     const f32 lift = Font->getGlobalBaseline() + Baseline;
     const core::color color = getAbsoluteColor();
-    const f32 start = getLineLeft(index);
+    const f32 start = getLineLeft(static_cast<s32>(index));
     f32 x = start;
 
     // Justified lines share out the free width at their spaces.
@@ -294,9 +296,9 @@ f32 TextNode::layoutLine(u32 index, f32 top) {
 
 // --- Edit field helpers ------------------------------------------------------------------
 
-u32 TextNode::charactersBefore(u32 line) const {
+u32 TextNode::charactersBefore(s32 line) const {
     u32 count = 0;
-    for (u32 i = 0; i < line && i < Lines.size(); ++i)
+    for (u32 i = 0; static_cast<s64>(i) < line && i < Lines.size(); ++i)
         count += Lines[i].size();
     return count;
 }
@@ -311,8 +313,10 @@ core::rectf TextNode::getCharRect(u32 glyphIndex) const {
     return core::rectf(left, top, left, top);
 }
 
-core::rectf TextNode::getCaretPosition(u32 line, u32 column) const {
-    return getCharRect(column + charactersBefore(line));
+core::rectf TextNode::getCaretPosition(s32 line, s32 column) const {
+    const s64 index = static_cast<s64>(charactersBefore(line)) + column;
+    // A column before the text has no glyph: the start of the first line.
+    return getCharRect(index >= 0 && index < GlyphQuads.size() ? static_cast<u32>(index) : GlyphQuads.size());
 }
 
 s32 TextNode::hitTestCharacter(const core::vector2df& point, s32& line, s32& column) const {
@@ -332,10 +336,10 @@ s32 TextNode::hitTestCharacter(const core::vector2df& point, s32& line, s32& col
     if (row >= static_cast<f64>(count)) {
         line = static_cast<s32>(count - 1);
         column = static_cast<s32>(Lines[count - 1].size()) - 1;
-        return static_cast<s32>(charactersBefore(count));
+        return static_cast<s32>(charactersBefore(static_cast<s32>(count)));
     }
     const u32 hitLine = static_cast<u32>(row);
-    const u32 base = charactersBefore(hitLine);
+    const u32 base = charactersBefore(static_cast<s32>(hitLine));
     const u32 length = Lines[hitLine].size();
     // The first character whose glyph centre lies at or right of the point,
     // else the last one.
@@ -352,10 +356,10 @@ s32 TextNode::hitTestCharacter(const core::vector2df& point, s32& line, s32& col
     return static_cast<s32>(base + hit);
 }
 
-s64 TextNode::rawIndexOf(u32 line, s32 column) const {
+s64 TextNode::rawIndexOf(s32 line, s32 column) const {
     s64 index = 0;
     const u32 length = Text.size();
-    for (u32 i = 0; i < line && i < Lines.size(); ++i) {
+    for (u32 i = 0; static_cast<s64>(i) < line && i < Lines.size(); ++i) {
         index += Lines[i].size();
         if (index < length && Text[static_cast<u32>(index)] == L'\r')
             ++index;
@@ -365,7 +369,7 @@ s64 TextNode::rawIndexOf(u32 line, s32 column) const {
     return index + column;
 }
 
-void TextNode::insertCharacter(wchar_t character, u32 line, s32 column) {
+void TextNode::insertCharacter(wchar_t character, s32 line, s32 column) {
     const s64 index = rawIndexOf(line, column);
     if (index < 0 || index > static_cast<s64>(Text.size()))
         return;
@@ -374,11 +378,14 @@ void TextNode::insertCharacter(wchar_t character, u32 line, s32 column) {
     relayout();
 }
 
-void TextNode::deleteCharacter(u32 line, s32 column) {
+void TextNode::deleteCharacter(s32 line, s32 column) {
     const s64 index = rawIndexOf(line, column);
     if (index < 0 || index >= static_cast<s64>(Text.size()))
         return;
-    const u32 at = static_cast<u32>(index);
+    u32 at = static_cast<u32>(index);
+    // A line break of two characters goes as one, whichever half is named.
+    if (Text[at] == L'\n' && at > 0 && Text[at - 1] == L'\r')
+        --at;
     const bool pair = Text[at] == L'\r' && at + 1 < Text.size() && Text[at + 1] == L'\n';
     Text.erase(at, pair ? 2 : 1);
     expandText();

@@ -258,6 +258,25 @@ TEST_F(TextNodeTest, InsertingAndDeletingEditTheRawText) {
     EXPECT_EQ(text->getGlyphQuads().size(), 5u);
 }
 
+TEST_F(TextNodeTest, EditFieldsReachTheTextThroughItsEditingInterface) {
+    refptr<TextNode> text = textOf(L"ab\r\ncd");
+    BaseNode* part = text.get();
+    IEditableText* editing = dynamic_cast<IEditableText*>(part);
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->getLineCount(), 2u);
+    EXPECT_EQ(editing->getLineLength(1), 2u);
+    EXPECT_EQ(editing->getLineLength(5), 0u);
+    // Column -1 is before the line's first character: the caret rectangle of
+    // the text's start, and for deleting, the line break before the line.
+    EXPECT_EQ(editing->getCaretPosition(0, -1), text->getCharRect(text->getGlyphQuads().size()));
+    EXPECT_EQ(editing->getCaretPosition(1, 0), text->getCharRect(2));
+    editing->deleteCharacter(1, -1);
+    EXPECT_EQ(text->getText(), stringw(L"abcd"));
+    editing->deleteCharacter(0, -1);
+    EXPECT_EQ(text->getText(), stringw(L"abcd"));
+    EXPECT_EQ(editing->getLineTop(-3), text->getLineTop(0));
+}
+
 TEST_F(TextNodeTest, ALocaleChangeReloadsTheFontAndTheTexts) {
     test::FontWorld world;
     world.addPage(L"fonts/Main_0.png", 64, 64);
