@@ -2,6 +2,7 @@
 
 #include "core/CEngineServices.h"
 #include "device/CDictionary.h"
+#include "device/CPropertyDataFilePath.h"
 
 namespace qen {
 
@@ -12,7 +13,9 @@ CRefCounted* createDictionary() { return new CDictionary(); }
 } // namespace
 
 bool registerDeviceServices() {
-    return CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
+    const bool dictionary = CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
+    registerFilePathPropertyValue();
+    return dictionary;
 }
 
 CDictionary* getDictionary() {
