@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyValueTraits.h"
+#include "core/properties/PropertyPresence.h"
 
 // Saving and loading the node's attributes as named property values: only
 // what differs from a fresh node is written.
@@ -20,18 +20,6 @@ bool differs(const core::vector3df& value, const core::vector3df& fallback) {
 }
 
 bool isNonZero(const core::vector2df& value) { return value.x != 0.f || value.y != 0.f; }
-
-// The entry `name` read as a T by the property value rules (a value of
-// another class gives T's zero value; names take any value's text); false
-// when the container has no such entry.
-template <class T>
-bool readPresent(const CProperties& in, const c8* name, T& out) {
-    const s32 index = in.indexOf(name);
-    if (index < 0)
-        return false;
-    out = PropertyValueTraits<T>::read(in.getValue(static_cast<u32>(index)));
-    return true;
-}
 
 } // namespace
 
@@ -69,27 +57,27 @@ void BaseNode::writeProperties(CProperties& out) const {
 }
 
 void BaseNode::readProperties(const CProperties& in) {
-    readPresent(in, "Name", Name);
-    readPresent(in, "Visible", Visible);
-    if (readPresent(in, "Position", Position))
+    readPresentProperty(in, "Name", Name);
+    readPresentProperty(in, "Visible", Visible);
+    if (readPresentProperty(in, "Position", Position))
         TransformDirty = true;
-    if (readPresent(in, "Rotation", Rotation))
+    if (readPresentProperty(in, "Rotation", Rotation))
         TransformDirty = true;
-    if (readPresent(in, "Scale", Scale))
+    if (readPresentProperty(in, "Scale", Scale))
         TransformDirty = true;
-    if (readPresent(in, "Bounds", Bounds))
+    if (readPresentProperty(in, "Bounds", Bounds))
         TransformDirty = true;
-    if (readPresent(in, "PivotPoint", PivotPoint))
+    if (readPresentProperty(in, "PivotPoint", PivotPoint))
         TransformDirty = true;
-    if (readPresent(in, "Skew", Skew))
+    if (readPresentProperty(in, "Skew", Skew))
         SkewDirty = true;
-    if (readPresent(in, "TintColor", TintColor))
+    if (readPresentProperty(in, "TintColor", TintColor))
         ColorDirty = true;
-    readPresent(in, "NodeLayout", NodeLayout);
-    readPresent(in, "DefaultState", DefaultState);
-    readPresent(in, "CanBeHit", CanBeHit);
-    readPresent(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
-    readPresent(in, "ChildrenClipped", ChildrenClipped);
+    readPresentProperty(in, "NodeLayout", NodeLayout);
+    readPresentProperty(in, "DefaultState", DefaultState);
+    readPresentProperty(in, "CanBeHit", CanBeHit);
+    readPresentProperty(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
+    readPresentProperty(in, "ChildrenClipped", ChildrenClipped);
     // The debug-data flag is saved for tools but never loaded.
 }
 

@@ -3,8 +3,8 @@
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/properties/CProperties.h"
+#include "core/properties/PropertyPresence.h"
 #include "core/threads/CScheduler.h"
-#include "game/nodes/GNodeProperties.h"
 #include "scene/SceneNode.h"
 
 #include <cmath>

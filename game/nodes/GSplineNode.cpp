@@ -1,7 +1,7 @@
 #include "game/nodes/GSplineNode.h"
 
 #include "core/properties/CProperties.h"
-#include "game/nodes/GNodeProperties.h"
+#include "core/properties/PropertyPresence.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 

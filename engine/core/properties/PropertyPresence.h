@@ -8,13 +8,13 @@
 
 namespace qen {
 
-// The scene-file helpers of the game's nodes, which read each property only
-// when the set holds it and write most only when they differ from the
-// defaults.
+// Helpers of the classes that save themselves into property sets (nodes,
+// above all), which read each property only when the set holds it and write
+// most only when they differ from their defaults.
 
 // The entry `name` read as a T by the property value rules (a value of
-// another class gives T's zero value); false, with `out` unchanged, when the
-// set has no such entry.
+// another class gives T's zero value, a name takes any value's text); false,
+// with `out` unchanged, when the set has no such entry.
 template <class T>
 bool readPresentProperty(const CProperties& in, const c8* name, T& out) {
     const s32 index = in.indexOf(name);
