@@ -77,13 +77,8 @@ protected:
     }
 
     core::stringw writeClip(const std::string& name, const std::string& bytes) {
-        const std::string path = ::testing::TempDir() + "qen_video_node_" + name;
-        FILE* out = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(out, nullptr);
-        if (out) {
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-            std::fclose(out);
-        }
+        const std::string path = test::writeScratchFile("video_node_" + name, bytes);
+        EXPECT_FALSE(path.empty());
         Written.push_back(path);
         return core::stringw(path.c_str());
     }
@@ -538,14 +533,8 @@ TEST(VideoNodeSound, TheClipsOwnVorbisStreamPlaysAsItsCue) {
     test::SClipSpec spec;
     spec.withSound = true;
     spec.soundFirst = true;
-    const std::string path = ::testing::TempDir() + "qen_video_node_sound.ogv";
-    {
-        FILE* out = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        const std::string bytes = test::makeTheoraClip(spec);
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-    }
+    const std::string path = test::writeScratchFile("video_node_sound.ogv", test::makeTheoraClip(spec));
+    ASSERT_FALSE(path.empty());
     {
         core::refptr<CContentManager> contents(device->createContentManager());
         core::refptr<GVideoNode> node(new GVideoNode(SContentKey(contents.get(), L"video")));
