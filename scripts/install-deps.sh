@@ -12,6 +12,9 @@ packages=(
   # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
   # (part of libvorbis-dev) makes the tests' Ogg fixtures
   libopenal-dev libogg-dev libvorbis-dev
+  # OpenGL (Mesa, compatibility profile) for the video driver; SDL2 makes the
+  # tests' and benchmarks' GL contexts (its offscreen driver needs no X server)
+  libgl-dev libsdl2-dev
   # video: Theora clips through libtheora's theora_* decoder interface (in
   # libtheora, shipped by libtheora-dev); its encoder makes the tests' clips
   libtheora-dev

@@ -1,52 +1,45 @@
 #pragma once
 
-#include "core/properties/IPropertyData.h"
-#include "core/refptr.h"
+#include "device/CPropertyDataContent.h"
+#include "device/IContent.h"
 
 namespace qen {
 
-class CContentManager;
-class IContent;
+// The content a file-path value holds: a resolved path and nothing else.
+// It loads nothing and is never cached ("fpth"); the value holds its only
+// reference.
+class CFilePathContent : public IContent {
+public:
+    explicit CFilePathContent(const SContentKey& key);
 
-// The property value of type "filePath": a path that names a file without
-// loading it (a video clip, a frame to load later). Its text is the path
-// relative to the content manager's current folder; reading text resolves
-// it against that folder into a CFilePathContent, which the value holds
-// (one reference). The manager is not owned and must outlive the value; a
-// value without one ignores text.
-class CPropertyDataFilePath : public IPropertyData {
-    QEN_PROPERTY_DATA_REFLECTION(EPT_FILE_PATH, L"filePath", L"CPropertyDataFilePath")
-
-    // An empty value that resolves its text through the manager.
-    explicit CPropertyDataFilePath(CContentManager* manager = nullptr);
-    // A value holding the content (grabbed), with the manager of its key.
-    explicit CPropertyDataFilePath(IContent* content);
-
-    // Holds the content instead; a null content leaves the manager as it is.
-    void setContent(IContent* content);
-    // No reference for the caller; null while the value holds none.
-    IContent* getContent() const { return Content.get(); }
-    CContentManager* getContentManager() const { return Manager; }
-
-    IPropertyData* clone() const override;
-    // The content's path made relative to the manager's current folder;
-    // empty without content.
-    core::stringw toStringW() const override;
-    core::stringc toString() const override;
-    // Empty text keeps the path held.
-    void fromStringW(const core::stringw& text) override;
-    void fromString(const core::stringc& text) override;
-    // True for a file-path value holding the same content object.
-    bool equals(const IPropertyData* other) const override;
-    // Paths do not interpolate: false.
-    bool interpolate(const IPropertyData* to, IPropertyData* out, f32 t) const override;
+    u32 getContentType() const override { return ECT_FILE_PATH; }
+    const core::stringw& getPath() const { return Path; }
 
 private:
-    core::refptr<IContent> Content;
-    CContentManager* Manager = nullptr;
+    core::stringw Path;
 };
 
-// Registers "filePath" with the engine services' property value factory.
-void registerFilePathPropertyValue();
+// A property value naming a file by its path ("filePath", type id 14). Text
+// is resolved against the content manager's current folder and kept as a
+// content key, so that a path read from a scene file is written back
+// relative to the file it is saved into. Reading never fails and opens
+// nothing; an empty text keeps the path held before.
+class CPropertyDataFilePath : public CPropertyDataContent {
+    QEN_PROPERTY_DATA_REFLECTION(EPT_FILE_PATH, L"filePath", L"CPropertyDataFilePath")
+
+    // An empty value whose text the manager will resolve.
+    explicit CPropertyDataFilePath(CContentManager* manager = nullptr);
+    // A value holding the content (grabbed; null allowed) with its manager.
+    explicit CPropertyDataFilePath(IContent* content);
+
+    // The same content; without one, the same manager.
+    IPropertyData* clone() const override;
+    void fromStringW(const core::stringw& text) override;
+    // Paths do not interpolate.
+    bool interpolate(const IPropertyData*, IPropertyData*, f32) const override { return false; }
+
+    // The resolved path; empty without a content.
+    core::stringw getPath() const;
+};
 
 } // namespace qen

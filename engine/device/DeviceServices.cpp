@@ -1,6 +1,7 @@
 #include "device/DeviceServices.h"
 
 #include "core/CEngineServices.h"
+#include "core/properties/CPropertyDataFactory.h"
 #include "device/CDictionary.h"
 #include "device/CPropertyDataFilePath.h"
 
@@ -14,7 +15,8 @@ CRefCounted* createDictionary() { return new CDictionary(); }
 
 bool registerDeviceServices() {
     const bool dictionary = CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
-    registerFilePathPropertyValue();
+    // A second registration of the same value type is refused harmlessly.
+    registerEnginePropertyType(L"filePath", &createPropertyValueWithManager<CPropertyDataFilePath>);
     return dictionary;
 }
 

@@ -7,7 +7,6 @@
 #include "core/properties/CPropertyData.h"
 #include "core/threads/CScheduler.h"
 #include "device/CContentManager.h"
-#include "device/CFilePathContent.h"
 #include "device/CLogger.h"
 #include "device/CPropertyDataFilePath.h"
 #include "device/CQENDevice.h"
@@ -150,6 +149,7 @@ TEST_F(VideoNodeTest, PlayingUploadsEachNewFrameIntoTheDisplayTexture) {
     ASSERT_NE(Node->getFrameImage(), nullptr);
     EXPECT_EQ(Node->getFrameImage()->getSize(), core::size2du(32, 32));
     EXPECT_EQ(Node->getFrameImage()->getPixel(3, 3).value, GVideoNode::kBlank);
+    EXPECT_EQ(Node->getBounds(), core::vector3df(32.f, 32.f, 0.f)) << "the sprite's frame size becomes the node's";
 
     test::CMemoryTexture* target = texture();
     ASSERT_NE(target, nullptr);
@@ -173,6 +173,7 @@ TEST_F(VideoNodeTest, ALargerDriverTextureKeepsThePictureInItsCorner) {
     EXPECT_EQ(Node->getVideoSize(), core::size2du(48, 32));
     EXPECT_EQ(Node->getFrameImage()->getSize(), core::size2du(64, 32));
     EXPECT_EQ(Node->getDisplayTexture()->getUVRect(), core::rectf(0.f, 0.f, 0.75f, 1.f));
+    EXPECT_EQ(Node->getBounds(), core::vector3df(48.f, 32.f, 0.f));
     Node->tick(40);
     EXPECT_EQ(texture()->locks, 1);
 }
