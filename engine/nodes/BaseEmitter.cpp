@@ -28,32 +28,6 @@ constexpr f32 kMillisecondsPerSecond = 1000.f;
 constexpr u32 kColorDigits = 8;
 constexpr u32 kColorTextSize = kColorDigits + 1;
 
-// The value of a hexadecimal digit, or -1 for another character.
-s32 hexDigitValue(c8 c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The colour of one piece of a colour list: its leading hexadecimal digits,
-// saturating at 0xFFFFFFFF.
-core::color parseColorPiece(const c8* begin, const c8* end) {
-    u64 value = 0;
-    for (const c8* c = begin; c != end; ++c) {
-        const s32 digit = hexDigitValue(*c);
-        if (digit < 0)
-            break;
-        value = value * 16 + static_cast<u64>(digit);
-        if (value > 0xFFFFFFFFull)
-            return core::color(0xFFFFFFFFu);
-    }
-    return core::color(static_cast<u32>(value));
-}
-
 } // namespace
 
 BaseEmitter::BaseEmitter(const SContentKey& key) : IContent(key) { setInterval(kEmitIntervalMs); }
@@ -90,19 +64,7 @@ void BaseEmitter::copyBaseValuesFrom(const BaseEmitter* other) {
 
 void BaseEmitter::setNameFromValue(const IPropertyData* value) { Name = propertyValueToString(value); }
 
-void BaseEmitter::setAtlasTexture(AtlasTextureResource* texture) {
-    if (texture)
-        texture->grab();
-    AtlasTexture = core::refptr<AtlasTextureResource>(texture);
-}
-
-void BaseEmitter::setAtlasTextureFromValue(const IPropertyData* value) {
-    AtlasTexture = atlasTextureFromValue(value, getContentKey().manager);
-}
-
-core::refptr<IPropertyData> BaseEmitter::getAtlasTextureValue() const {
-    return makeAtlasTextureValue(AtlasTexture.get(), getContentKey().manager);
-}
+void BaseEmitter::setAtlasTexture(AtlasTextureResource* texture) { AtlasTexture.share(texture); }
 
 // --- Emission -----------------------------------------------------------------------
 
@@ -157,7 +119,8 @@ void BaseEmitter::parseColorList(const core::stringc& text, core::array<core::co
         const c8* separator = piece;
         while (separator != end && *separator != kColorSeparator)
             ++separator;
-        colors.push_back(parseColorPiece(piece, separator));
+        // The separator is no hexadecimal digit: the piece's reading ends there.
+        colors.push_back(core::parseHexColor(piece));
         if (separator == end)
             return;
         piece = separator + 1;
@@ -185,11 +148,8 @@ void BaseEmitter::writeRange(CProperties& out,
 void BaseEmitter::writeProperties(CProperties& out) const {
     if (!Name.empty())
         out.setString("Name", Name);
-    if (AtlasTexture) {
-        core::refptr<IPropertyData> texture = getAtlasTextureValue();
-        if (texture)
-            out.set("AtlasTexture", texture.get());
-    }
+    if (AtlasTexture)
+        writeAtlasTexture(out, "AtlasTexture", AtlasTexture.get());
     writeRange(out, "PPSRange", PPSRange, kDefaultPPSRange);
     writeRange(out, "LifeTimeRange", LifeTimeRange, kDefaultLifeTimeRange);
     if (!Colors.empty())
@@ -197,12 +157,12 @@ void BaseEmitter::writeProperties(CProperties& out) const {
 }
 
 void BaseEmitter::readProperties(const CProperties& in) {
-    const s32 name = in.indexOf("Name");
-    if (name >= 0)
-        setNameFromValue(in.getValue(static_cast<u32>(name)));
-    const s32 texture = in.indexOf("AtlasTexture");
-    if (texture >= 0)
-        setAtlasTextureFromValue(in.getValue(static_cast<u32>(texture)));
+    const IPropertyData* value = nullptr;
+    if (findPresent(in, "Name", value))
+        setNameFromValue(value);
+    AtlasTextureResource* texture = nullptr;
+    if (readPresent(in, "AtlasTexture", texture))
+        setAtlasTexture(texture);
     const core::stringc owner = describe();
     readRandomRange(in, "PPSRange", PPSRange, owner);
     readRandomRange(in, "LifeTimeRange", LifeTimeRange, owner);

@@ -11,6 +11,7 @@
 #include "core/threads/TimerClient.h"
 #include "device/IContent.h"
 #include "nodes/Particle.h"
+#include "video/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 
@@ -34,7 +35,7 @@ class BaseEmitter : public PropertyContainer, public AttributeExchanger, public 
                         0,
                         L"BaseEmitter",
                         QEN_PROPERTY("Name", setNameFromValue, getName),
-                        QEN_PROPERTY("AtlasTexture", setAtlasTextureFromValue, getAtlasTextureValue),
+                        QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture),
                         QEN_PROPERTY("PPSRange", setPPSRange, getPPSRange),
                         QEN_PROPERTY("LifeTimeRange", setLifeTimeRange, getLifeTimeRange))
 
@@ -93,8 +94,6 @@ public:
     // Holds the texture (one reference) and lets go of the previous one.
     void setAtlasTexture(AtlasTextureResource* texture);
     AtlasTextureResource* getAtlasTexture() const { return AtlasTexture.get(); }
-    void setAtlasTextureFromValue(const IPropertyData* value);
-    core::refptr<IPropertyData> getAtlasTextureValue() const;
 
     // Particles per second; a new rate is drawn from it on every tick.
     void setPPSRange(const core::vector2df& range) { PPSRange = range; }

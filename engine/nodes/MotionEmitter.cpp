@@ -44,6 +44,23 @@ void writeColor(CProperties& out, const c8* name, core::color value) {
         out.setColor(name, value);
 }
 
+// The motion ranges as files store them, in their order there; each starts
+// at (0, 0) and one random value is drawn from it.
+struct SStoredRange {
+    const c8* name;
+    core::vector2df MotionEmitter::*field;
+};
+
+const SStoredRange kMotionRanges[] = {
+    {"VelocityXRange", &MotionEmitter::VelocityXRange},
+    {"VelocityYRange", &MotionEmitter::VelocityYRange},
+    {"VelocityRotationAngleRange", &MotionEmitter::VelocityRotationAngleRange},
+    {"AccelerationXRange", &MotionEmitter::AccelerationXRange},
+    {"AccelerationYRange", &MotionEmitter::AccelerationYRange},
+    {"AngleRange", &MotionEmitter::AngleRange},
+    {"AngVelocityRange", &MotionEmitter::AngVelocityRange},
+};
+
 } // namespace
 
 MotionEmitter::MotionEmitter(const SContentKey& key) : BaseEmitter(key) {}
@@ -131,13 +148,8 @@ void MotionEmitter::initParticle(CRandomGenerator& random, SParticle& p) const {
 void MotionEmitter::writeProperties(CProperties& out) const {
     BaseEmitter::writeProperties(out);
     writeShapeProperties(out);
-    writeRange(out, "VelocityXRange", VelocityXRange, kZeroRange);
-    writeRange(out, "VelocityYRange", VelocityYRange, kZeroRange);
-    writeRange(out, "VelocityRotationAngleRange", VelocityRotationAngleRange, kZeroRange);
-    writeRange(out, "AccelerationXRange", AccelerationXRange, kZeroRange);
-    writeRange(out, "AccelerationYRange", AccelerationYRange, kZeroRange);
-    writeRange(out, "AngleRange", AngleRange, kZeroRange);
-    writeRange(out, "AngVelocityRange", AngVelocityRange, kZeroRange);
+    for (const SStoredRange& range : kMotionRanges)
+        writeRange(out, range.name, this->*range.field, kZeroRange);
     writeColor(out, "ColorStart", ColorStart);
     writeColor(out, "ColorEnd", ColorEnd);
     writeFloat(out, "ColorVariation", ColorVariation);
@@ -150,13 +162,8 @@ void MotionEmitter::readProperties(const CProperties& in) {
     BaseEmitter::readProperties(in);
     const core::stringc owner = describe();
     readShapeProperties(in, owner);
-    readRandomRange(in, "VelocityXRange", VelocityXRange, owner);
-    readRandomRange(in, "VelocityYRange", VelocityYRange, owner);
-    readRandomRange(in, "VelocityRotationAngleRange", VelocityRotationAngleRange, owner);
-    readRandomRange(in, "AccelerationXRange", AccelerationXRange, owner);
-    readRandomRange(in, "AccelerationYRange", AccelerationYRange, owner);
-    readRandomRange(in, "AngleRange", AngleRange, owner);
-    readRandomRange(in, "AngVelocityRange", AngVelocityRange, owner);
+    for (const SStoredRange& range : kMotionRanges)
+        readRandomRange(in, range.name, this->*range.field, owner);
     readPresent(in, "ColorStart", ColorStart);
     readPresent(in, "ColorEnd", ColorEnd);
     readPresent(in, "ColorVariation", ColorVariation);

@@ -1,22 +1,11 @@
 #include "nodes/NodeProperties.h"
 
-#include "core/CEngineServices.h"
 #include "core/Log.h"
-#include "core/properties/CPropertyDataFactory.h"
-#include "core/properties/IPropertyData.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
-#include "video/AtlasTextureResource.h"
+#include "video/CPropertyDataAtlasTexture.h"
 
 #include <utility>
 
 namespace qen {
-
-namespace {
-
-const wchar_t* const kAtlasTextureTypeName = L"atlasTexture";
-
-} // namespace
 
 bool readRandomRange(const CProperties& in, const c8* name, core::vector2df& range, const core::stringc& owner) {
     if (!readPresent(in, name, range))
@@ -33,27 +22,8 @@ bool readRandomRange(const CProperties& in, const c8* name, core::vector2df& ran
     return true;
 }
 
-core::refptr<AtlasTextureResource> atlasTextureFromValue(const IPropertyData* value, CContentManager* manager) {
-    if (!value || !manager || value->getTypeId() != EPT_ATLAS_TEXTURE)
-        return nullptr;
-    const core::stringw path = value->toStringW();
-    if (path.empty())
-        return nullptr;
-    return core::refptr<AtlasTextureResource>(
-        takeContentAs<AtlasTextureResource>(manager->getContent(ECT_ATLAS_TEXTURE, path, true)));
-}
-
-core::refptr<IPropertyData> makeAtlasTextureValue(const AtlasTextureResource* texture, CContentManager* manager) {
-    CEngineServices* services = CEngineServices::instance();
-    CPropertyDataFactory* factory = services ? services->getPropertyDataFactory() : nullptr;
-    if (!texture || !factory)
-        return nullptr;
-    core::refptr<IPropertyData> value(factory->create(kAtlasTextureTypeName, manager));
-    if (value) {
-        const core::stringw& name = texture->getContentKey().getName();
-        value->fromStringW(manager ? manager->makePathRelative(name) : name);
-    }
-    return value;
+void writeAtlasTexture(CProperties& out, const c8* name, AtlasTextureResource* texture) {
+    out.set(name, PropertyValueTraits<AtlasTextureResource*>::make(texture).get());
 }
 
 } // namespace qen

@@ -35,16 +35,8 @@ void setCornerCoords(SVertex2D& vertex, u32 corner, const core::rectf& uv) {
 } // namespace
 
 ParticleSystemNode::ParticleSystemNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), MeshBuffer(new CMeshBuffer2D()) {
+    : BaseNode(key, parent, manager), Material(makeSpriteMaterial()), MeshBuffer(new CMeshBuffer2D()) {
     setInterval(kTickIntervalMs);
-    Material.materialType = EMT_SPRITE_COLOR_MODULATE;
-    Material.layerCount = 1;
-    Material.gouraudShading = false;
-    Material.lighting = false;
-    Material.zBuffer = EDC_OFF;
-    Material.zWriteEnable = false;
-    Material.backfaceCulling = false;
-    Material.additiveBlending = false;
     Particles.setCapacity(kParticleCapacity);
 }
 
@@ -128,28 +120,15 @@ core::stringw ParticleSystemNode::getEmitterName() const {
 }
 
 void ParticleSystemNode::setAtlasTexture(AtlasTextureResource* texture) {
-    if (texture)
-        texture->grab();
-    OwnTexture = core::refptr<AtlasTextureResource>(texture);
+    OwnTexture.share(texture);
     refreshTextureCoords();
     applyTextureToMaterial();
 }
 
 void ParticleSystemNode::setEmitterTexture(AtlasTextureResource* texture) {
-    if (texture)
-        texture->grab();
-    EmitterTexture = core::refptr<AtlasTextureResource>(texture);
+    EmitterTexture.share(texture);
     refreshTextureCoords();
     applyTextureToMaterial();
-}
-
-void ParticleSystemNode::setAtlasTextureFromValue(const IPropertyData* value) {
-    core::refptr<AtlasTextureResource> texture = atlasTextureFromValue(value, getContentKey().manager);
-    setAtlasTexture(texture.get());
-}
-
-core::refptr<IPropertyData> ParticleSystemNode::getAtlasTextureValue() const {
-    return makeAtlasTextureValue(OwnTexture.get(), getContentKey().manager);
 }
 
 AtlasTextureResource* ParticleSystemNode::getTextureInEffect() const {
@@ -343,11 +322,8 @@ void ParticleSystemNode::writeProperties(CProperties& out) const {
     BaseNode::writeProperties(out);
     if (Emitter)
         out.setStringW("EmitterName", getEmitterName());
-    if (OwnTexture) {
-        core::refptr<IPropertyData> texture = getAtlasTextureValue();
-        if (texture)
-            out.set("ParticleTexture", texture.get());
-    }
+    if (OwnTexture)
+        writeAtlasTexture(out, "ParticleTexture", OwnTexture.get());
     if (Material.additiveBlending)
         out.setBool("AdditiveBlending", true);
     if (!Enabled)
@@ -364,9 +340,9 @@ void ParticleSystemNode::writeProperties(CProperties& out) const {
 
 void ParticleSystemNode::readProperties(const CProperties& in) {
     BaseNode::readProperties(in);
-    const s32 texture = in.indexOf("ParticleTexture");
-    if (texture >= 0)
-        setAtlasTextureFromValue(in.getValue(static_cast<u32>(texture)));
+    AtlasTextureResource* texture = nullptr;
+    if (readPresent(in, "ParticleTexture", texture))
+        setAtlasTexture(texture);
     bool flag = false;
     if (readPresent(in, "AdditiveBlending", flag))
         setAdditiveBlending(flag);
@@ -381,9 +357,9 @@ void ParticleSystemNode::readProperties(const CProperties& in) {
     SNameId globalParent;
     if (readPresent(in, "GlobalParentName", globalParent))
         setGlobalParentName(globalParent);
-    const s32 emitter = in.indexOf("EmitterName");
-    if (emitter >= 0)
-        setEmitterNameFromValue(in.getValue(static_cast<u32>(emitter)));
+    const IPropertyData* value = nullptr;
+    if (findPresent(in, "EmitterName", value))
+        setEmitterNameFromValue(value);
 }
 
 } // namespace qen

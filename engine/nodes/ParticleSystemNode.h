@@ -6,6 +6,7 @@
 #include "nodes/Particle.h"
 #include "scene/BaseNode.h"
 #include "scene/NodeWatchPtr.h"
+#include "video/CPropertyDataAtlasTexture.h"
 #include "video/SVideoMaterial.h"
 
 namespace qen {
@@ -35,7 +36,7 @@ class ParticleSystemNode : public BaseNode, public TimerClient {
                          19,
                          L"ParticleSystemNode",
                          QEN_PROPERTY("EmitterName", setEmitterNameFromValue, getEmitterName),
-                         QEN_PROPERTY("AtlasTexture", setAtlasTextureFromValue, getAtlasTextureValue),
+                         QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture),
                          QEN_PROPERTY("AdditiveBlending", setAdditiveBlending, isAdditiveBlending),
                          QEN_PROPERTY("Enabled", setEnabled, isEnabled),
                          QEN_PROPERTY("EmitterEnabled", setEmitterEnabled, isEmitterEnabled),
@@ -95,8 +96,6 @@ public:
     // The node's own particle image, used in place of the emitter's.
     void setAtlasTexture(AtlasTextureResource* texture);
     AtlasTextureResource* getAtlasTexture() const { return OwnTexture.get(); }
-    void setAtlasTextureFromValue(const IPropertyData* value);
-    core::refptr<IPropertyData> getAtlasTextureValue() const;
     // The emitter's particle image, taken when the emitter is set.
     void setEmitterTexture(AtlasTextureResource* texture);
     AtlasTextureResource* getEmitterTexture() const { return EmitterTexture.get(); }

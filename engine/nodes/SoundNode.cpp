@@ -25,12 +25,6 @@ SoundNode::~SoundNode() {
     Instance = nullptr;
 }
 
-void SoundNode::holdInstance(CSoundCue* instance) {
-    if (instance)
-        instance->grab();
-    Instance = core::refptr<CSoundCue>(instance);
-}
-
 void SoundNode::stopInstance() {
     if (Instance)
         Instance->stop(FadeOutTime);
@@ -46,7 +40,7 @@ void SoundNode::update() {
     if (CueName.isEmpty() || Instance)
         return;
     if (CSoundManager* sounds = deviceSoundManager())
-        holdInstance(sounds->playCue(CueName.getId(), false, 0));
+        Instance.share(sounds->playCue(CueName.getId(), false, 0));
 }
 
 void SoundNode::setPlay(bool play) {
@@ -63,7 +57,7 @@ void SoundNode::setPlay(bool play) {
     if (sounding)
         return;
     if (CSoundCue* again = Instance->playInstance(0))
-        holdInstance(again);
+        Instance.share(again);
 }
 
 void SoundNode::setSoundCueName(SNameId cue) {

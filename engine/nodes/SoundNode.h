@@ -64,8 +64,6 @@ public:
     CSoundCue* getCueInstance() const { return Instance.get(); }
 
 private:
-    // Holds the instance (a new reference) in place of the current one.
-    void holdInstance(CSoundCue* instance);
     void stopInstance();
 
     SNameId CueName;

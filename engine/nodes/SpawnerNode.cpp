@@ -186,10 +186,9 @@ void SpawnerNode::spawn(u32 count) {
             continue;
         if (ObjectsProperties) {
             for (u32 entry = 0; entry < ObjectsProperties->getCount(); ++entry) {
-                IPropertyData* value = ObjectsProperties->getValue(entry);
-                if (value)
-                    value->grab();
-                copy->setPropertyByName(ObjectsProperties->getName(entry), core::refptr<IPropertyData>(value));
+                core::refptr<IPropertyData> value;
+                value.share(ObjectsProperties->getValue(entry));
+                copy->setPropertyByName(ObjectsProperties->getName(entry), value);
             }
         }
         copy->setPropertyByName(kLifeTimeProperty, core::refptr<IPropertyData>(new CPropertyDataInt(draw.lifetime)));
@@ -203,11 +202,7 @@ void SpawnerNode::spawn(u32 count) {
 
 // --- Copying and saving -----------------------------------------------------------------
 
-void SpawnerNode::setObjectsProperties(CProperties* properties) {
-    if (properties)
-        properties->grab();
-    ObjectsProperties = core::refptr<CProperties>(properties);
-}
+void SpawnerNode::setObjectsProperties(CProperties* properties) { ObjectsProperties.share(properties); }
 
 void SpawnerNode::copyValuesFrom(const BaseNode* source) {
     BaseNode::copyValuesFrom(source);
@@ -267,9 +262,9 @@ void SpawnerNode::readProperties(const CProperties& in) {
     readRandomRange(in, "ObjectsXDeltaRange", XDeltaRange, owner);
     readRandomRange(in, "ObjectsYDeltaRange", YDeltaRange, owner);
     readRandomRange(in, "ObjectsRotationDeltaRange", RotationDeltaRange, owner);
-    const s32 properties = in.indexOf("ObjectsProperties");
-    if (properties >= 0) {
-        const auto* held = propertyCast<CPropertyDataProperties>(in.getValue(static_cast<u32>(properties)));
+    const IPropertyData* properties = nullptr;
+    if (findPresent(in, "ObjectsProperties", properties)) {
+        const auto* held = propertyCast<CPropertyDataProperties>(properties);
         setObjectsProperties(held ? held->getProperties() : nullptr);
     }
     core::stringc names;

@@ -89,20 +89,12 @@ void setVertex(SVertex2D& vertex, const core::matrix4& m, f32 x, f32 y, f32 u, f
 } // namespace
 
 SpriteNode::SpriteNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {
-    Material.materialType = EMT_SPRITE_COLOR_MODULATE;
-    Material.layerCount = 1;
+    : BaseNode(key, parent, manager), Material(makeSpriteMaterial()) {
     SMaterialLayer& layer = Material.textureLayers[0];
     layer.wrapMode = ETW_CLAMP;
     layer.bilinearFilter = true;
     layer.trilinearFilter = false;
     layer.anisotropicFilter = 0;
-    Material.gouraudShading = false;
-    Material.lighting = false;
-    Material.zBuffer = EDC_OFF;
-    Material.zWriteEnable = false;
-    Material.backfaceCulling = false;
-    Material.additiveBlending = false;
     Quad.material = &Material;
     for (SVertex2D& vertex : Quad.vertices)
         vertex.z = 1.f;

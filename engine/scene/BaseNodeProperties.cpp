@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyPresence.h"
+#include "core/properties/PropertyReading.h"
 
 // Saving and loading the node's attributes as named property values: only
 // what differs from a fresh node is written.
@@ -57,27 +57,27 @@ void BaseNode::writeProperties(CProperties& out) const {
 }
 
 void BaseNode::readProperties(const CProperties& in) {
-    readPresentProperty(in, "Name", Name);
-    readPresentProperty(in, "Visible", Visible);
-    if (readPresentProperty(in, "Position", Position))
+    readPresent(in, "Name", Name);
+    readPresent(in, "Visible", Visible);
+    if (readPresent(in, "Position", Position))
         TransformDirty = true;
-    if (readPresentProperty(in, "Rotation", Rotation))
+    if (readPresent(in, "Rotation", Rotation))
         TransformDirty = true;
-    if (readPresentProperty(in, "Scale", Scale))
+    if (readPresent(in, "Scale", Scale))
         TransformDirty = true;
-    if (readPresentProperty(in, "Bounds", Bounds))
+    if (readPresent(in, "Bounds", Bounds))
         TransformDirty = true;
-    if (readPresentProperty(in, "PivotPoint", PivotPoint))
+    if (readPresent(in, "PivotPoint", PivotPoint))
         TransformDirty = true;
-    if (readPresentProperty(in, "Skew", Skew))
+    if (readPresent(in, "Skew", Skew))
         SkewDirty = true;
-    if (readPresentProperty(in, "TintColor", TintColor))
+    if (readPresent(in, "TintColor", TintColor))
         ColorDirty = true;
-    readPresentProperty(in, "NodeLayout", NodeLayout);
-    readPresentProperty(in, "DefaultState", DefaultState);
-    readPresentProperty(in, "CanBeHit", CanBeHit);
-    readPresentProperty(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
-    readPresentProperty(in, "ChildrenClipped", ChildrenClipped);
+    readPresent(in, "NodeLayout", NodeLayout);
+    readPresent(in, "DefaultState", DefaultState);
+    readPresent(in, "CanBeHit", CanBeHit);
+    readPresent(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
+    readPresent(in, "ChildrenClipped", ChildrenClipped);
     // The debug-data flag is saved for tools but never loaded.
 }
 

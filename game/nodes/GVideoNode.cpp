@@ -5,7 +5,7 @@
 #include "core/Log.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "core/properties/PropertyPresence.h"
+#include "core/properties/PropertyReading.h"
 #include "core/threads/CScheduler.h"
 #include "device/CContentManager.h"
 #include "device/CPropertyDataFilePath.h"
@@ -135,12 +135,14 @@ void GVideoNode::writeProperties(CProperties& out) const {
 void GVideoNode::readProperties(const CProperties& in) {
     BaseNode::readProperties(in);
     // Paused and Play are for animators and code: a loaded node stays idle.
-    if (in.indexOf("VideoFile") >= 0)
-        setVideoFileValue(findPresentProperty(in, "VideoFile"));
-    readPresentProperty(in, "Looped", Looped);
-    readPresentProperty(in, "PlaySound", PlaySound);
-    if (in.indexOf("SubtitleTimes") >= 0)
-        SubtitleTimesText = propertyValueToStringW(findPresentProperty(in, "SubtitleTimes"));
+    const IPropertyData* file = nullptr;
+    if (findPresent(in, "VideoFile", file))
+        setVideoFileValue(file);
+    readPresent(in, "Looped", Looped);
+    readPresent(in, "PlaySound", PlaySound);
+    const IPropertyData* subtitles = nullptr;
+    if (findPresent(in, "SubtitleTimes", subtitles))
+        SubtitleTimesText = propertyValueToStringW(subtitles);
 }
 
 void GVideoNode::copyValuesFrom(const BaseNode* source) {

@@ -2,12 +2,13 @@
 #include "core/properties/CPropertyData.h"
 #include "core/threads/CScheduler.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
-#include "engine/nodes/ParticleTestSupport.h"
+#include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/EngineNodeServices.h"
 #include "nodes/PointEmitter.h"
 #include "nodes/RectangleEmitter.h"
 #include "support/LogRecorder.h"
+#include "video/VideoServices.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ class ParticleEmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(registerEngineNodeServices());
-        test::CPathAtlasTextureValue::registerOnce();
         random = &test::seededRandom(1234);
     }
 
@@ -478,12 +478,6 @@ TEST_F(ParticleEmitterTest, AReversedRandomRangeIsSwappedWithALogLine) {
 }
 
 TEST_F(ParticleEmitterTest, PropertyTablesOfTheKinds) {
-    auto names = [](const PropertyContainer& object) {
-        std::vector<std::string> out;
-        for (const SPropertyDescriptor& row : object.getPropertyTable())
-            out.push_back(row.name.c_str());
-        return out;
-    };
     const std::vector<std::string> motion = {"VelocityXRange",
                                              "VelocityYRange",
                                              "VelocityRotationAngleRange",
@@ -503,8 +497,8 @@ TEST_F(ParticleEmitterTest, PropertyTablesOfTheKinds) {
     rectangle.insert(rectangle.end(), motion.begin(), motion.end());
     refptr<PointEmitter> p(new PointEmitter());
     refptr<RectangleEmitter> r(new RectangleEmitter());
-    EXPECT_EQ(names(*p), point);
-    EXPECT_EQ(names(*r), rectangle);
+    EXPECT_EQ(test::rowNames(*p), point);
+    EXPECT_EQ(test::rowNames(*r), rectangle);
 
     // Rows reach the fields; a value of another class gives zero.
     EXPECT_TRUE(p->setPropertyByName("AccelXRange", refptr<IPropertyData>(new CPropertyDataVector2d({1.f, 2.f}))));
@@ -568,15 +562,13 @@ TEST_F(ParticleEmitterTest, AClonesTakesEveryValueButNotTheTimeCarried) {
     copy->Particles = nullptr;
 }
 
-TEST_F(ParticleEmitterTest, AtlasTexturesTravelByTheirPath) {
+TEST_F(ParticleEmitterTest, TheAtlasTextureTravelsAsAnAtlasTextureValue) {
     refptr<CContentManager> manager(new CContentManager(nullptr, nullptr, nullptr));
     refptr<AtlasTextureResource> frame = test::makeAtlasFrame(manager.get(), L"fx/spark.png", 8, 8);
     refptr<PointEmitter> e(new PointEmitter(SContentKey(manager.get(), L"")));
 
     refptr<CProperties> stored(new CProperties(manager.get()));
-    refptr<test::CPathAtlasTextureValue> value(new test::CPathAtlasTextureValue());
-    value->Path = L"fx/spark.png";
-    stored->set("AtlasTexture", value.get());
+    stored->set("AtlasTexture", refptr<IPropertyData>(new CPropertyDataAtlasTexture(frame.get())).get());
     e->readProperties(*stored);
     EXPECT_EQ(e->getAtlasTexture(), frame.get());
 
@@ -587,12 +579,17 @@ TEST_F(ParticleEmitterTest, AtlasTexturesTravelByTheirPath) {
     EXPECT_EQ(back->getTypeName(), stringw(L"atlasTexture"));
     EXPECT_EQ(back->toStringW(), stringw(L"fx/spark.png"));
 
-    // A value of another class, or a path nothing answers, leaves none.
+    // In a file, the frame is named by its path.
+    registerVideoServices();
+    refptr<PointEmitter> loaded(new PointEmitter(SContentKey(manager.get(), L"")));
+    XmlInput input("<ParticleEmitter Type=\"PointEmitter\"><Properties>"
+                   "<atlasTexture Name=\"AtlasTexture\" Value=\"fx/spark.png\"/></Properties></ParticleEmitter>");
+    ASSERT_TRUE(input.toElement());
+    loaded->readXml(input.reader());
+    EXPECT_EQ(loaded->getAtlasTexture(), frame.get());
+
+    // A value of another class leaves none.
     stored->setString("AtlasTexture", "fx/spark.png");
-    e->readProperties(*stored);
-    EXPECT_EQ(e->getAtlasTexture(), nullptr);
-    value->Path = L"fx/none.png";
-    stored->set("AtlasTexture", value.get());
     e->readProperties(*stored);
     EXPECT_EQ(e->getAtlasTexture(), nullptr);
     refptr<CProperties> none(new CProperties(manager.get()));

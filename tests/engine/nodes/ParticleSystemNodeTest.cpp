@@ -3,7 +3,7 @@
 #include "core/properties/CPropertyData.h"
 #include "core/threads/CScheduler.h"
 #include "device/CContentProcessorsManager.h"
-#include "engine/nodes/ParticleTestSupport.h"
+#include "engine/nodes/ContentNodesTestSupport.h"
 #include "engine/scene/SceneFileTestSupport.h"
 #include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleCollection.h"
@@ -14,6 +14,8 @@
 #include "video/CQuadBatch2D.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -40,23 +42,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(registerEngineNodeServices());
         registerEngineContentProcessors();
-        test::CPathAtlasTextureValue::registerOnce();
         test::seededRandom(99);
         Files = refptr<test::CSceneMemoryFileSystem>(new test::CSceneMemoryFileSystem());
         Processors =
             refptr<CContentProcessorsManager>(new CContentProcessorsManager(nullptr, nullptr, Files.get(), nullptr));
         Contents = refptr<CContentManager>(new CContentManager(nullptr, Files.get(), Processors.get()));
         Frame = test::makeAtlasFrame(Contents.get(), L"spark.png", 16, 8);
-        Manager = refptr<SceneManager>(new SceneManager());
-        Scene = refptr<SceneNode>(new SceneNode());
-        ASSERT_TRUE(Manager->setScene(Scene.get()));
+        Open = std::make_unique<test::SOpenScene>();
+        Scene = Open->scene.get();
         ASSERT_NE(Scene->getScheduler(), nullptr);
     }
     void TearDown() override {
         Collection = nullptr;
-        Manager->setScene(nullptr);
-        Manager = nullptr;
-        Scene = nullptr;
+        Open = nullptr;
     }
 
     CScheduler* scheduler() const { return Scene->getScheduler(); }
@@ -71,7 +69,7 @@ protected:
 
     // A particle system in the scene (or under `parent`), held by its parent.
     ParticleSystemNode* addSystem(const wchar_t* emitter, BaseNode* parent = nullptr, bool ownTexture = true) {
-        auto* node = new ParticleSystemNode(SContentKey(Contents.get(), L""), parent ? parent : Scene.get());
+        auto* node = new ParticleSystemNode(SContentKey(Contents.get(), L""), parent ? parent : Scene);
         node->releaseRef();
         if (ownTexture)
             node->setAtlasTexture(Frame.get());
@@ -84,19 +82,15 @@ protected:
         return core::reflectCast<PointEmitter>(node->getEmitter());
     }
 
-    RenderList collect() {
-        RenderList list;
-        Scene->collectRenderItems(list);
-        return list;
-    }
+    RenderList collect() { return Open->collect(); }
 
     refptr<test::CSceneMemoryFileSystem> Files;
     refptr<CContentProcessorsManager> Processors;
     refptr<CContentManager> Contents;
     refptr<AtlasTextureResource> Frame;
     refptr<IContent> Collection;
-    refptr<SceneManager> Manager;
-    refptr<SceneNode> Scene;
+    std::unique_ptr<test::SOpenScene> Open;
+    SceneNode* Scene = nullptr;
 };
 
 TEST_F(ParticleSystemTest, ANodeHoldsItsOwnCloneOfACollectionsEmitter) {
@@ -373,7 +367,7 @@ TEST_F(ParticleSystemTest, GlobalParticlesStayWhereTheyWereBorn) {
 
 TEST_F(ParticleSystemTest, TheGlobalAncestorIsForgottenWhenItGoesOrTheNodeMoves) {
     loadCollection(emitterXml("Smoke", "1000;1000", "5000;5000"));
-    refptr<BaseNode> layer(new BaseNode(SContentKey(), Scene.get()));
+    refptr<BaseNode> layer(new BaseNode(SContentKey(), Scene));
     layer->setName(SNameId("Layer"));
     layer->setPosition(core::vector3df(30.f, 0.f, 0.f));
     BaseNode* holder = new BaseNode(SContentKey(), layer.get());
@@ -388,7 +382,7 @@ TEST_F(ParticleSystemTest, TheGlobalAncestorIsForgottenWhenItGoesOrTheNodeMoves)
 
     // Moved under a parent outside the layer: the layer is no ancestor now.
     node->grab();
-    node->setParent(Scene.get());
+    node->setParent(Scene);
     node->releaseRef();
     node->setPosition(core::vector3df(5.f, 0.f, 0.f)); // a new parent does not mark the transform
     collect();
@@ -401,7 +395,7 @@ TEST_F(ParticleSystemTest, TheGlobalAncestorIsForgottenWhenItGoesOrTheNodeMoves)
     node->releaseRef();
     EXPECT_EQ(node->getGlobalParent(), layer.get());
     node->grab();
-    node->setParent(Scene.get());
+    node->setParent(Scene);
     Scene->removeChild(layer.get());
     layer = nullptr; // the holder goes with it
     node->releaseRef();
@@ -453,10 +447,7 @@ TEST_F(ParticleSystemTest, PropertiesSaveWhatDiffersAndReadBack) {
     node->setGlobalParentName(SNameId("Layer"));
     refptr<CProperties> saved(new CProperties(Contents.get()));
     node->writeProperties(*saved);
-    std::vector<std::string> names;
-    for (u32 i = 0; i < saved->getCount(); ++i)
-        names.push_back(saved->getName(i).c_str());
-    EXPECT_EQ(names,
+    EXPECT_EQ(test::entryNames(*saved),
               (std::vector<std::string>{"EmitterName",
                                         "ParticleTexture",
                                         "AdditiveBlending",
@@ -480,9 +471,7 @@ TEST_F(ParticleSystemTest, PropertiesSaveWhatDiffersAndReadBack) {
     ASSERT_NE(loaded->getEmitter(), nullptr);
     EXPECT_EQ(loaded->getEmitterName(), stringw(L"Smoke"));
 
-    std::vector<std::string> rows;
-    for (const SPropertyDescriptor& row : node->getPropertyTable())
-        rows.push_back(row.name.c_str());
+    const std::vector<std::string> rows = test::rowNames(*node);
     const std::vector<std::string> own(rows.end() - 8, rows.end());
     EXPECT_EQ(own,
               (std::vector<std::string>{"EmitterName",
@@ -506,7 +495,7 @@ TEST_F(ParticleSystemTest, AClonedSystemHasItsOwnEmitterAndNoParticles) {
     collect();
     ASSERT_EQ(node->getParticles().size(), 2u);
 
-    auto* copy = nodeCast<ParticleSystemNode>(node->cloneNode(Scene.get()));
+    auto* copy = nodeCast<ParticleSystemNode>(node->cloneNode(Scene));
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->getEmitter(), nullptr);
     EXPECT_NE(copy->getEmitter(), node->getEmitter());

@@ -6,11 +6,14 @@
 #include "core/properties/CPropertyData.h"
 #include "device/CQENDevice.h"
 #include "engine/audio/AudioFixtures.h"
+#include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/EngineNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace qen {
 namespace {
@@ -26,20 +29,17 @@ class SoundNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(registerEngineNodeServices());
-        Sounds = getDevice()->SoundManager.get();
+        Sounds = getDevice()->SoundManager;
         ASSERT_NE(Sounds, nullptr);
         ASSERT_NE(dynamic_cast<CAudioDriverNull*>(Sounds->getAudioDriver()), nullptr);
         Sounds->getGroup(kTestGroup).fadeIn = kGroupFadeIn;
         addCue("TestHorn");
         addCue("TestBell");
-        Manager = refptr<SceneManager>(new SceneManager());
-        Scene = refptr<SceneNode>(new SceneNode());
-        ASSERT_TRUE(Manager->setScene(Scene.get()));
+        Open = std::make_unique<test::SOpenScene>();
+        Scene = Open->scene.get();
     }
     void TearDown() override {
-        Manager->setScene(nullptr);
-        Scene = nullptr;
-        Manager = nullptr;
+        Open = nullptr;
         Sounds->stopGroup(kTestGroup);
         Sounds->update(0);
     }
@@ -68,11 +68,7 @@ protected:
         return node;
     }
 
-    void collect() {
-        RenderList list;
-        Scene->collectRenderItems(list);
-        EXPECT_TRUE(list.empty()) << "a sound node draws nothing";
-    }
+    void collect() { EXPECT_TRUE(Open->collect().empty()) << "a sound node draws nothing"; }
 
     u32 playingOf(const char* cue) const {
         u32 count = 0;
@@ -82,8 +78,8 @@ protected:
     }
 
     CSoundManager* Sounds = nullptr;
-    refptr<SceneManager> Manager;
-    refptr<SceneNode> Scene;
+    std::unique_ptr<test::SOpenScene> Open;
+    SceneNode* Scene = nullptr;
 };
 
 TEST_F(SoundNodeTest, StartsOnceAtTheFirstVisibleCollectionWithTheGroupsFadeIn) {
@@ -104,7 +100,7 @@ TEST_F(SoundNodeTest, StartsOnceAtTheFirstVisibleCollectionWithTheGroupsFadeIn) 
     EXPECT_EQ(playingOf("TestHorn"), 1u);
 
     // A hidden node is not collected and does not start.
-    SoundNode* hidden = addSoundNode("TestBell", false, Scene.get());
+    SoundNode* hidden = addSoundNode("TestBell", false, Scene);
     hidden->setVisible(false);
     hidden->setPlay(true);
     collect();
@@ -118,7 +114,7 @@ TEST_F(SoundNodeTest, StoppingFadesOverTheFadeOutTimeAndZeroStopsAtOnce) {
         s32 fadeState;
     };
     for (const Case& c : {Case{400, 2, CSoundCue::EFS_FADING_OUT}, Case{0, 0, CSoundCue::EFS_NONE}}) {
-        SoundNode* node = addSoundNode("TestHorn", true, Scene.get());
+        SoundNode* node = addSoundNode("TestHorn", true, Scene);
         node->setFadeOutTime(c.fadeOut);
         collect();
         ASSERT_NE(node->getCueInstance(), nullptr);
@@ -135,7 +131,7 @@ TEST_F(SoundNodeTest, StoppingFadesOverTheFadeOutTimeAndZeroStopsAtOnce) {
 }
 
 TEST_F(SoundNodeTest, PlayingAgainStartsANewInstanceWithoutFadeIn) {
-    SoundNode* node = addSoundNode("TestHorn", true, Scene.get());
+    SoundNode* node = addSoundNode("TestHorn", true, Scene);
     node->setFadeOutTime(1000);
     collect();
     Sounds->update(500);
@@ -162,7 +158,7 @@ TEST_F(SoundNodeTest, PlayingAgainStartsANewInstanceWithoutFadeIn) {
 }
 
 TEST_F(SoundNodeTest, AHiddenNodeChangesNothingAudibleUntilItIsShown) {
-    SoundNode* node = addSoundNode("TestHorn", true, Scene.get());
+    SoundNode* node = addSoundNode("TestHorn", true, Scene);
     collect();
     Sounds->update(500);
     node->setVisible(false);
@@ -176,7 +172,7 @@ TEST_F(SoundNodeTest, AHiddenNodeChangesNothingAudibleUntilItIsShown) {
 }
 
 TEST_F(SoundNodeTest, ANewCueNameFadesTheOldCueAndStartsTheNew) {
-    SoundNode* node = addSoundNode("TestHorn", true, Scene.get());
+    SoundNode* node = addSoundNode("TestHorn", true, Scene);
     node->setFadeOutTime(250);
     collect();
     Sounds->update(500);
@@ -222,7 +218,7 @@ TEST_F(SoundNodeTest, PropertiesAndCopies) {
 
     // A copy made into the scene plays its own instance at once.
     loaded->setFadeOutTime(120);
-    auto* copy = nodeCast<SoundNode>(loaded->cloneNode(Scene.get()));
+    auto* copy = nodeCast<SoundNode>(loaded->cloneNode(Scene));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getFadeOutTime(), 120);
     EXPECT_EQ(copy->getSoundCueName(), SNameId("TestHorn"));

@@ -3,7 +3,7 @@
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataProperties.h"
 #include "core/threads/CScheduler.h"
-#include "engine/nodes/ParticleTestSupport.h"
+#include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/EngineNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
@@ -11,6 +11,8 @@
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -48,16 +50,11 @@ protected:
         Leaf->setPosition(core::vector3df(1.f, 2.f, 3.f));
         addTemplate<BaseNode>("Stone");
         Templates->onLoaded();
-        Manager = refptr<SceneManager>(new SceneManager());
-        Manager->setTemplateCollection(Templates.get());
-        Scene = refptr<SceneNode>(new SceneNode());
-        ASSERT_TRUE(Manager->setScene(Scene.get()));
+        Open = std::make_unique<test::SOpenScene>(Templates.get());
+        Manager = Open->manager.get();
+        Scene = Open->scene.get();
     }
-    void TearDown() override {
-        Manager->setScene(nullptr);
-        Scene = nullptr;
-        Manager = nullptr;
-    }
+    void TearDown() override { Open = nullptr; }
 
     template <class T>
     T* addTemplate(const char* name) {
@@ -68,7 +65,7 @@ protected:
     }
 
     SpawnerNode* addSpawner(const char* templates = "Leaf2") {
-        auto* spawner = new SpawnerNode(SContentKey(), Scene.get());
+        auto* spawner = new SpawnerNode(SContentKey(), Scene);
         spawner->releaseRef();
         spawner->setObjTemplate(templates);
         return spawner;
@@ -76,8 +73,9 @@ protected:
 
     refptr<TemplateCollectionNode> Templates;
     LeafNode* Leaf = nullptr;
-    refptr<SceneManager> Manager;
-    refptr<SceneNode> Scene;
+    std::unique_ptr<test::SOpenScene> Open;
+    SceneManager* Manager = nullptr;
+    SceneNode* Scene = nullptr;
 };
 
 TEST_F(SpawnerNodeTest, SpawnsOnTheRateWithWhatIsLeftCarried) {
@@ -212,7 +210,7 @@ TEST_F(SpawnerNodeTest, RunsOnTheScenesSchedulerOnceCollected) {
     auto* spawner = new SpawnerNode(SContentKey());
     spawner->setObjTemplate("Leaf2");
     EXPECT_EQ(spawner->getTemplateCount(), 0u) << "no manager: nothing resolved yet";
-    refptr<BaseNode> holder(new BaseNode(SContentKey(), Scene.get()));
+    refptr<BaseNode> holder(new BaseNode(SContentKey(), Scene));
     holder->addChild(spawner);
     spawner->releaseRef();
     EXPECT_EQ(spawner->getScheduler(), nullptr);
@@ -239,7 +237,7 @@ TEST_F(SpawnerNodeTest, RunsOnTheScenesSchedulerOnceCollected) {
     ASSERT_EQ(spawner->getChildren().size(), 1u);
     EXPECT_EQ(nodeCast<LeafNode>(spawner->getChildren()[0]), nullptr) << "a copy of the new collection's leaf";
 
-    CEventNodeAttachedToScene attached(Manager.get());
+    CEventNodeAttachedToScene attached(Manager);
     EXPECT_FALSE(spawner->handleEvent(&attached));
     spawner->spawn(1);
     EXPECT_NE(nodeCast<LeafNode>(spawner->getChildren()[1]), nullptr);
@@ -268,10 +266,7 @@ TEST_F(SpawnerNodeTest, PropertiesAndClones) {
     spawner->setEnabled(false);
     refptr<CProperties> saved(new CProperties());
     spawner->writeProperties(*saved);
-    std::vector<std::string> names;
-    for (u32 i = 0; i < saved->getCount(); ++i)
-        names.push_back(saved->getName(i).c_str());
-    EXPECT_EQ(names,
+    EXPECT_EQ(test::entryNames(*saved),
               (std::vector<std::string>{"ObjTemplate",
                                         "IsSpawnedObjectGhost",
                                         "Enabled",
@@ -292,7 +287,7 @@ TEST_F(SpawnerNodeTest, PropertiesAndClones) {
 
     // A clone shares the set and resolves its own templates.
     spawner->setEnabled(true);
-    auto* copy = nodeCast<SpawnerNode>(spawner->cloneNode(Scene.get()));
+    auto* copy = nodeCast<SpawnerNode>(spawner->cloneNode(Scene));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getObjectsProperties(), extra.get());
     EXPECT_EQ(copy->getTemplateCount(), 2u);
