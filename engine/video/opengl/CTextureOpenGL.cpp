@@ -126,6 +126,16 @@ void CTextureOpenGL::uploadImage() {
                                  !Driver->hasFeature(EVDF_NON_SQUARE_TEXTURES),
                                  true,
                                  0);
+    const u32 largest = Driver->getExtensions().getMaxTextureSize();
+    if (TextureSize.Width > largest || TextureSize.Height > largest) {
+        core::log(ELL_ERROR,
+                  "Image of %u x %u pixels is larger than the largest OpenGL texture (%u a side).",
+                  ImageSize.Width,
+                  ImageSize.Height,
+                  largest);
+        TextureSize = core::size2du(0, 0);
+        return;
+    }
     Format = Driver->getTextureFormatFor(Image->getColorFormat());
     CSoftwareImage* upload = makeUploadImage();
     if (!upload)

@@ -48,8 +48,13 @@ IVideoTexture* CVideoDriverOpenGL::createDeviceTexture(CSoftwareImage* image) {
 }
 
 IVideoTexture* CVideoDriverOpenGL::addRenderTargetTexture(const core::size2du& size, u32 format) {
-    if (size.Width == 0 || size.Height == 0) {
-        core::log(ELL_ERROR, "Could not make a render target of size %u x %u.", size.Width, size.Height);
+    const u32 largest = Extensions.getMaxTextureSize();
+    if (size.Width == 0 || size.Height == 0 || size.Width > largest || size.Height > largest) {
+        core::log(ELL_ERROR,
+                  "Could not make a render target of %u x %u pixels: sides from 1 to %u are possible.",
+                  size.Width,
+                  size.Height,
+                  largest);
         return nullptr;
     }
     // Render targets have no mip levels: the flag is restored afterwards.

@@ -347,6 +347,18 @@ TEST_F(OpenGLRenderTargetTest, RefusesTexturesOfAnotherDriver) {
     EXPECT_EQ(Driver->getCurrentRenderTargetSize(), core::size2du(Width, Height));
 }
 
+TEST_F(OpenGLRenderTargetTest, RefusesSizesNoTextureCanHave) {
+    const u32 largest = Driver->getExtensions().getMaxTextureSize();
+    ASSERT_GT(largest, 0u);
+    const core::size2du sizes[] = {{0, 16}, {16, 0}, {largest + 1, 4}, {4, largest * 2}};
+    for (const core::size2du& size : sizes) {
+        test::LogRecorder log;
+        EXPECT_EQ(Driver->addRenderTargetTexture(size, 0), nullptr) << size.Width << "x" << size.Height;
+        EXPECT_EQ(log.count(ELL_ERROR, "Could not make a render target"), 1u);
+    }
+    EXPECT_TRUE(Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS));
+}
+
 TEST_F(OpenGLRenderTargetTest, TargetKindsOtherThanTheFrameBufferAreRefused) {
     test::LogRecorder log;
     EXPECT_TRUE(Driver->setRenderTargetKind(0, true, true, core::color(0)));
