@@ -249,6 +249,19 @@ TEST_F(OpenGLRenderTargetTest, DrawingIntoATargetUsesTheTargetsSize) {
     EXPECT_EQ(Driver->getCurrentRenderTargetSize(), core::size2du(Width, Height));
 }
 
+TEST_F(OpenGLRenderTargetTest, MakingATargetWhileDrawingIntoAnotherKeepsDrawingThere) {
+    core::refptr<IVideoTexture> target = makeTarget();
+    ASSERT_TRUE(Driver->setRenderTarget(target.get(), true, true, core::color(0xFF000000u)));
+    core::refptr<IVideoTexture> other = makeTarget();
+    ASSERT_TRUE(other);
+    core::refptr<IVideoTexture> red = makeSolidTexture(2, 2, 0xFFFF0000u);
+    drawQuad(materialOf(EMT_SOLID, red.get()), core::rectf(0, 0, TargetSize / 2, TargetSize / 2));
+    ASSERT_TRUE(Driver->setRenderTarget(nullptr, true, true, core::color(0xFF000000u)));
+    // The red quarter went into the first target, not onto the screen.
+    EXPECT_EQ(Context->rgbAt(4, 4), "000000");
+    expectUprightOnScreen(target.get());
+}
+
 TEST_F(OpenGLRenderTargetTest, LocksTopRowFirstAndRoundTripsWithoutFlipping) {
     core::refptr<IVideoTexture> target = makeTarget();
     drawIntoTarget(target.get());
