@@ -1,11 +1,13 @@
 #include "video/VideoServices.h"
 
 #include "core/CEngineServices.h"
+#include "core/properties/CPropertyDataFactory.h"
 #include "device/CContentProcessorsManager.h"
 #include "video/CContentProcessorAtlasTexture.h"
 #include "video/CContentProcessorImage.h"
 #include "video/CContentProcessorImageTexture.h"
 #include "video/CImageCodecRegistry.h"
+#include "video/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 
@@ -27,6 +29,7 @@ IContentProcessor* createImageProcessor(const CContentProcessorsManager&) { retu
 
 void registerVideoServices() {
     CEngineServices::registerCreator(CEngineServices::ESS_IMAGE_CODECS, &createImageCodecRegistry);
+    registerEnginePropertyType(L"atlasTexture", &createPropertyValueWithManager<CPropertyDataAtlasTexture>);
 }
 
 void registerVideoContentProcessors() {
@@ -37,7 +40,7 @@ void registerVideoContentProcessors() {
 }
 
 CImageCodecRegistry* getImageCodecRegistry() {
-    registerVideoServices();
+    CEngineServices::registerCreator(CEngineServices::ESS_IMAGE_CODECS, &createImageCodecRegistry);
     CEngineServices* services = CEngineServices::instance();
     return services ? services->get<CImageCodecRegistry>(CEngineServices::ESS_IMAGE_CODECS) : nullptr;
 }

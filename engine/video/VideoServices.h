@@ -4,7 +4,8 @@ namespace qen {
 
 class CImageCodecRegistry;
 
-// The video library's members of the engine services. The device's setup
+// The video library's members of the engine services (the image codecs) and
+// its property value type ("atlasTexture"). The device's setup
 // calls registerVideoServices() once; calling it again is harmless.
 void registerVideoServices();
 
@@ -14,7 +15,7 @@ void registerVideoServices();
 // it again is harmless.
 void registerVideoContentProcessors();
 
-// The engine's image codec registry, registering the video services first
+// The engine's image codec registry, registering its creator first
 // when that has not happened. Null only after the services were destroyed at
 // exit. No reference for the caller.
 CImageCodecRegistry* getImageCodecRegistry();
