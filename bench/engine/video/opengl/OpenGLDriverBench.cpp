@@ -20,6 +20,7 @@
 
 #include "BenchSupport.h"
 #include "core/refptr.h"
+#include "device/IOpenGLContextOwner.h"
 #include "device/SQENDeviceParameters.h"
 #include "video/CQuadBatch2D.h"
 #include "video/CSoftwareImage.h"
@@ -27,7 +28,6 @@
 #include "video/SVideoMaterial.h"
 #include "video/opengl/CTextureOpenGL.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
-#include "video/opengl/IOpenGLContextOwner.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
