@@ -100,6 +100,22 @@ TEST(ExtensionHandlerOpenGLTest, DriverNamesEndAtTheFirstSpaceOfTheVersion) {
         EXPECT_TRUE(getOpenGLDriverName(c.version) == c.name) << c.version;
 }
 
+TEST(ExtensionHandlerOpenGLTest, WithoutAContextOwnerTheLibraryResolvesEntryPoints) {
+    test::OpenGLTestContext context(16, 16);
+    ASSERT_TRUE(context.isReady()) << context.getError();
+    SQENVideoParameters parameters;
+    parameters.WindowSize = core::size2d<int>(16, 16);
+    core::refptr<CVideoDriverOpenGL> driver(createVideoDriverOpenGL(parameters, nullptr, nullptr));
+    EXPECT_TRUE(driver->hasFeature(EVDF_MULTITEXTURE));
+    EXPECT_TRUE(driver->hasFeature(EVDF_FRAME_BUFFER_OBJECT));
+    core::refptr<IVideoTexture> target(driver->addRenderTargetTexture(core::size2du(8, 8), 0));
+    EXPECT_TRUE(target && target->isFrameBufferObject());
+    // The frame ends without an owner to show it.
+    EXPECT_TRUE(driver->beginFrame(true, true, core::color(0)));
+    EXPECT_TRUE(driver->endFrame());
+    EXPECT_EQ(context.Flushes, 0u);
+}
+
 // --- The driver on Mesa -----------------------------------------------------------
 
 TEST_F(OpenGLDriverTest, FindsTheVersionExtensionsAndLimitsOfTheContext) {
