@@ -4,9 +4,10 @@ namespace qen {
 
 class CImageCodecRegistry;
 
-// The video library's members of the engine services (the image codecs) and
-// its property value type ("atlasTexture"). The device's setup
-// calls registerVideoServices() once; calling it again is harmless.
+// The video library's members of the engine services (the image codecs), its
+// property value type ("atlasTexture") and its links into the device (the
+// video drivers it makes). The device's setup calls registerVideoServices()
+// once; calling it again is harmless.
 void registerVideoServices();
 
 // Registers the creators of the image texture, atlas texture and image
