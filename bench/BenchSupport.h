@@ -9,9 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <type_traits>
+#include <vector>
 
 namespace qen {
 namespace bench {
@@ -57,8 +59,16 @@ public:
         OursFirst = !OursFirst;
         OursTotal += oursSeconds;
         TheirsTotal += theirsSeconds;
+        OursTimes.push_back(oursSeconds);
+        TheirsTimes.push_back(theirsSeconds);
         state.SetIterationTime(oursSeconds);
     }
+
+    // The median time of each half's iterations in seconds, for cases whose
+    // single iterations vary widely (a GPU or a shared machine); 0 before
+    // the first iteration.
+    double oursMedian() const { return median(OursTimes); }
+    double theirsMedian() const { return median(TheirsTimes); }
 
     // Mean time of each half per item (itemsPerIteration items each
     // iteration) in the counters' unit, and the ratio ours / theirs.
@@ -71,6 +81,14 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    static double median(std::vector<double> times) {
+        if (times.empty())
+            return 0;
+        const size_t middle = times.size() / 2;
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle), times.end());
+        return times[middle];
+    }
 
     static double threadCpuSeconds() {
         timespec cpu;
@@ -102,6 +120,8 @@ private:
     bool OursFirst = true;
     double OursTotal = 0;
     double TheirsTotal = 0;
+    std::vector<double> OursTimes;
+    std::vector<double> TheirsTimes;
 };
 
 } // namespace bench

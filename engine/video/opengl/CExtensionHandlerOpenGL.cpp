@@ -107,6 +107,8 @@ void CExtensionHandlerOpenGL::readLimits() {
         MaxAnisotropy = toByte(getInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
     MaxUserClipPlanes = toByte(getInteger(GL_MAX_CLIP_PLANES));
     MaxAuxBuffers = toByte(getInteger(GL_AUX_BUFFERS));
+    const GLint maxTextureSize = getInteger(GL_MAX_TEXTURE_SIZE);
+    MaxTextureSize = maxTextureSize > 0 ? static_cast<u32>(maxTextureSize) : 0;
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, PointSizeRange);
 }
 

@@ -69,6 +69,8 @@ public:
     u8 getMaxLights() const { return MaxLights; }
     u8 getMaxAnisotropy() const { return MaxAnisotropy; }
     u8 getMaxUserClipPlanes() const { return MaxUserClipPlanes; }
+    // The longest side a texture may have (GL_MAX_TEXTURE_SIZE).
+    u32 getMaxTextureSize() const { return MaxTextureSize; }
     u8 getMaxAuxBuffers() const { return MaxAuxBuffers; }
     f32 getMinPointSize() const { return PointSizeRange[0]; }
     f32 getMaxPointSize() const { return PointSizeRange[1]; }
@@ -92,6 +94,7 @@ private:
     u8 MaxAnisotropy = 1;
     u8 MaxUserClipPlanes = 0;
     u8 MaxAuxBuffers = 0;
+    u32 MaxTextureSize = 0;
     f32 PointSizeRange[2] = {1.f, 1.f};
     u16 Version = 0;
     u16 ShaderLanguageVersion = 0;
