@@ -45,8 +45,9 @@ function(qen_add_bench name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  # Shared benchmark helpers (BenchSupport.h) live at the top of bench/.
+  # Shared benchmark helpers (BenchSupport.h) and the main function, whose
+  # exit status reports cases whose halves disagreed, live at the top of bench/.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
 endfunction()

@@ -2,8 +2,12 @@
 // that casts back from the handler part and calls a virtual method) against
 // the obvious alternative: a hand-written switch on the type id calling the
 // same virtual methods. Both receivers sit one class below the handling class,
-// the way controls sit below nodes, with twelve rows.
+// the way controls sit below nodes, with twelve rows. Both halves deliver the
+// same events in every iteration and count the ones handled, which must
+// agree; the ratio is of the median times per event.
 #include "core/events/EventMap.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,27 +93,41 @@ public:
     }
 };
 
+// Events per timed half: enough for the clock's own cost to vanish.
+constexpr u32 kRounds = 256;
+
 template <typename Receiver>
-void dispatchAll(benchmark::State& state) {
+u32 dispatchAll(Receiver& receiver, CEvent* const* events, u32 eventCount) {
+    IEventHandler* asHandler = &receiver;
+    u32 handled = 0;
+    for (u32 round = 0; round < kRounds; ++round) {
+        for (u32 i = 0; i < eventCount; ++i)
+            handled += asHandler->onEvent(events[i]) ? 1 : 0;
+    }
+    return handled;
+}
+
+void EventMapVsSwitch(benchmark::State& state) {
+    static_assert(FirstId + RowCount == 62, "rows cover ids 50 to 61");
     BenchEvent<50> e0;
     BenchEvent<53> e1;
     BenchEvent<56> e2;
     BenchEvent<61> e3;
-    CEvent* events[] = {&e0, &e1, &e2, &e3};
-    Receiver receiver;
-    IEventHandler* asHandler = &receiver;
+    CEvent* const events[] = {&e0, &e1, &e2, &e3};
+    constexpr u32 eventCount = sizeof(events) / sizeof(events[0]);
+    MapReceiver mapReceiver;
+    SwitchReceiver switchReceiver;
+    qen::bench::PairTimer timer;
     for (auto _ : state) {
-        for (CEvent* event : events)
-            benchmark::DoNotOptimize(asHandler->onEvent(event));
+        timer.run(
+            state,
+            [&] { return dispatchAll(mapReceiver, events, eventCount); },
+            [&] { return dispatchAll(switchReceiver, events, eventCount); });
     }
-    state.SetItemsProcessed(state.iterations() * 4);
-    static_assert(FirstId + RowCount == 62, "rows cover ids 50 to 61");
+    timer.check(state, mapReceiver.Handled == switchReceiver.Handled, "the receivers handled different events");
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kRounds * eventCount);
 }
 
-void BM_DispatchThroughEventMap(benchmark::State& state) { dispatchAll<MapReceiver>(state); }
-void BM_DispatchThroughSwitch(benchmark::State& state) { dispatchAll<SwitchReceiver>(state); }
-
-BENCHMARK(BM_DispatchThroughEventMap);
-BENCHMARK(BM_DispatchThroughSwitch);
-
 } // namespace
+
+BENCHMARK(EventMapVsSwitch)->UseManualTime();
