@@ -240,6 +240,7 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // --- Events ---------------------------------------------------------------
 
     bool onEvent(CEvent* event) override { return handleEvent(event); }
+    PropertyContainer* asPropertyContainer() override { return this; }
     // Pre-handlers, the class's event map, post-handlers.
     virtual bool handleEvent(CEvent* event);
     static const EventMap& getEventMap();

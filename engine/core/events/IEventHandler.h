@@ -7,6 +7,7 @@
 namespace qen {
 
 class EventMap;
+class PropertyContainer;
 
 // A receiver of events: nodes, scene managers, content processors, drivers
 // and the game's listeners.
@@ -27,6 +28,12 @@ public:
     // receivers) with the same routing mode; true when one handled it.
     virtual bool forwardToParent(u32 mode, CEvent* event);
     virtual bool forwardToChildren(u32 mode, CEvent* event);
+
+    // The receiver's property container part, for receivers of reflective
+    // classes (nodes, node states): their event map rows reach the class
+    // from it without a search through the language's type information.
+    // Null for other receivers, whose rows fall back to a dynamic cast.
+    virtual PropertyContainer* asPropertyContainer() { return nullptr; }
 
     u32 getCategoryMask() const { return CategoryMask; }
     void setCategoryMask(u32 mask) { CategoryMask = mask; }

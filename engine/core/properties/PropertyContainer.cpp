@@ -54,11 +54,24 @@ void removePropertyDescriptor(PropertyTable& table, const core::stringc& name) {
         table.erase(static_cast<u32>(index));
 }
 
+SReflectedClass::SReflectedClass(const SReflectedClass* parent) : Depth(parent ? parent->Depth + 1 : 0), Chain() {
+    for (u32 depth = 0; depth < Depth; ++depth)
+        Chain[depth] = parent->Chain[depth];
+    Chain[Depth] = this;
+}
+
 const PropertyTable& PropertyContainer::getPropertyTable() const { return staticPropertyTable(); }
+
+const SReflectedClass& PropertyContainer::getReflectedClass() const { return staticReflectedClass(); }
 
 const PropertyTable& PropertyContainer::staticPropertyTable() {
     static const PropertyTable empty;
     return empty;
+}
+
+const SReflectedClass& PropertyContainer::staticReflectedClass() {
+    static const SReflectedClass root(nullptr);
+    return root;
 }
 
 bool PropertyContainer::setPropertyByName(const core::stringc& name, const core::refptr<IPropertyData>& value) {
