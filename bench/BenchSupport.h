@@ -80,8 +80,8 @@ public:
     // are also kept from the optimiser.
     template <typename Ours, typename Theirs>
     void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
-        using OursResult = decltype(ours());
-        using TheirsResult = decltype(theirs());
+        using OursResult = std::decay_t<decltype(ours())>;
+        using TheirsResult = std::decay_t<decltype(theirs())>;
         static_assert(std::is_void_v<OursResult> == std::is_void_v<TheirsResult>,
                       "either both halves return a result to compare or neither does");
         if constexpr (std::is_void_v<OursResult>) {

@@ -8,6 +8,9 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   # image codecs; zlib also inflates zip entries
   libpng-dev libjpeg-dev zlib1g-dev
+  # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
+  # (part of libvorbis-dev) makes the tests' Ogg fixtures
+  libopenal-dev libogg-dev libvorbis-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # XML parsers the reader's benchmark compares against (benchmark only)

@@ -1,8 +1,12 @@
 #include "controls/ButtonNode.h"
 
 #include "core/properties/CPropertyData.h"
+#include "scene/MessageBoxNode.h"
 
 namespace qen {
+
+// Message boxes know their buttons by this id.
+static_assert(ButtonNode::StaticTypeId == MessageBoxNode::kButtonNodeTypeId, "button type id");
 
 ButtonNode::ButtonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : ControlNode(key, parent, manager) {

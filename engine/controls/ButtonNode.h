@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls/ControlNode.h"
 #include "core/containers/String.h"
 #include "core/refptr.h"
+#include "scene/ControlNode.h"
 
 namespace qen {
 
@@ -11,7 +11,7 @@ namespace qen {
 // focus and visual states are the control's. Holds its text part with a
 // reference while one is bound.
 class ButtonNode : public ControlNode {
-    QEN_REFLECTIVE_CLASS(ButtonNode, ControlNode, 10, L"ButtonNode")
+    QEN_REFLECTIVE_CLASS(ButtonNode, ControlNode, 10, L"ButtonNode", QEN_PROPERTY("Text", setText, getText))
     QEN_NODE_CLONE(ButtonNode)
 
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ControlNode.h"
+#include "scene/ControlNode.h"
 
 namespace qen {
 

@@ -3,6 +3,6 @@
 namespace qen {
 
 TabSceneNode::TabSceneNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ControlNode(key, parent, manager) {}
+    : SceneNode(key, parent, manager) {}
 
 } // namespace qen

@@ -4,6 +4,21 @@
 
 namespace qen {
 
+namespace {
+
+CContentProcessorsManager::ProcessorCreator ProcessorCreators[CContentProcessorsManager::EPS_COUNT] = {};
+
+} // namespace
+
+bool CContentProcessorsManager::registerProcessorCreator(EProcessorSlot slot, ProcessorCreator creator) {
+    if (slot >= EPS_COUNT || !creator)
+        return false;
+    if (ProcessorCreators[slot] && ProcessorCreators[slot] != creator)
+        return false;
+    ProcessorCreators[slot] = creator;
+    return true;
+}
+
 CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
                                                      IAudioDriver* audioDriver,
                                                      IFileSystem* fileSystem,
@@ -12,6 +27,13 @@ CContentProcessorsManager::CContentProcessorsManager(IVideoDriver* videoDriver,
     if (FileSystem)
         FileSystem->grab();
     addCategories(EEC_DRIVER);
+    for (ProcessorCreator creator : ProcessorCreators) {
+        IContentProcessor* processor = creator ? creator(*this) : nullptr;
+        if (!processor)
+            continue;
+        registerProcessor(processor);
+        processor->releaseRef();
+    }
 }
 
 CContentProcessorsManager::~CContentProcessorsManager() {
@@ -27,6 +49,8 @@ const EventMap& CContentProcessorsManager::getEventMap() {
                               {
                                   EventMap::row<&CContentProcessorsManager::onVideoDriverDestroyed>(),
                                   EventMap::row<&CContentProcessorsManager::onVideoDriverCreated>(),
+                                  EventMap::row<&CContentProcessorsManager::onAudioDriverDestroyed>(),
+                                  EventMap::row<&CContentProcessorsManager::onAudioDriverCreated>(),
                               });
     return map;
 }
@@ -64,6 +88,16 @@ bool CContentProcessorsManager::onVideoDriverDestroyed(CEventSystemDriverVideoRe
 
 bool CContentProcessorsManager::onVideoDriverCreated(CEventSystemDriverVideoCreated* event) {
     VideoDriver = event->driver;
+    return false;
+}
+
+bool CContentProcessorsManager::onAudioDriverDestroyed(CEventSystemDriverAudioRemoving*) {
+    AudioDriver = nullptr;
+    return false;
+}
+
+bool CContentProcessorsManager::onAudioDriverCreated(CEventSystemDriverAudioCreated* event) {
+    AudioDriver = event->driver;
     return false;
 }
 

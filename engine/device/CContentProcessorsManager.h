@@ -19,13 +19,39 @@ class CNodeFactory;
 // the content manager hands them their cached contents.
 //
 // The processors themselves live in the libraries of what they load (video,
-// audio, scene), so whoever builds the device registers them after
-// construction, reading the services held here to build them. The file
-// system is grabbed; the drivers and the node factory belong to libraries
-// above this one and are kept as plain pointers, which the driver events
-// keep current.
+// scene, content nodes, audio). Each library registers a creator for its
+// slots once, before the device is made (registerProcessorCreator); the
+// constructor then makes and registers the processors of every filled slot
+// in slot order, which is the engine's order of processors. The file system
+// is grabbed; the drivers and the node factory belong to libraries above
+// this one and are kept as plain pointers, which the driver events keep
+// current.
 class CContentProcessorsManager : public IContentProcessorsManager {
 public:
+    // The engine's processors in their order of registration.
+    enum EProcessorSlot : u32 {
+        EPS_IMAGE_TEXTURE = 0,
+        EPS_ATLAS_TEXTURE,
+        EPS_ATLAS_COLLECTION,
+        EPS_IMAGE,
+        EPS_SCENE_NODE,
+        EPS_FONT,
+        EPS_PARTICLE_COLLECTION,
+        EPS_PARTICLE_EMITTER,
+        EPS_SOUND,
+        EPS_SOUND_PACK,
+        EPS_COUNT
+    };
+
+    // Makes a new processor (one reference for the caller) from the
+    // manager's services, or null.
+    typedef IContentProcessor* (*ProcessorCreator)(const CContentProcessorsManager& manager);
+
+    // Sets the creator of a slot for every manager made from now on. The
+    // same creator again is harmless; another creator for a filled slot,
+    // and a slot out of range, are refused (false). Main thread only.
+    static bool registerProcessorCreator(EProcessorSlot slot, ProcessorCreator creator);
+
     CContentProcessorsManager(IVideoDriver* videoDriver,
                               IAudioDriver* audioDriver,
                               IFileSystem* fileSystem,
@@ -43,6 +69,10 @@ public:
 
     virtual bool onVideoDriverDestroyed(CEventSystemDriverVideoRemoving* event);
     virtual bool onVideoDriverCreated(CEventSystemDriverVideoCreated* event);
+    // The audio driver is followed the same way, so that the pointer handed
+    // to processors registered later is never one of a released driver.
+    virtual bool onAudioDriverDestroyed(CEventSystemDriverAudioRemoving* event);
+    virtual bool onAudioDriverCreated(CEventSystemDriverAudioCreated* event);
 
     IVideoDriver* getVideoDriver() const { return VideoDriver; }
     IAudioDriver* getAudioDriver() const { return AudioDriver; }

@@ -4,6 +4,7 @@
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/threads/CScheduler.h"
+#include "device/AudioLinks.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "device/CLogger.h"
@@ -11,6 +12,7 @@
 #include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventMouseInput.h"
+#include "device/events/CEventSystemDriver.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/linux/CFileSystemLinux.h"
 
@@ -21,6 +23,9 @@ namespace {
 // The process's device; set by createDevice, cleared by that device's
 // destructor.
 CQENDevice* DeviceInstance = nullptr;
+
+// Registered by the scene library, which lies above the device.
+CQENDevice::SceneManagerCreator SceneManagerMaker = nullptr;
 
 // The device wants every category for itself: what its receivers want is
 // tested per receiver.
@@ -102,16 +107,28 @@ CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
                   ELL_ERROR);
         return nullptr;
     }
-    // A missing sound is no reason to refuse a device: it stays silent.
-    if (parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL)
-        logDevice(core::stringc("No audio driver of type ") + core::stringc(parameters.Audio.DriverType) +
-                      " can be made without a platform; running silent",
-                  ELL_WARNING);
     CQENDevice* device = new CQENDevice(parameters);
     device->FileSystem = new CFileSystemLinux(device);
+    // A missing sound is no reason to refuse a device: it falls back to the
+    // silent driver.
+    if (!device->createAudioDriver() && parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL) {
+        logDevice("Falling back to the null audio driver", ELL_WARNING);
+        device->Parameters.Audio.DriverType = SQENAudioParameters::EDT_NULL;
+        device->createAudioDriver();
+    }
     device->createServices();
     DeviceInstance = device;
     return device;
+}
+
+bool CQENDevice::createAudioDriver() {
+    const SAudioLinks& links = getAudioLinks();
+    if (!links.createAudioDriver) {
+        // The audio library was not linked in: no driver of any type.
+        logDevice("No audio library registered; running silent", ELL_WARNING);
+        return false;
+    }
+    return links.createAudioDriver(*this);
 }
 
 void CQENDevice::createServices() {
@@ -133,11 +150,13 @@ void CQENDevice::createContentProcessorsManager() {
     auto* processors = new CContentProcessorsManager(VideoDriver, AudioDriver, FileSystem, nullptr);
     ContentProcessorsManager = processors;
     addEventReceiver(processors, ContentProcessorsPriority);
+    if (getAudioLinks().registerContentProcessors)
+        getAudioLinks().registerContentProcessors(*this);
 }
 
 void CQENDevice::createSoundManager() {
-    // Pending its class: a sound manager over AudioDriver, registered with
-    // addEventReceiver at SoundManagerPriority.
+    if (getAudioLinks().createSoundManager)
+        getAudioLinks().createSoundManager(*this);
 }
 
 // --- Overridable operations. ---
@@ -146,7 +165,15 @@ bool CQENDevice::forwardToChildren(u32 mode, CEvent* event) { return dispatchToR
 
 bool CQENDevice::setVideoParameters(const SQENVideoParameters&) { return false; }
 
-bool CQENDevice::setAudioParameters(const SQENAudioParameters&) { return false; }
+bool CQENDevice::setAudioParameters(const SQENAudioParameters& audio) {
+    Parameters.Audio = audio;
+    auto* removing = new CEventSystemDriverAudioRemoving();
+    RouteEvent(this, ERM_TUNNEL, removing);
+    removing->releaseRef();
+    if (AudioDriver && getAudioLinks().releaseAudioDriver)
+        getAudioLinks().releaseAudioDriver(*this);
+    return createAudioDriver();
+}
 
 bool CQENDevice::run() { return false; }
 
@@ -170,10 +197,9 @@ CContentManager* CQENDevice::createContentManager() {
     return new CContentManager(VideoDriver, FileSystem, ContentProcessorsManager);
 }
 
-SceneManager* CQENDevice::createSceneManager() {
-    // The scene manager belongs to the scene library, above the device.
-    return nullptr;
-}
+SceneManager* CQENDevice::createSceneManager() { return SceneManagerMaker ? SceneManagerMaker() : nullptr; }
+
+void CQENDevice::setSceneManagerCreator(SceneManagerCreator creator) { SceneManagerMaker = creator; }
 
 CScheduler* CQENDevice::createScheduler() { return new CScheduler(); }
 

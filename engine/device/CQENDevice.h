@@ -77,11 +77,11 @@ public:
     CQENDevice(const CQENDevice&) = delete;
     CQENDevice& operator=(const CQENDevice&) = delete;
 
-    // The headless device: the Linux file system and the services, no
-    // window and no drivers. Null, with a log line, when a video driver
-    // other than the null driver is asked for, since none can be made here;
-    // an audio driver that cannot be made leaves the device silent. Carries
-    // one reference; sets the singleton.
+    // The headless device: the Linux file system, the audio driver and the
+    // services, no window and no video driver. Null, with a log line, when a
+    // video driver other than the null driver is asked for, since none can
+    // be made here; an audio driver that cannot be made gives way to the
+    // null audio driver. Carries one reference; sets the singleton.
     static CQENDevice* createDevice(const SQENDeviceParameters& parameters);
 
     // --- Overridable operations. ---
@@ -89,9 +89,13 @@ public:
     // The device's receivers stand in for its children: dispatchToReceivers.
     bool forwardToChildren(u32 mode, CEvent* event) override;
 
-    // Replace the video or audio parameters and remake the driver; false
-    // here, where there is nothing to remake.
+    // Replace the video parameters and remake the driver; false here, where
+    // there is no video driver to remake.
     virtual bool setVideoParameters(const SQENVideoParameters& video);
+    // Replace the audio parameters and remake the audio driver: the removal
+    // is announced (event 13), the old driver released, the new one made and
+    // announced (event 14). True when a driver exists afterwards. Needs no
+    // window, so every device shares it.
     virtual bool setAudioParameters(const SQENAudioParameters& audio);
     // One pass of the run loop; false ends the application's main loop.
     // Without a platform there is no loop: false.
@@ -105,10 +109,17 @@ public:
     virtual void removeEventReceiver(IEventHandler* receiver);
 
     // New managers for the caller, who owns the one reference; not
-    // registered as receivers. See the source for what can be made here.
+    // registered as receivers. A scene manager comes from the creator the
+    // scene library registers (setSceneManagerCreator); null before that.
     virtual CContentManager* createContentManager();
     virtual SceneManager* createSceneManager();
     virtual CScheduler* createScheduler();
+
+    // Makes a new scene manager with no content manager, parent or scene
+    // manager of its own, one reference for the caller.
+    typedef SceneManager* (*SceneManagerCreator)();
+    // For every device; null forgets the creator. Main thread only.
+    static void setSceneManagerCreator(SceneManagerCreator creator);
 
     // Window operations; without a window they do nothing and report false.
     virtual void setWindowCaption(const core::stringw& caption);
@@ -182,6 +193,9 @@ protected:
     // the drivers exist: the profile service, the content processors
     // manager and the sound manager, then the update clock is set to now.
     void createServices();
+    // Makes the audio driver of Parameters.Audio through the audio library
+    // (see AudioLinks.h); false, logged, when none can be made.
+    bool createAudioDriver();
 
     // Keeps the cursor image in step with the frame, when there is a cursor.
     virtual void updateCursorControl();

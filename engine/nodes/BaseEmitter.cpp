@@ -8,11 +8,12 @@
 
 namespace qen {
 
+const wchar_t* const BaseEmitter::kEmitterElement = L"ParticleEmitter";
+const wchar_t* const BaseEmitter::kTypeAttribute = L"Type";
+
 namespace {
 
-const wchar_t* const kEmitterElement = L"ParticleEmitter";
 const wchar_t* const kPropertiesElement = L"Properties";
-const wchar_t* const kTypeAttribute = L"Type";
 
 } // namespace
 

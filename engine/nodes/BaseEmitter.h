@@ -25,6 +25,9 @@ class BaseEmitter : public PropertyContainer, public AttributeExchanger, public 
 public:
     // Milliseconds between two emission ticks of an attached emitter.
     static constexpr u32 kEmitIntervalMs = 30;
+    // The element of an emitter in particle files and its type attribute.
+    static const wchar_t* const kEmitterElement; // "ParticleEmitter"
+    static const wchar_t* const kTypeAttribute;  // "Type"
 
     explicit BaseEmitter(const SContentKey& key = SContentKey());
     ~BaseEmitter() override;

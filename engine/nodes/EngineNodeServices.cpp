@@ -3,7 +3,6 @@
 #include "controls/BackButtonNode.h"
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
-#include "controls/ControlNode.h"
 #include "controls/EditNode.h"
 #include "controls/ListNode.h"
 #include "controls/ProgressBarNode.h"
@@ -11,6 +10,8 @@
 #include "controls/TabSceneNode.h"
 #include "core/CEngineServices.h"
 #include "core/properties/Reflection.h"
+#include "device/CContentProcessorsManager.h"
+#include "nodes/CContentProcessorParticles.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/ParticleSystemNode.h"
@@ -21,10 +22,14 @@
 #include "nodes/TextNode.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/ControlNode.h"
 #include "scene/KeyFrameAnimator.h"
+#include "scene/SceneNode.h"
+#include "scene/SceneServices.h"
 #include "scene/SetPropsAnimator.h"
 #include "scene/SetStatesAnimator.h"
 #include "scene/TemplateCollectionNode.h"
+#include "video/VideoServices.h"
 
 namespace qen {
 
@@ -48,6 +53,14 @@ CRefCounted* createNodeFactory() {
 
 CRefCounted* createEmitterFactory() { return new CEmitterFactory(); }
 
+IContentProcessor* createParticleCollectionProcessor(const CContentProcessorsManager& manager) {
+    return new CContentProcessorParticleCollection(manager.getFileSystem());
+}
+
+IContentProcessor* createParticleEmitterProcessor(const CContentProcessorsManager& manager) {
+    return new CContentProcessorParticleEmitter(manager.getFileSystem());
+}
+
 } // namespace
 
 void registerEngineNodeClasses(CNodeFactory& factory) {
@@ -65,8 +78,7 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
     registerNodeClass<ListNode>(factory);
     registerNodeClass<SliderNode>(factory);
     registerNodeClass<ProgressBarNode>(factory);
-    // "SceneNode" is registered here, between the progress bar and the tab
-    // scene, once its class exists.
+    registerNodeClass<SceneNode>(factory);
     registerNodeClass<TabSceneNode>(factory);
     registerNodeClass<ParticleSystemNode>(factory);
     registerNodeClass<SoundNode>(factory);
@@ -81,6 +93,16 @@ bool registerEngineNodeServices() {
     const bool nodes = CEngineServices::registerCreator(CEngineServices::ESS_NODE_FACTORY, &createNodeFactory);
     const bool emitters = CEngineServices::registerCreator(CEngineServices::ESS_EMITTER_FACTORY, &createEmitterFactory);
     return nodes && emitters;
+}
+
+void registerEngineContentProcessors() {
+    using Manager = CContentProcessorsManager;
+    registerVideoContentProcessors();
+    registerSceneContentProcessors();
+    // The font processor joins here, between the scenes and the particles,
+    // with the bitmap fonts.
+    Manager::registerProcessorCreator(Manager::EPS_PARTICLE_COLLECTION, &createParticleCollectionProcessor);
+    Manager::registerProcessorCreator(Manager::EPS_PARTICLE_EMITTER, &createParticleEmitterProcessor);
 }
 
 CNodeFactory* getNodeFactory() {

@@ -11,6 +11,13 @@ class CNodeFactory;
 // it again is harmless. False when a slot already holds another creator.
 bool registerEngineNodeServices();
 
+// Registers the creators of every engine content processor that the video,
+// scene and content-node libraries provide, so that each content processors
+// manager made afterwards holds them in the engine's order (the sound
+// processors come with the audio library). Called once at start-up, before
+// the device is made; calling it again is harmless.
+void registerEngineContentProcessors();
+
 // Registers the engine's node classes and animator kinds under their type
 // names, in the engine's order. Names taken already keep their creators.
 void registerEngineNodeClasses(CNodeFactory& factory);

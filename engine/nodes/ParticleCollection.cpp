@@ -12,8 +12,6 @@ namespace qen {
 namespace {
 
 const wchar_t* const kCollectionElement = L"ParticleCollection";
-const wchar_t* const kEmitterElement = L"ParticleEmitter";
-const wchar_t* const kTypeAttribute = L"Type";
 
 } // namespace
 
@@ -47,7 +45,7 @@ void ParticleCollection::readXml(IXMLReader* reader) {
         const EXML_NODE_TYPE type = reader->getNodeType();
         if (type == EXNT_ELEMENT_END && reader->getNodeName() == kCollectionElement)
             return;
-        if (type == EXNT_ELEMENT && reader->getNodeName() == kEmitterElement)
+        if (type == EXNT_ELEMENT && reader->getNodeName() == BaseEmitter::kEmitterElement)
             readEmitter(reader);
     }
 }
@@ -55,7 +53,7 @@ void ParticleCollection::readXml(IXMLReader* reader) {
 void ParticleCollection::readEmitter(IXMLReader* reader) {
     CEmitterFactory* factory = getEmitterFactory();
     CContentManager* manager = getContentKey().manager;
-    BaseEmitter* emitter = factory ? factory->createEmitter(reader->getAttributeValue(kTypeAttribute),
+    BaseEmitter* emitter = factory ? factory->createEmitter(reader->getAttributeValue(BaseEmitter::kTypeAttribute),
                                                             SContentKey(manager, core::stringw()))
                                    : nullptr;
     // An unknown type is passed over; its inner elements are met by the

@@ -3,8 +3,12 @@
 #include "core/properties/IPropertyData.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
+#include "scene/MessageBoxNode.h"
 
 namespace qen {
+
+// Message boxes know their text parts by this id.
+static_assert(TextNode::StaticTypeId == MessageBoxNode::kTextNodeTypeId, "text type id");
 
 TextNode::TextNode(const SContentKey& key, BaseNode* parent, SceneManager* manager) : BaseNode(key, parent, manager) {}
 

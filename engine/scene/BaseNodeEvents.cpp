@@ -2,7 +2,7 @@
 
 #include "core/events/RouteEvent.h"
 #include "scene/NodeState.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneManager.h"
 
 // The node's event map, forwarding along the tree, posting through the
 // scene manager and the handlers of the state protocol.
@@ -58,7 +58,7 @@ bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
 void BaseNode::postEvent(IEventHandler* receiver, u32 mode, CEvent* event) {
     if (!receiver || !event || !SceneManagerPtr || !receiver->wantsEvent(*event))
         return;
-    postEventThroughSceneManager(SceneManagerPtr, receiver, mode, event);
+    SceneManagerPtr->postEvent(receiver, mode, event);
 }
 
 void BaseNode::postEventToParent(u32 mode, CEvent* event) { postEvent(Parent, mode, event); }

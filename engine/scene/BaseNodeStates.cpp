@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "scene/NodeState.h"
-#include "scene/SceneLinks.h"
+#include "scene/SceneNode.h"
 
 // Scene membership and the node's states: entering, applying to children,
 // reporting, the state list. What a state does with its animators is the
@@ -74,7 +74,7 @@ void BaseNode::enterOwnState(SNameId stateId, StateFallback fallback, SNameId re
     if (CurrentState)
         CurrentState->stop(false);
     CurrentState = state;
-    state->start(getSceneScheduler(Scene), reportedId);
+    state->start(Scene ? Scene->getScheduler() : nullptr, reportedId);
 }
 
 void BaseNode::sendStateEvents(SNameId stateId, bool toItself) {

@@ -1,7 +1,8 @@
 #include "scene/BaseNode.h"
 
-#include "scene/SceneLinks.h"
-#include "scene/VideoLinks.h"
+#include "scene/SceneManager.h"
+#include "video/CQuadBatch2D.h"
+#include "video/IVideoDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,25 +193,28 @@ void BaseNode::render(IVideoDriver* driver) {
     RenderList items;
     for (BaseNode* child : Children)
         child->collectRenderItems(items);
-    if (isSceneDepthSortingOn(SceneManagerPtr) && items.size() > 1)
+    if (SceneManagerPtr && SceneManagerPtr->isDepthSorting() && items.size() > 1)
         sortRenderList(items);
     if (items.empty())
         return;
 
     core::rect<s32> clip = getClipRectangle();
-    flushVideoQuadBatch(driver);
-    core::rect<s32> previous;
-    bool previousEnabled = false;
-    getVideoClipping(driver, previous, previousEnabled);
-    if (previous.isValid())
+    CQuadBatch2D* batch = driver->getQuadBatch();
+    // What was batched before is drawn under the previous clipping.
+    batch->flushNow();
+    const core::rect<s32> previous = driver->getClipRect();
+    const bool previousEnabled = driver->isClipRectEnabled();
+    if (previousEnabled && previous.isValid())
         clip.clipTo(previous);
-    setVideoClipping(driver, clip, true);
+    driver->setClipRect(clip);
+    driver->setClipRectEnabled(true);
 
     for (const SRenderListEntry& item : items)
         item.node->render(driver);
 
-    flushVideoQuadBatch(driver);
-    setVideoClipping(driver, previous, previousEnabled);
+    batch->flushNow();
+    driver->setClipRect(previous);
+    driver->setClipRectEnabled(previousEnabled);
 }
 
 // --- Hit tests ------------------------------------------------------------------

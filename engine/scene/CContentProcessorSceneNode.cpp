@@ -4,6 +4,7 @@
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
+#include "device/ContentFolderScope.h"
 #include "device/IContentManager.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
@@ -14,12 +15,11 @@ namespace qen {
 CContentProcessorSceneNode::CContentProcessorSceneNode(IFileSystem* fileSystem,
                                                        IVideoDriver* videoDriver,
                                                        CNodeFactory* factory)
-    : FileSystem(fileSystem), VideoDriver(videoDriver), Factory(factory) {
+    : CVideoContentProcessor(videoDriver), FileSystem(fileSystem), Factory(factory) {
     if (FileSystem)
         FileSystem->grab();
     if (Factory)
         Factory->grab();
-    addCategories(EEC_DRIVER);
 }
 
 CContentProcessorSceneNode::~CContentProcessorSceneNode() {
@@ -70,9 +70,8 @@ BaseNode* CContentProcessorSceneNode::readRoot(IContentManager* manager,
         if (root)
             root->releaseRef();
         root = next;
-        manager->pushFolder(fileName);
+        const ContentFolderScope folder(manager, fileName);
         root->readXml(reader, Factory);
-        manager->popFolder();
     }
     return root;
 }
@@ -85,23 +84,12 @@ bool CContentProcessorSceneNode::save(IContentManager* manager, IContent* conten
     if (!writer)
         return false;
     writer->writeXMLHeader();
-    if (manager)
-        manager->pushFolder(file->getFileName());
-    root->writeXml(writer);
-    if (manager)
-        manager->popFolder();
+    {
+        const ContentFolderScope folder(manager, file->getFileName());
+        root->writeXml(writer);
+    }
     writer->releaseRef();
     return true;
-}
-
-bool CContentProcessorSceneNode::onVideoDriverDestroyed(CEventSystemDriverVideoRemoving*) {
-    VideoDriver = nullptr;
-    return false;
-}
-
-bool CContentProcessorSceneNode::onVideoDriverCreated(CEventSystemDriverVideoCreated* event) {
-    VideoDriver = event ? event->driver : nullptr;
-    return false;
 }
 
 } // namespace qen

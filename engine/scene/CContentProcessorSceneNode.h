@@ -1,13 +1,12 @@
 #pragma once
 
-#include "device/IContentProcessor.h"
+#include "video/CVideoContentProcessor.h"
 
 namespace qen {
 
 class BaseNode;
 class CNodeFactory;
 class IFileSystem;
-class IVideoDriver;
 class IXMLReader;
 
 // Loads scene files as content of type 'snod': creates the root node that
@@ -16,9 +15,9 @@ class IXMLReader;
 // paths inside resolve against it. A file that is already being read (a
 // sub-scene that includes itself, directly or through others) is refused.
 // Saves a node tree back as a scene file. Owned by the content processors
-// manager; the file system and the node factory are grabbed, the video
-// driver is kept as a plain pointer that the driver events keep current.
-class CContentProcessorSceneNode : public IContentProcessor {
+// manager; the file system, the node factory and the video driver are
+// grabbed, the driver replaced on driver events.
+class CContentProcessorSceneNode : public CVideoContentProcessor {
 public:
     CContentProcessorSceneNode(IFileSystem* fileSystem, IVideoDriver* videoDriver, CNodeFactory* factory);
     ~CContentProcessorSceneNode() override;
@@ -29,10 +28,6 @@ public:
     // Scene trees hold no driver resources of their own.
     void onContentsEvent(CEvent*, core::map<s32, IContent*>&) override {}
 
-    bool onVideoDriverDestroyed(CEventSystemDriverVideoRemoving* event) override;
-    bool onVideoDriverCreated(CEventSystemDriverVideoCreated* event) override;
-
-    IVideoDriver* getVideoDriver() const { return VideoDriver; }
     CNodeFactory* getNodeFactory() const { return Factory; }
 
     CContentProcessorSceneNode(const CContentProcessorSceneNode&) = delete;
@@ -44,7 +39,6 @@ private:
     readRoot(IContentManager* manager, IXMLReader* reader, const core::stringw& fileName, const SContentKey& key);
 
     IFileSystem* FileSystem;
-    IVideoDriver* VideoDriver;
     CNodeFactory* Factory;
 };
 

@@ -159,18 +159,22 @@ void NodeState::sendEndedEvent(bool interrupted) {
 NodeState* NodeState::clone(BaseNode* newOwner, SceneManager* manager) const {
     NodeState* copy = new NodeState(NameId);
     copy->NextStateId = NextStateId;
-    const core::array<Animator*>* lists[] = {&Animators, &StartAnimators, &EndAnimators};
-    void (NodeState::*adders[])(Animator*) = {
-        &NodeState::addAnimator, &NodeState::addStartAnimator, &NodeState::addEndAnimator};
-    for (u32 kind = 0; kind < 3; ++kind) {
-        for (const Animator* animator : *lists[kind]) {
-            Animator* animatorCopy = animator->clone(newOwner, manager);
-            (copy->*adders[kind])(animatorCopy);
-            if (animatorCopy)
-                animatorCopy->releaseRef();
-        }
-    }
+    copy->adoptCopies(copy->Animators, Animators, newOwner, manager);
+    copy->adoptCopies(copy->StartAnimators, StartAnimators, newOwner, manager);
+    copy->adoptCopies(copy->EndAnimators, EndAnimators, newOwner, manager);
     return copy;
+}
+
+void NodeState::adoptCopies(core::array<Animator*>& list,
+                            const core::array<Animator*>& originals,
+                            BaseNode* newOwner,
+                            SceneManager* manager) {
+    for (const Animator* original : originals) {
+        Animator* animatorCopy = original->clone(newOwner, manager);
+        adopt(list, animatorCopy);
+        if (animatorCopy)
+            animatorCopy->releaseRef();
+    }
 }
 
 // --- Events -----------------------------------------------------------------------------

@@ -146,6 +146,11 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
 
 private:
     void adopt(core::array<Animator*>& list, Animator* animator);
+    // Adopts into `list` a copy of each of another state's `originals`.
+    void adoptCopies(core::array<Animator*>& list,
+                     const core::array<Animator*>& originals,
+                     BaseNode* newOwner,
+                     SceneManager* manager);
     void applyAll(const core::array<Animator*>& list);
     void applyEndAnimators();
     // Takes the element the reader stands on as one animator of its list;

@@ -1,6 +1,6 @@
 #include "video/CImageCodecRegistry.h"
 
-#include "core/io/Path.h"
+#include "core/io/CodecChoice.h"
 #include "video/CJpegImageCodec.h"
 #include "video/CJpgaImageLoader.h"
 #include "video/CPngImageCodec.h"
@@ -27,26 +27,7 @@ CImageCodecRegistry::~CImageCodecRegistry() {
 }
 
 CSoftwareImage* CImageCodecRegistry::loadImage(IReadFile* file, const SContentKey& key) const {
-    if (!file)
-        return nullptr;
-    core::stringw extension = core::getFileExtension(file->getFileName());
-    extension.makeLower();
-    for (const IImageLoader* loader : Loaders) {
-        if (!loader->isLoadableExtension(extension))
-            continue;
-        file->seek(0);
-        if (CSoftwareImage* image = loader->loadImage(file, key))
-            return image;
-    }
-    for (const IImageLoader* loader : Loaders) {
-        file->seek(0);
-        if (!loader->isLoadableContent(file))
-            continue;
-        file->seek(0);
-        if (CSoftwareImage* image = loader->loadImage(file, key))
-            return image;
-    }
-    return nullptr;
+    return core::chooseCodec(Loaders, file, [&](IImageLoader* loader) { return loader->loadImage(file, key); });
 }
 
 bool CImageCodecRegistry::writeImage(CSoftwareImage* image, IWriteFile* file, const s32* quality) const {

@@ -8,6 +8,12 @@ class CImageCodecRegistry;
 // calls registerVideoServices() once; calling it again is harmless.
 void registerVideoServices();
 
+// Registers the creators of the image texture, atlas texture and image
+// processors with the content processors manager, for every manager made
+// afterwards. Called once at start-up, before the device is made; calling
+// it again is harmless.
+void registerVideoContentProcessors();
+
 // The engine's image codec registry, registering the video services first
 // when that has not happened. Null only after the services were destroyed at
 // exit. No reference for the caller.

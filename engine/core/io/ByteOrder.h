@@ -16,6 +16,8 @@ inline u32 readLE32(const u8* p) {
            (static_cast<u32>(p[3]) << 24);
 }
 
+inline u64 readLE64(const u8* p) { return static_cast<u64>(readLE32(p)) | (static_cast<u64>(readLE32(p + 4)) << 32); }
+
 inline void writeLE16(u8* p, u16 v) {
     p[0] = static_cast<u8>(v);
     p[1] = static_cast<u8>(v >> 8);

@@ -163,27 +163,44 @@ void CXMLReader::parseCDATA() {
 void CXMLReader::parseComment() {
     NodeType = EXNT_COMMENT;
     const wchar_t* open = P - 1;
-    // Nested tags are counted so that "<!DOCTYPE x [<!ENTITY y>]>" is one node.
-    s32 depth = 1;
-    for (++P; P < End; ++P) {
-        if (*P == L'>') {
-            if (--depth == 0)
-                break;
-        } else if (*P == L'<') {
-            ++depth;
-        }
-    }
+    // A comment's text may hold any brackets, so only "-->" ends it.
+    const bool isComment = End - P >= 3 && P[1] == L'-' && P[2] == L'-';
+    const wchar_t* close = isComment ? findCommentClose(P) : findBracketedClose(P);
     // An unclosed comment holds everything to the end of the text.
     const wchar_t* textEnd = End;
-    if (P < End) {
-        textEnd = P - CommentClosingLength;
-        ++P;
+    P = End;
+    if (close < End) {
+        textEnd = close - CommentClosingLength;
+        P = close + 1;
     }
     const ptrdiff_t span = textEnd - open;
     if (span > CommentOpeningLength)
         NodeName.assign(open + CommentOpeningLength, static_cast<s32>(span - CommentOpeningLength));
     else
         NodeName = L"";
+}
+
+const wchar_t* CXMLReader::findCommentClose(const wchar_t* bang) const {
+    // The opening's own dashes may close it: "<!-->" is an empty comment.
+    for (const wchar_t* q = find(bang + 3, L'>'); q != End; q = find(q + 1, L'>')) {
+        if (q[-1] == L'-' && q[-2] == L'-')
+            return q;
+    }
+    return End;
+}
+
+const wchar_t* CXMLReader::findBracketedClose(const wchar_t* bang) const {
+    // Nested tags are counted so that "<!DOCTYPE x [<!ENTITY y>]>" is one node.
+    s32 depth = 1;
+    for (const wchar_t* q = bang + 1; q < End; ++q) {
+        if (*q == L'>') {
+            if (--depth == 0)
+                return q;
+        } else if (*q == L'<') {
+            ++depth;
+        }
+    }
+    return End;
 }
 
 void CXMLReader::parseUnknown() {

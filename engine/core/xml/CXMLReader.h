@@ -52,7 +52,13 @@ private:
     // Offers [start, end) as a text node; false when it is too short to count.
     bool setText(const wchar_t* start, const wchar_t* end);
     void parseCDATA();
+    // A comment, or another node that opens with "<!" (a document type).
     void parseComment();
+    // The ">" of the first "-->" of the comment whose "!" is at `bang`, or End.
+    const wchar_t* findCommentClose(const wchar_t* bang) const;
+    // The ">" that closes the "<!" node whose "!" is at `bang`, counting the
+    // brackets nested inside, or End.
+    const wchar_t* findBracketedClose(const wchar_t* bang) const;
     void parseUnknown();
     void parseClosingTag();
     void parseElement();

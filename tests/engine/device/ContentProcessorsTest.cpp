@@ -2,6 +2,7 @@
 #include "device/CContentProcessorsManager.h"
 
 #include "core/events/RouteEvent.h"
+#include "core/refptr.h"
 
 #include "engine/device/ContentFixtures.h"
 
@@ -47,6 +48,44 @@ TEST(ContentProcessors, RegistrationKeepsOrderAndTheFirstOfEachType) {
     texture->releaseRef();
     scene->releaseRef();
     secondTexture->releaseRef();
+}
+
+// Creators stay registered for the whole test program: these make their
+// processors only while a test asks for them, so other tests' managers
+// start empty.
+bool MakeSlotProcessors = false;
+
+IContentProcessor* createFontSlotProcessor(const CContentProcessorsManager&) {
+    return MakeSlotProcessors ? new CTextProcessor(ECT_FONT, 0) : nullptr;
+}
+
+IContentProcessor* createSceneSlotProcessor(const CContentProcessorsManager&) {
+    return MakeSlotProcessors ? new CTextProcessor(ECT_SCENE_NODE, 0) : nullptr;
+}
+
+IContentProcessor* createOtherProcessor(const CContentProcessorsManager&) { return nullptr; }
+
+TEST(ContentProcessors, RegisteredCreatorsFillNewManagersInSlotOrder) {
+    using Manager = CContentProcessorsManager;
+    ASSERT_TRUE(Manager::registerProcessorCreator(Manager::EPS_FONT, &createFontSlotProcessor));
+    ASSERT_TRUE(Manager::registerProcessorCreator(Manager::EPS_SCENE_NODE, &createSceneSlotProcessor));
+    EXPECT_TRUE(Manager::registerProcessorCreator(Manager::EPS_FONT, &createFontSlotProcessor));
+    EXPECT_FALSE(Manager::registerProcessorCreator(Manager::EPS_FONT, &createOtherProcessor));
+    EXPECT_FALSE(Manager::registerProcessorCreator(Manager::EPS_COUNT, &createOtherProcessor));
+    EXPECT_FALSE(Manager::registerProcessorCreator(Manager::EPS_IMAGE, nullptr));
+
+    MakeSlotProcessors = true;
+    core::refptr<Manager> manager(new Manager(nullptr, nullptr, nullptr, nullptr));
+    MakeSlotProcessors = false;
+    // The scene slot comes before the font slot; each processor is held
+    // by the manager alone.
+    ASSERT_EQ(manager->getProcessorCount(), 2u);
+    EXPECT_EQ(manager->getProcessor(0)->getContentType(), ECT_SCENE_NODE);
+    EXPECT_EQ(manager->getProcessor(1)->getContentType(), ECT_FONT);
+    EXPECT_EQ(manager->getProcessor(0)->getReferenceCount(), 1);
+
+    core::refptr<Manager> quiet(new Manager(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(quiet->getProcessorCount(), 0u);
 }
 
 TEST(ContentProcessors, BaseProcessorStopsNoDriverEvent) {

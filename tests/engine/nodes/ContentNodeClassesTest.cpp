@@ -45,8 +45,8 @@ const SNodeClassCase kEngineClasses[] = {
     {L"ListNode", 15, {15, 14, 6}},
     {L"SliderNode", 18, {18, 6}},
     {L"ProgressBarNode", 17, {17, 16, 6}},
-    // Answers to 7 as well once it derives from the scene node.
-    {L"TabSceneNode", 9, {9, 6}},
+    {L"SceneNode", 7, {7, 6}},
+    {L"TabSceneNode", 9, {9, 7, 6}},
     {L"ParticleSystemNode", 19, {19}},
     {L"SoundNode", 20, {20}},
     {L"SpawnerNode", 21, {21}},

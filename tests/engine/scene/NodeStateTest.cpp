@@ -478,6 +478,51 @@ TEST_F(NodeStateTest, CloneCopiesNameNextStateAndAnimators) {
         EXPECT_EQ(animator->getReferenceCount(), 1) << animator->getName().getName().c_str();
 }
 
+// Every list keeps its own animators, in order, whichever lists a state fills.
+TEST_F(NodeStateTest, CloneCopiesEachAnimatorListInOrder) {
+    struct Case {
+        const char* Name;
+        u32 Run;
+        u32 Start;
+        u32 End;
+    };
+    const Case cases[] = {
+        {"Empty", 0, 0, 0},
+        {"RunOnly", 2, 0, 0},
+        {"StartOnly", 0, 3, 0},
+        {"EndOnly", 0, 0, 2},
+        {"StartEnd", 0, 1, 1},
+        {"AllThree", 3, 2, 4},
+    };
+    const std::pair<EList, const char*> lists[] = {{RUN, "run"}, {START, "start"}, {END, "end"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NodeState* state = addState(c.Name);
+        const u32 counts[] = {c.Run, c.Start, c.End};
+        for (u32 list = 0; list < 3; ++list) {
+            for (u32 i = 0; i < counts[list]; ++i)
+                addTimed(state, lists[list].first, (std::string(lists[list].second) + std::to_string(i)).c_str(), i);
+        }
+
+        core::refptr<StateLogNode> other(new StateLogNode());
+        core::refptr<NodeState> copy(state->clone(other.get(), nullptr));
+        const core::array<Animator*>* copied[] = {
+            &copy->getAnimators(), &copy->getStartAnimators(), &copy->getEndAnimators()};
+        const core::array<Animator*>* originals[] = {
+            &state->getAnimators(), &state->getStartAnimators(), &state->getEndAnimators()};
+        for (u32 list = 0; list < 3; ++list) {
+            ASSERT_EQ(copied[list]->size(), counts[list]) << lists[list].second;
+            for (u32 i = 0; i < counts[list]; ++i) {
+                const Animator* animator = (*copied[list])[i];
+                EXPECT_NE(animator, (*originals[list])[i]);
+                EXPECT_EQ(animator->getName(), (*originals[list])[i]->getName());
+                EXPECT_EQ(static_cast<const TimedAnimator*>(animator)->Duration, i);
+                EXPECT_EQ(animator->getState(), static_cast<IEventHandler*>(copy.get()));
+            }
+        }
+    }
+}
+
 // --- Scene-file form -----------------------------------------------------------------
 
 class NodeStateXmlTest : public NodeStateTest {

@@ -22,10 +22,22 @@ constexpr u32 LocalHeaderSignature = 0x04034b50;
 constexpr u32 CentralHeaderSignature = 0x02014b50;
 constexpr u32 EndRecordSignature = 0x06054b50;
 constexpr u32 DataDescriptorSignature = 0x08074b50;
+constexpr u32 Zip64EndRecordSignature = 0x06064b50;
+constexpr u32 Zip64LocatorSignature = 0x07064b50;
 
 constexpr s64 LocalHeaderSize = 30;
 constexpr s64 CentralHeaderSize = 46;
 constexpr s64 EndRecordSize = 22;
+constexpr s64 Zip64EndRecordSize = 56;
+// The zip64 locator lies right before the end record.
+constexpr s64 Zip64LocatorSize = 20;
+// The extra field block that holds an entry's 64-bit sizes and offset.
+constexpr u16 Zip64ExtraId = 0x0001;
+// A field of the classic records at its largest value means that the true
+// value is in the zip64 records; writers also let the 16-bit entry count
+// saturate or wrap once an archive holds more than 65,535 entries.
+constexpr u16 Saturated16 = 0xFFFF;
+constexpr u32 Saturated32 = 0xFFFFFFFF;
 // The archive comment after the end record is at most this long, which
 // bounds the backward search for that record.
 constexpr s64 MaxCommentLength = 0xFFFF;
@@ -41,6 +53,10 @@ constexpr u16 MethodDeflated = 8;
 // No entry is inflated beyond this, whatever its header claims: a damaged or
 // hostile size must not make the engine allocate gigabytes.
 constexpr u32 MaxInflatedEntrySize = 512u * 1024u * 1024u;
+// Deflate cannot expand its input more than this (a 258-byte match coded in
+// two bits), so a recorded size beyond it is false and is refused before a
+// buffer of that size is allocated.
+constexpr u64 MaxDeflateRatio = 1032;
 
 // Bytes read at a time while a stored entry's CRC-32 is checked.
 constexpr u32 VerifyChunkSize = 64 * 1024;
@@ -51,6 +67,8 @@ const c8* const FaultOutside = "its data reach past the end of the archive";
 const c8* const FaultEncrypted = "it is encrypted, which is not supported";
 const c8* const FaultStoredSizes = "it is stored but records two different sizes";
 const c8* const FaultTooLarge = "it unpacks to more than 512 MiB";
+const c8* const FaultZip64TooLarge = "it is a zip64 entry beyond 4 GiB, which is not supported";
+const c8* const FaultImpossibleSize = "it records more unpacked bytes than its compressed data can hold";
 const c8* const FaultShortRead = "its data could not be read in full";
 const c8* const FaultInflate = "its compressed data are damaged";
 const c8* const FaultUnpackedSize = "it unpacks to another size than recorded";
@@ -92,6 +110,44 @@ bool readAt(IReadFile* file, s64 offset, void* buffer, u64 count) {
     return offset >= 0 && file->seek(offset, false) && core::readFully(file, buffer, count);
 }
 
+// An entry's sizes and local header offset, 64 bits wide.
+struct SZip64Values {
+    u64 Size = 0;
+    u64 PackedSize = 0;
+    u64 HeaderOffset = 0;
+
+    bool fitIn32Bits() const {
+        constexpr u64 Largest = std::numeric_limits<u32>::max();
+        return Size <= Largest && PackedSize <= Largest && HeaderOffset <= Largest;
+    }
+};
+
+// Replaces each saturated value by the next 64-bit field of the zip64 block
+// of an extra field, in the block's fixed order (size, packed size, header
+// offset). Values the block does not hold keep their 32-bit form, for the
+// bounds checks to judge.
+void applyZip64Extra(const u8* extra, u32 length, SZip64Values& values) {
+    u32 at = 0;
+    while (at + 4 <= length) {
+        const u16 id = core::readLE16(extra + at);
+        const u32 blockLength = std::min<u32>(core::readLE16(extra + at + 2), length - at - 4);
+        const u8* block = extra + at + 4;
+        at += 4 + blockLength;
+        if (id != Zip64ExtraId)
+            continue;
+        u32 used = 0;
+        for (u64* value : {&values.Size, &values.PackedSize, &values.HeaderOffset}) {
+            if (*value != Saturated32)
+                continue;
+            if (used + 8 > blockLength)
+                return;
+            *value = core::readLE64(block + used);
+            used += 8;
+        }
+        return;
+    }
+}
+
 } // namespace
 
 CVirtualFilesReaderZip::CVirtualFilesReaderZip(IReadFile* file) : Type(L"zip") {
@@ -123,6 +179,38 @@ CVirtualFilesReaderZip::CVirtualFilesReaderZip(IReadFile* file) : Type(L"zip") {
 }
 
 bool CVirtualFilesReaderZip::readCentralDirectory() {
+    SZipDirectory directory;
+    if (!locateDirectory(directory))
+        return false;
+    // Entry data lie before the central directory, the directory before the
+    // records that end the archive.
+    if (directory.Offset > static_cast<u64>(directory.RecordsStart) ||
+        directory.Size > static_cast<u64>(directory.RecordsStart) - directory.Offset)
+        return false;
+    const u64 size = directory.Size;
+    std::unique_ptr<u8[]> bytes(new (std::nothrow) u8[size ? size : 1]);
+    if (!bytes || !readAt(File.get(), static_cast<s64>(directory.Offset), bytes.get(), size))
+        return false;
+
+    FileList.setCapacity(static_cast<u32>(std::min<u64>(directory.Count, size / CentralHeaderSize)));
+    const s64 dataLimit = static_cast<s64>(directory.Offset);
+    u64 position = 0;
+    while (position < size) {
+        const u8* p = bytes.get() + position;
+        if (position + CentralHeaderSize > size || core::readLE32(p) != CentralHeaderSignature)
+            return false;
+        const u16 nameLength = core::readLE16(p + 28);
+        const u16 extraLength = core::readLE16(p + 30);
+        const u64 recordSize = CentralHeaderSize + nameLength + extraLength + core::readLE16(p + 32);
+        if (position + recordSize > size)
+            return false;
+        readCentralEntry(p, nameLength, extraLength, dataLimit);
+        position += recordSize;
+    }
+    return countAgrees(directory, FileList.size());
+}
+
+bool CVirtualFilesReaderZip::locateDirectory(SZipDirectory& directory) const {
     const s64 fileSize = File->getSize();
     if (fileSize < EndRecordSize)
         return false;
@@ -146,42 +234,76 @@ bool CVirtualFilesReaderZip::readCentralDirectory() {
     const u16 disk = core::readLE16(end + 4);
     const u16 directoryDisk = core::readLE16(end + 6);
     const u16 entriesOnDisk = core::readLE16(end + 8);
-    const u16 entryCount = core::readLE16(end + 10);
-    const u32 directorySize = core::readLE32(end + 12);
-    const u32 directoryOffset = core::readLE32(end + 16);
-    // Archives split over several volumes are not read.
-    if (disk != 0 || directoryDisk != 0 || entriesOnDisk != entryCount)
-        return false;
-    const s64 endRecordOffset = tailStart + found;
-    if (static_cast<s64>(directoryOffset) + directorySize > endRecordOffset ||
-        static_cast<s64>(entryCount) * CentralHeaderSize > directorySize)
-        return false;
-
-    std::unique_ptr<u8[]> directory(new (std::nothrow) u8[directorySize ? directorySize : 1]);
-    if (!directory || !readAt(File.get(), directoryOffset, directory.get(), directorySize))
-        return false;
-
-    FileList.setCapacity(entryCount);
-    s64 position = 0;
-    for (u32 i = 0; i < entryCount; ++i) {
-        const u8* p = directory.get() + position;
-        if (position + CentralHeaderSize > directorySize || core::readLE32(p) != CentralHeaderSignature)
+    directory.Count = core::readLE16(end + 10);
+    directory.Size = core::readLE32(end + 12);
+    directory.Offset = core::readLE32(end + 16);
+    directory.RecordsStart = tailStart + found;
+    directory.CountIs16Bit = true;
+    if (directory.Offset == Saturated32 || directory.Size == Saturated32 || directory.Count == Saturated16 ||
+        disk == Saturated16 || directoryDisk == Saturated16) {
+        if (readZip64EndRecord(directory))
+            return true;
+        // Without a zip64 record only a saturated count can be made good,
+        // by walking the directory to its end.
+        if (directory.Offset == Saturated32 || directory.Size == Saturated32)
             return false;
-        const u16 nameLength = core::readLE16(p + 28);
-        const s64 recordSize = CentralHeaderSize + nameLength + core::readLE16(p + 30) + core::readLE16(p + 32);
-        if (position + recordSize > directorySize)
-            return false;
-
-        SZipEntry entry;
-        entry.Header = parseCentralHeader(p);
-        addEntry(entry, reinterpret_cast<const c8*>(p + CentralHeaderSize), nameLength);
-        // Entry data lie before the central directory.
-        if (locateData(entry, core::readLE32(p + 42), directoryOffset))
-            checkBounds(entry, directoryOffset);
-        FileList.push_back(entry);
-        position += recordSize;
     }
+    // Archives split over several volumes are not read.
+    return disk == 0 && directoryDisk == 0 && entriesOnDisk == directory.Count;
+}
+
+bool CVirtualFilesReaderZip::readZip64EndRecord(SZipDirectory& directory) const {
+    u8 locator[Zip64LocatorSize];
+    const s64 locatorOffset = directory.RecordsStart - Zip64LocatorSize;
+    if (!readAt(File.get(), locatorOffset, locator, sizeof(locator)) ||
+        core::readLE32(locator) != Zip64LocatorSignature)
+        return false;
+    const u64 recordOffset = core::readLE64(locator + 8);
+    u8 record[Zip64EndRecordSize];
+    if (locatorOffset < Zip64EndRecordSize || recordOffset > static_cast<u64>(locatorOffset - Zip64EndRecordSize) ||
+        !readAt(File.get(), static_cast<s64>(recordOffset), record, sizeof(record)) ||
+        core::readLE32(record) != Zip64EndRecordSignature)
+        return false;
+    const u32 disk = core::readLE32(record + 16);
+    const u32 directoryDisk = core::readLE32(record + 20);
+    const u64 entriesOnDisk = core::readLE64(record + 24);
+    const u64 count = core::readLE64(record + 32);
+    if (disk != 0 || directoryDisk != 0 || entriesOnDisk != count)
+        return false;
+    directory.Count = count;
+    directory.Size = core::readLE64(record + 40);
+    directory.Offset = core::readLE64(record + 48);
+    directory.RecordsStart = static_cast<s64>(recordOffset);
+    directory.CountIs16Bit = false;
     return true;
+}
+
+bool CVirtualFilesReaderZip::countAgrees(const SZipDirectory& directory, u64 walked) {
+    if (!directory.CountIs16Bit)
+        return walked == directory.Count;
+    if (directory.Count == Saturated16)
+        return walked >= Saturated16;
+    return (walked & Saturated16) == directory.Count;
+}
+
+void CVirtualFilesReaderZip::readCentralEntry(const u8* p, u16 nameLength, u16 extraLength, s64 dataLimit) {
+    SZipEntry entry;
+    entry.Header = parseCentralHeader(p);
+    SZip64Values values;
+    values.Size = entry.Header.UncompressedSize;
+    values.PackedSize = entry.Header.CompressedSize;
+    values.HeaderOffset = core::readLE32(p + 42);
+    applyZip64Extra(p + CentralHeaderSize + nameLength, extraLength, values);
+    if (values.fitIn32Bits()) {
+        entry.Header.UncompressedSize = static_cast<u32>(values.Size);
+        entry.Header.CompressedSize = static_cast<u32>(values.PackedSize);
+    }
+    addEntry(entry, reinterpret_cast<const c8*>(p + CentralHeaderSize), nameLength);
+    if (!values.fitIn32Bits())
+        entry.Fault = FaultZip64TooLarge;
+    else if (locateData(entry, static_cast<u32>(values.HeaderOffset), dataLimit))
+        checkBounds(entry, dataLimit);
+    FileList.push_back(entry);
 }
 
 bool CVirtualFilesReaderZip::locateData(SZipEntry& entry, u32 headerOffset, s64 dataLimit) {
@@ -217,12 +339,15 @@ void CVirtualFilesReaderZip::checkBounds(SZipEntry& entry, s64 dataLimit) const 
         entry.Fault = FaultStoredSizes;
     else if (header.Method == MethodDeflated && header.UncompressedSize > MaxInflatedEntrySize)
         entry.Fault = FaultTooLarge;
+    else if (header.Method == MethodDeflated && header.UncompressedSize > header.CompressedSize * MaxDeflateRatio)
+        entry.Fault = FaultImpossibleSize;
 }
 
 void CVirtualFilesReaderZip::walkLocalHeaders() {
     const s64 fileSize = File->getSize();
-    std::unique_ptr<c8[]> name(new (std::nothrow) c8[0xFFFF]);
-    if (!name)
+    // A local header's name and extra field, each at most 0xFFFF bytes.
+    std::unique_ptr<u8[]> variable(new (std::nothrow) u8[2 * 0xFFFF]);
+    if (!variable)
         return;
     s64 position = 0;
     for (;;) {
@@ -231,14 +356,22 @@ void CVirtualFilesReaderZip::walkLocalHeaders() {
             return;
         SZipEntry entry;
         entry.Header = parseLocalHeader(raw);
-        const SZipLocalHeader& header = entry.Header;
+        SZipLocalHeader& header = entry.Header;
+        if (!readAt(File.get(), position + LocalHeaderSize, variable.get(), header.NameLength + header.ExtraLength))
+            return;
+        SZip64Values values;
+        values.Size = header.UncompressedSize;
+        values.PackedSize = header.CompressedSize;
+        applyZip64Extra(variable.get() + header.NameLength, header.ExtraLength, values);
+        if (!values.fitIn32Bits())
+            return;
+        header.UncompressedSize = static_cast<u32>(values.Size);
+        header.CompressedSize = static_cast<u32>(values.PackedSize);
         // Without the directory the size of an entry written with a data
         // descriptor is unknown, and with it where the next entry begins.
         if ((header.Flags & FlagDataDescriptor) && header.CompressedSize == 0)
             return;
-        if (!readAt(File.get(), position + LocalHeaderSize, name.get(), header.NameLength))
-            return;
-        addEntry(entry, name.get(), header.NameLength);
+        addEntry(entry, reinterpret_cast<const c8*>(variable.get()), header.NameLength);
         const s64 dataOffset = position + LocalHeaderSize + header.NameLength + header.ExtraLength;
         if (dataOffset > std::numeric_limits<u32>::max())
             return;

@@ -28,7 +28,8 @@ struct SZipLocalHeader {
 // the entry's data begin in the archive and Size its unpacked size. Header is
 // the local header as read, except that the method, CRC-32 and sizes are the
 // central directory's (an entry written with a data descriptor leaves them
-// zero in its local header).
+// zero in its local header), the sizes taken from its zip64 extra field
+// where the directory saturates them.
 struct SZipEntry : SArchiveEntry {
     core::stringw Folder;
     core::stringw StoredName;
@@ -49,6 +50,8 @@ struct SZipEntry : SArchiveEntry {
 // entry costs its full unpacked size in memory and one pass of inflation.
 // Every entry is checked against the archive's bounds and its CRC-32; a
 // damaged entry fails to open with a log line and leaves the others readable.
+// Zip64 archives are read (entry counts past 65,535 included); entries whose
+// sizes or offset pass 4 GiB are listed but do not open.
 class CVirtualFilesReaderZip : public IFileArchive {
 public:
     // Reads the entry list of `file`, positioned at 0. A null file (the
@@ -72,7 +75,26 @@ protected:
     core::stringw BasePath;
 
 private:
+    // Where the central directory lies and how many entries it records.
+    struct SZipDirectory {
+        u64 Count = 0;
+        u64 Size = 0;
+        u64 Offset = 0;
+        // Where the records that end the archive begin: the zip64 end
+        // record, else the end record.
+        s64 RecordsStart = 0;
+        // The classic end record's count, which may be saturated or wrapped.
+        bool CountIs16Bit = true;
+    };
+
+    // Lists the entries of the central directory; false when the directory
+    // cannot be found or read in full.
     bool readCentralDirectory();
+    bool locateDirectory(SZipDirectory& directory) const;
+    // Takes the directory from the zip64 end record; false when there is none.
+    bool readZip64EndRecord(SZipDirectory& directory) const;
+    static bool countAgrees(const SZipDirectory& directory, u64 walked);
+    void readCentralEntry(const u8* record, u16 nameLength, u16 extraLength, s64 dataLimit);
     void walkLocalHeaders();
     // Finds where the entry's data begin from its local header; false, with
     // the entry's fault set, when the header is missing or damaged.

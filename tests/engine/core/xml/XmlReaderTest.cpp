@@ -297,6 +297,26 @@ TEST(XmlReaderNodes, NodeSequences) {
     }
 }
 
+// Real files say things like "(< 8 ppem)" in comments: a comment ends at its
+// first "-->", and the element after it must be read. Document types still
+// count their brackets.
+TEST(XmlReaderNodes, CommentsEndAtTheirFirstClosingWhateverBracketsTheyHold) {
+    const std::vector<NodeCase> cases = {
+        {"<r><!-- hinting off (< 8 ppem) --><a x='1'/></r>",
+         {L"1:r", L"4: hinting off (< 8 ppem) ", L"1:a/ x=1", L"2:r"}},
+        {"<!-- a > b --><e/>", {L"4: a > b ", L"1:e/"}},
+        {"<!--<b>bold</b>--><e/>", {L"4:<b>bold</b>", L"1:e/"}},
+        {"<!-- << > -- ->--><e/>", {L"4: << > -- ->", L"1:e/"}},
+        {"<!----><e/>", {L"4:", L"1:e/"}},
+        {"<!-- never closed <e/>", {L"4: never closed <e/>"}},
+        {"<!DOCTYPE d [<!-- c --><!ENTITY e 'v'>]><r/>", {L"4:CTYPE d [<!-- c --><!ENTITY e 'v'", L"1:r/"}},
+    };
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readAll(bytesOf(c.text)), c.nodes);
+    }
+}
+
 TEST(XmlReaderNodes, EntitiesInTextAndValues) {
     const std::vector<std::pair<const char*, std::wstring>> cases = {
         {"a&amp;b", L"a&b"},

@@ -8,6 +8,7 @@
 #include "core/refptr.h"
 
 #include "engine/core/io/FileTestSupport.h"
+#include "engine/core/io/archives/ZipFixtures.h"
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -21,148 +22,14 @@ using namespace qen;
 
 namespace {
 
-using Bytes = std::vector<u8>;
+using Bytes = test::ZipBytes;
+using test::crcOf;
+using test::patch32;
+using test::rawDeflate;
+using test::ZipWriter;
 
-constexpr u16 Stored = 0;
-constexpr u16 Deflated = 8;
-
-void put16(Bytes& out, u32 value) {
-    out.push_back(static_cast<u8>(value));
-    out.push_back(static_cast<u8>(value >> 8));
-}
-
-void put32(Bytes& out, u32 value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-void patch32(Bytes& out, size_t at, u32 value) {
-    for (int i = 0; i < 4; ++i)
-        out[at + i] = static_cast<u8>(value >> (8 * i));
-}
-
-Bytes rawDeflate(const std::string& data) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&stream, data.size()));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-u32 crcOf(const std::string& data) {
-    return static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-}
-
-// Writes a zip archive the way common tools do: local header, data and an
-// optional data descriptor per entry, then the central directory and its end
-// record. Remembers where each entry's parts went so tests can damage them.
-class ZipWriter {
-public:
-    struct Placed {
-        size_t LocalHeader;
-        size_t Data;
-        size_t Central;
-    };
-
-    void add(const std::string& name, const std::string& data, u16 method = Deflated, bool descriptor = false) {
-        const Bytes packed = method == Deflated ? rawDeflate(data) : Bytes(data.begin(), data.end());
-        const u32 crc = crcOf(data);
-        const u16 flags = descriptor ? 8 : 0;
-        Entry entry{name,
-                    method,
-                    flags,
-                    crc,
-                    static_cast<u32>(packed.size()),
-                    static_cast<u32>(data.size()),
-                    {Out.size(), 0, 0}};
-
-        put32(Out, 0x04034b50);
-        put16(Out, 20);
-        put16(Out, flags);
-        put16(Out, method);
-        put16(Out, 0x6000); // modification time and date, any will do
-        put16(Out, 0x5821);
-        // A descriptor entry leaves CRC and sizes zero here, as streaming
-        // writers must.
-        put32(Out, descriptor ? 0 : crc);
-        put32(Out, descriptor ? 0 : entry.PackedSize);
-        put32(Out, descriptor ? 0 : entry.Size);
-        put16(Out, static_cast<u32>(name.size()));
-        put16(Out, 4);
-        Out.insert(Out.end(), name.begin(), name.end());
-        put32(Out, 0xCAFE0000); // an extra field the reader must step over
-        entry.Where.Data = Out.size();
-        Out.insert(Out.end(), packed.begin(), packed.end());
-        if (descriptor) {
-            put32(Out, 0x08074b50);
-            put32(Out, crc);
-            put32(Out, entry.PackedSize);
-            put32(Out, entry.Size);
-        }
-        Entries.push_back(entry);
-    }
-
-    Bytes finish(const std::string& comment = "") {
-        const size_t directory = Out.size();
-        DirectoryOffset = directory;
-        for (Entry& entry : Entries) {
-            entry.Where.Central = Out.size();
-            put32(Out, 0x02014b50);
-            put16(Out, 20);
-            put16(Out, 20);
-            put16(Out, entry.Flags);
-            put16(Out, entry.Method);
-            put16(Out, 0x6000);
-            put16(Out, 0x5821);
-            put32(Out, entry.Crc);
-            put32(Out, entry.PackedSize);
-            put32(Out, entry.Size);
-            put16(Out, static_cast<u32>(entry.Name.size()));
-            put16(Out, 0);
-            put16(Out, 0);
-            put16(Out, 0);
-            put16(Out, 0);
-            put32(Out, 0);
-            put32(Out, static_cast<u32>(entry.Where.LocalHeader));
-            Out.insert(Out.end(), entry.Name.begin(), entry.Name.end());
-        }
-        const size_t directoryEnd = Out.size();
-        put32(Out, 0x06054b50);
-        put16(Out, 0);
-        put16(Out, 0);
-        put16(Out, static_cast<u32>(Entries.size()));
-        put16(Out, static_cast<u32>(Entries.size()));
-        put32(Out, static_cast<u32>(directoryEnd - directory));
-        put32(Out, static_cast<u32>(directory));
-        put16(Out, static_cast<u32>(comment.size()));
-        Out.insert(Out.end(), comment.begin(), comment.end());
-        return Out;
-    }
-
-    const Placed& where(size_t index) const { return Entries[index].Where; }
-    size_t directoryOffset() const { return DirectoryOffset; }
-
-private:
-    struct Entry {
-        std::string Name;
-        u16 Method;
-        u16 Flags;
-        u32 Crc;
-        u32 PackedSize;
-        u32 Size;
-        Placed Where;
-    };
-
-    Bytes Out;
-    std::vector<Entry> Entries;
-    size_t DirectoryOffset = 0;
-};
+constexpr u16 Stored = test::ZipStored;
+constexpr u16 Deflated = test::ZipDeflated;
 
 IReadFile* memoryFile(const Bytes& bytes, const wchar_t* name) {
     u8* copy = new u8[bytes.size() + 1];
@@ -507,13 +374,19 @@ protected:
                     {"dir/b.txt", sampleText(700, 30)},
                     {"c.txt", sampleText(300, 31)},
                     {"d.txt", "delta"}};
-        ZipWriter zip;
+        Archive = build(false);
+    }
+
+    // The four entries in a classic or a zip64 archive.
+    Bytes build(bool zip64) {
+        ZipWriter zip(zip64);
         zip.add(Contents[0].first, Contents[0].second, Stored);
         zip.add(Contents[1].first, Contents[1].second, Deflated, true);
         zip.add(Contents[2].first, Contents[2].second, Deflated);
         zip.add(Contents[3].first, Contents[3].second, Stored, true);
-        Archive = zip.finish("comment");
+        Bytes bytes = zip.finish("comment");
         Directory = zip.directoryOffset();
+        return bytes;
     }
 
     // Opens every listed entry; counts those that open with their true bytes.
@@ -652,4 +525,131 @@ TEST(ZipArchiveLoader, OpensArchivesByPathThroughTheFileSystem) {
     const core::refptr<IReadFile> inner(fs->openRead(L"inner/a.txt"));
     ASSERT_TRUE(inner);
     EXPECT_EQ(readAll(inner.get()), "through the file system");
+}
+
+// The classic end record counts entries in 16 bits. Writers then add a zip64
+// end record, saturate the count or let it wrap; every entry must be listed
+// whichever they chose.
+TEST_F(ZipArchive, ListsEveryEntryOfAnArchiveOfMoreThan65535) {
+    constexpr u32 Count = 70000;
+    for (test::ZipEnd end : {test::ZipEnd::Zip64, test::ZipEnd::Saturated, test::ZipEnd::Classic}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        ZipWriter zip;
+        zip.setEnd(end);
+        for (u32 i = 0; i < Count; ++i)
+            zip.add("e" + std::to_string(100000 + i), std::to_string(i), Stored);
+        const auto archive = openZip(zip.finish());
+        ASSERT_EQ(archive->getFileCount(), Count);
+        for (u32 i : {0u, 65534u, 65535u, 65536u, Count - 1}) {
+            const core::refptr<IReadFile> file(archive->openFile(("e" + std::to_string(100000 + i)).c_str()));
+            ASSERT_TRUE(file) << i;
+            EXPECT_EQ(readAll(file.get()), std::to_string(i));
+        }
+        EXPECT_TRUE(Log.Lines.empty());
+    }
+}
+
+// An archive written with zip64 records throughout, as writers forced to
+// zip64 make it: saturated sizes and offsets in the classic fields, the true
+// values in zip64 extra fields and the directory in the zip64 end record.
+TEST_F(ZipArchive, Zip64ArchiveListsAndOpensEveryEntry) {
+    const std::vector<std::pair<std::string, std::string>> contents = {
+        {"stored.txt", "stored in zip64"},
+        {"deflated.txt", sampleText(4000, 40)},
+        {"descriptor.txt", sampleText(900, 41)},
+        {"empty.txt", ""},
+    };
+    ZipWriter zip(true);
+    zip.add(contents[0].first, contents[0].second, Stored);
+    zip.add(contents[1].first, contents[1].second, Deflated);
+    zip.add(contents[2].first, contents[2].second, Deflated, true);
+    zip.add(contents[3].first, contents[3].second, Deflated);
+    const Bytes bytes = zip.finish("zip64 comment");
+
+    const auto archive = openZip(bytes);
+    ASSERT_EQ(archive->getFileCount(), contents.size());
+    for (const auto& known : contents) {
+        SCOPED_TRACE(known.first);
+        const core::refptr<IReadFile> file(archive->openFile(known.first.c_str()));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->getSize(), static_cast<s64>(known.second.size()));
+        EXPECT_EQ(readAll(file.get()), known.second);
+    }
+    EXPECT_TRUE(Log.Lines.empty());
+
+    // Cut before its directory, the local headers' zip64 fields still give
+    // the entries before the descriptor entry.
+    const auto cut = openZip(Bytes(bytes.begin(), bytes.begin() + zip.directoryOffset()));
+    EXPECT_EQ(names(cut.get()), (std::vector<std::string>{"deflated.txt", "stored.txt"}));
+    const core::refptr<IReadFile> deflated(cut->openFile(L"deflated.txt"));
+    ASSERT_TRUE(deflated);
+    EXPECT_EQ(readAll(deflated.get()), contents[1].second);
+}
+
+TEST_F(ZipArchive, Zip64EntryBeyond4GiBIsListedAndRefusedAsSuch) {
+    constexpr u64 FiveGiB = 5ull << 30;
+    // Offsets into the central zip64 extra field of the entry.
+    const std::pair<const char*, size_t> cases[] = {{"size", 0}, {"packed size", 8}, {"local header offset", 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ZipWriter zip(true);
+        zip.add("before.txt", "first", Stored);
+        zip.add("huge.bin", sampleText(1000, 42), Deflated);
+        zip.add("after.txt", "last", Deflated);
+        Bytes bytes = zip.finish();
+        test::patch64(bytes, zip.where(1).CentralZip64 + c.second, FiveGiB);
+        Log.Lines.clear();
+
+        const auto archive = openZip(bytes);
+        ASSERT_EQ(archive->getFileCount(), 3u);
+        EXPECT_EQ(archive->openFile(L"huge.bin"), nullptr);
+        ASSERT_EQ(Log.Lines.size(), 1u);
+        EXPECT_TRUE(Log.has("3:Cannot open zip entry huge.bin of test.zip: it is a zip64 entry beyond 4 GiB"))
+            << Log.Lines[0];
+        const core::refptr<IReadFile> before(archive->openFile(L"before.txt"));
+        const core::refptr<IReadFile> after(archive->openFile(L"after.txt"));
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(readAll(before.get()), "first");
+        EXPECT_EQ(readAll(after.get()), "last");
+    }
+}
+
+// Deflate expands at most about 1,032 times, so an entry that claims more is
+// refused while the archive is read, before any buffer of the claimed size
+// exists; an entry close to that ratio still opens.
+TEST_F(ZipArchive, RecordedSizeBeyondWhatTheCompressedBytesHoldIsRefusedUnopened) {
+    const std::string zeros(1 << 20, '\0');
+    ASSERT_GT(zeros.size(), rawDeflate(zeros).size() * 900);
+    ZipWriter zip;
+    zip.add("claims.txt", "small", Deflated);
+    zip.add("zeros.bin", zeros, Deflated);
+    Bytes bytes = zip.finish();
+    patch32(bytes, zip.where(0).Central + 24, 500u << 20);
+
+    const auto archive = openZip(bytes);
+    const auto* claims = static_cast<const SZipEntry*>(archive->getFileInfo(archive->findFile(L"claims.txt")));
+    EXPECT_NE(claims->Fault, nullptr);
+    EXPECT_EQ(archive->openFile(L"claims.txt"), nullptr);
+    EXPECT_TRUE(Log.has("claims.txt of test.zip: it records more unpacked bytes than its compressed data can hold"));
+
+    const core::refptr<IReadFile> dense(archive->openFile(L"zeros.bin"));
+    ASSERT_TRUE(dense);
+    EXPECT_EQ(readAll(dense.get()), zeros);
+}
+
+TEST_F(DamagedArchive, Zip64ArchiveCutOrChangedAnywhereNeverGivesWrongBytes) {
+    Archive = build(true);
+    ASSERT_EQ(checkEntries(Archive), Contents.size());
+    for (size_t length = 0; length < Archive.size(); ++length) {
+        SCOPED_TRACE(length);
+        checkEntries(Bytes(Archive.begin(), Archive.begin() + length));
+    }
+    for (size_t at = 0; at < Archive.size(); ++at) {
+        for (u8 mask : {0x01, 0x80, 0xFF}) {
+            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
+            Bytes damaged = Archive;
+            damaged[at] ^= mask;
+            checkEntries(damaged);
+        }
+    }
 }

@@ -1,0 +1,263 @@
+#include "audio/CSoundDecoderOgg.h"
+#include "audio/CSoundDecoderRegistry.h"
+#include "audio/CSoundDecoderWav.h"
+#include "audio/CSoundWriterWav.h"
+#include "core/io/CMemoryReadWriteFile.h"
+#include "core/refptr.h"
+
+#include "engine/audio/AudioFixtures.h"
+#include "support/LogRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace qen {
+namespace {
+
+using test::makeOgg;
+using test::makeWav;
+using test::memoryFile;
+using test::SWavSpec;
+
+core::refptr<ISoundDecoder> decode(const std::string& bytes, const wchar_t* name) {
+    CSoundDecoderRegistry registry;
+    core::refptr<IReadFile> file(memoryFile(bytes, name));
+    return core::refptr<ISoundDecoder>(registry.createDecoder(file.get(), SContentKey()));
+}
+
+struct SWavCase {
+    const char* what;
+    SWavSpec spec;
+    u32 format;
+    u32 frames;
+};
+
+SWavSpec withSpec(u32 channels, u32 bits, u32 frames) {
+    SWavSpec spec;
+    spec.channels = channels;
+    spec.bits = bits;
+    spec.frames = frames;
+    return spec;
+}
+
+TEST(SoundDecoderWav, VariantsGiveTheirFormatAndFrameCount) {
+    std::vector<SWavCase> cases = {
+        {"mono 8-bit", withSpec(1, 8, 101), ESSF_MONO8, 101},
+        {"stereo 8-bit", withSpec(2, 8, 50), ESSF_STEREO8, 50},
+        {"mono 16-bit", withSpec(1, 16, 77), ESSF_MONO16, 77},
+        {"stereo 16-bit, 176400 data bytes", withSpec(2, 16, 44100), ESSF_STEREO16, 44100},
+    };
+    SWavCase extended{"fmt chunk of 18 bytes", withSpec(1, 16, 30), ESSF_MONO16, 30};
+    extended.spec.fmtSize = 18;
+    cases.push_back(extended);
+    SWavCase list{"list chunk before data", withSpec(2, 16, 40), ESSF_STEREO16, 40};
+    list.spec.between = {{"LIST", "INFOabcd"}};
+    cases.push_back(list);
+    SWavCase odd{"odd-sized chunk before data", withSpec(1, 8, 41), ESSF_MONO8, 41};
+    odd.spec.between = {{"junk", "abc"}};
+    cases.push_back(odd);
+    SWavCase monoExt{"extensible mono", withSpec(1, 16, 20), ESSF_MONO16, 20};
+    monoExt.spec.extensible = true;
+    monoExt.spec.channelMask = 4;
+    cases.push_back(monoExt);
+    SWavCase stereoExt{"extensible stereo", withSpec(2, 8, 20), ESSF_STEREO8, 20};
+    stereoExt.spec.extensible = true;
+    stereoExt.spec.channelMask = 3;
+    cases.push_back(stereoExt);
+
+    for (const SWavCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::refptr<ISoundDecoder> decoder = decode(makeWav(c.spec), L"sound.wav");
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(c.format, decoder->getSampleFormat());
+        EXPECT_EQ(c.frames, decoder->getFrameCount());
+        EXPECT_EQ(c.spec.channels, decoder->getChannels());
+        EXPECT_EQ(c.spec.rate, decoder->getSampleRate());
+        EXPECT_STREQ("sound.wav", decoder->getFileName().c_str());
+    }
+}
+
+TEST(SoundDecoderWav, BadHeadersAreRefusedWithALogLine) {
+    struct SBadCase {
+        const char* what;
+        SWavSpec spec;
+        const char* logged;
+    };
+    std::vector<SBadCase> cases;
+    cases.push_back({"24-bit samples", withSpec(1, 24, 10), "8 and 16 bits"});
+    SWavSpec zeroRate = withSpec(1, 16, 10);
+    zeroRate.rate = 0;
+    cases.push_back({"sample rate 0", zeroRate, "sample rate 0"});
+    SWavSpec align = withSpec(2, 16, 10);
+    align.blockAlign = 3;
+    cases.push_back({"block alignment", align, "block alignment"});
+    SWavSpec noData = withSpec(1, 16, 10);
+    noData.declaredDataSize = 1000;
+    noData.writtenData = 0;
+    cases.push_back({"data outside the file", noData, "no sample data"});
+    SWavSpec channels = withSpec(3, 16, 10);
+    cases.push_back({"three channels", channels, "mono and stereo"});
+    SWavSpec mask = withSpec(2, 16, 10);
+    mask.extensible = true;
+    mask.channelMask = 0x33;
+    cases.push_back({"extensible with a surround mask", mask, "mono and stereo"});
+
+    for (const SBadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogRecorder log;
+        EXPECT_FALSE(decode(makeWav(c.spec), L"bad.wav"));
+        EXPECT_EQ(1u, log.count(ELL_ERROR, c.logged)) << log.all();
+    }
+}
+
+TEST(SoundDecoderWav, NonWavBytesAreRefusedQuietly) {
+    const std::vector<std::string> inputs = {
+        "", "RIFF", std::string("RIFF\0\0\0\0WAVX", 12), std::string("RIFF\x04\0\0\0WAVE", 12), "not a sound at all"};
+    for (const std::string& bytes : inputs) {
+        test::LogRecorder log;
+        EXPECT_FALSE(decode(bytes, L"x.wav"));
+        EXPECT_TRUE(log.Lines.empty()) << log.all();
+    }
+}
+
+TEST(SoundDecoderWav, HostileBytesNeverReadOutsideTheFile) {
+    SWavSpec spec = withSpec(2, 16, 40);
+    spec.between = {{"LIST", "INFOabcdefg"}};
+    const std::string valid = makeWav(spec);
+    test::LogRecorder quiet;
+    std::vector<s16> samples(4096);
+    // Every cut of the file, and single bytes set to extreme values at every
+    // header position: decoding either fails or reads inside the data.
+    std::vector<std::string> inputs;
+    for (size_t cut = 0; cut < valid.size(); cut += 3)
+        inputs.push_back(valid.substr(0, cut));
+    for (size_t at = 0; at < 80 && at < valid.size(); ++at)
+        for (char value : {'\x00', '\xFF', '\x7F'}) {
+            std::string changed = valid;
+            changed[at] = value;
+            inputs.push_back(changed);
+        }
+    for (const std::string& bytes : inputs) {
+        core::refptr<ISoundDecoder> decoder = decode(bytes, L"hostile.wav");
+        if (!decoder)
+            continue;
+        ASSERT_LE(decoder->getDecodedSize(), bytes.size());
+        u64 frames = 0;
+        while (const u32 got = decoder->readFrames(samples.data(), 512))
+            frames += got;
+        EXPECT_EQ(decoder->getFrameCount(), frames);
+    }
+}
+
+TEST(SoundDecoderWav, ATruncatedDataChunkPlaysWhatTheFileHolds) {
+    SWavSpec spec = withSpec(1, 16, 100);
+    spec.writtenData = 61; // 30 whole frames and a half
+    test::LogRecorder log;
+    core::refptr<ISoundDecoder> decoder = decode(makeWav(spec), L"cut.wav");
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(1u, log.count(ELL_WARNING, "shorter than its data chunk"));
+    // The pad byte after the odd data counts as file, not as a frame.
+    EXPECT_EQ(31u, decoder->getFrameCount());
+}
+
+TEST(SoundDecoderWav, ReadsStopAtTheEndOfTheDataChunkAndRewind) {
+    SWavSpec spec = withSpec(2, 16, 10);
+    spec.trailingChunk = true;
+    core::refptr<ISoundDecoder> decoder = decode(makeWav(spec), L"t.wav");
+    ASSERT_TRUE(decoder);
+    std::vector<s16> samples(64);
+    EXPECT_EQ(4u, decoder->readFrames(samples.data(), 4));
+    EXPECT_EQ(test::sampleValue16(0, 1), samples[1]);
+    EXPECT_EQ(6u, decoder->readFrames(samples.data(), 32));
+    EXPECT_EQ(test::sampleValue16(4, 0), samples[0]);
+    EXPECT_EQ(0u, decoder->readFrames(samples.data(), 32));
+    ASSERT_TRUE(decoder->rewind());
+    EXPECT_EQ(2u, decoder->readFrames(samples.data(), 2));
+    EXPECT_EQ(test::sampleValue16(1, 1), samples[3]);
+}
+
+TEST(SoundDecoderOgg, MonoAndStereoDecodeToTheirFrameCounts) {
+    struct SOggCase {
+        u32 channels;
+        u32 rate;
+        u32 frames;
+        u32 format;
+    };
+    for (const SOggCase& c : {SOggCase{1, 22050, 30000, ESSF_MONO16}, SOggCase{2, 44100, 12345, ESSF_STEREO16}}) {
+        SCOPED_TRACE(c.channels);
+        core::refptr<ISoundDecoder> decoder = decode(makeOgg(c.channels, c.rate, c.frames), L"music.ogg");
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(c.format, decoder->getSampleFormat());
+        EXPECT_EQ(c.channels, decoder->getChannels());
+        EXPECT_EQ(c.rate, decoder->getSampleRate());
+        EXPECT_EQ(c.frames, decoder->getFrameCount());
+
+        std::vector<s16> samples(static_cast<size_t>(c.frames + 100) * c.channels);
+        EXPECT_EQ(c.frames, decoder->readFrames(samples.data(), c.frames + 100));
+        EXPECT_EQ(0u, decoder->readFrames(samples.data(), 10));
+        std::vector<s16> first(256 * c.channels);
+        ASSERT_TRUE(decoder->rewind());
+        EXPECT_EQ(256u, decoder->readFrames(first.data(), 256));
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), samples.begin()));
+    }
+}
+
+TEST(SoundDecoderOgg, SixChannelsGiveNoDecoder) { EXPECT_FALSE(decode(makeOgg(6, 22050, 4000), L"surround.ogg")); }
+
+TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
+    const std::string ogg = makeOgg(1, 22050, 8000);
+    // Cut at several places, and with bytes flipped inside the headers.
+    for (size_t cut : {size_t(0), size_t(4), size_t(30), size_t(200), ogg.size() / 2}) {
+        std::string damaged = ogg.substr(0, cut);
+        core::refptr<ISoundDecoder> decoder = decode(damaged, L"cut.ogg");
+        if (decoder) {
+            std::vector<s16> samples(9000);
+            decoder->readFrames(samples.data(), 9000);
+        }
+    }
+    std::string flipped = ogg;
+    for (size_t i = 40; i < 400 && i < flipped.size(); i += 13)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    core::refptr<ISoundDecoder> decoder = decode(flipped, L"flipped.ogg");
+    if (decoder) {
+        std::vector<s16> samples(9000);
+        decoder->readFrames(samples.data(), 9000);
+    }
+}
+
+TEST(SoundDecoderRegistry, FindsTheFormatByContentWhenTheNameMisleads) {
+    core::refptr<ISoundDecoder> ogg = decode(makeOgg(1, 22050, 5000), L"actually-ogg.wav");
+    ASSERT_TRUE(ogg);
+    EXPECT_EQ(5000u, ogg->getFrameCount());
+    core::refptr<ISoundDecoder> wav = decode(makeWav(withSpec(1, 16, 64)), L"NAMELESS");
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(64u, wav->getFrameCount());
+    core::refptr<ISoundDecoder> upper = decode(makeWav(withSpec(1, 8, 9)), L"LOUD.WAV");
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(9u, upper->getFrameCount());
+    EXPECT_FALSE(decode("plain text", L"notes.txt"));
+    CSoundDecoderRegistry registry;
+    EXPECT_EQ(nullptr, registry.createDecoder(nullptr, SContentKey()));
+}
+
+TEST(SoundWriterWav, WritesWhatTheDecoderReadsBack) {
+    CSoundWriterWav writer;
+    EXPECT_TRUE(writer.isWritableExtension(L"music.wav.bak"));
+    EXPECT_FALSE(writer.isWritableExtension(L"music.WAV"));
+
+    SWavSpec spec = withSpec(2, 16, 300);
+    spec.between = {{"LIST", "INFO"}};
+    core::refptr<ISoundDecoder> source = decode(makeWav(spec), L"in.wav");
+    ASSERT_TRUE(source);
+    core::refptr<CMemoryReadWriteFile> out(new CMemoryReadWriteFile(L"out.wav", 0));
+    ASSERT_TRUE(writer.writeSound(out.get(), source.get()));
+    EXPECT_EQ(44 + 300 * 4, out->getSize());
+
+    std::string bytes(static_cast<size_t>(out->getSize()), '\0');
+    out->seek(0);
+    out->read(&bytes[0], static_cast<u32>(bytes.size()));
+    // The plain header is the file the generator makes without extra chunks.
+    EXPECT_EQ(makeWav(withSpec(2, 16, 300)), bytes);
+}
+
+} // namespace
+} // namespace qen
