@@ -120,8 +120,13 @@ u32 decodeUtf8(const u8* bytes, u32 count, wchar_t* out) {
             const bool hasZero = ((word - LowBits) & ~word & HighBits) != 0;
             if ((word & HighBits) != 0 || hasZero)
                 break;
+            // Through pointers and unrolled: with 32-bit indices that might
+            // wrap, the compiler widens byte by byte in a loop of its own.
+            const u8* from = bytes + i;
+            wchar_t* to = out + written;
+#pragma GCC unroll 8
             for (u32 k = 0; k < AsciiRun; ++k)
-                out[written + k] = bytes[i + k];
+                to[k] = from[k];
             i += AsciiRun;
             written += AsciiRun;
         }
