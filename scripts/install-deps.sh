@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the
+# fuzz targets need.
 # Only missing packages are installed, so a warm machine spends no time here.
 set -euo pipefail
 
@@ -11,10 +12,19 @@ packages=(
   # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
   # (part of libvorbis-dev) makes the tests' Ogg fixtures
   libopenal-dev libogg-dev libvorbis-dev
+  # OpenGL (Mesa, compatibility profile) for the video driver; SDL2 makes the
+  # tests' and benchmarks' GL contexts (its offscreen driver needs no X server)
+  libgl-dev libsdl2-dev
+  # video: Theora clips through libtheora's theora_* decoder interface (in
+  # libtheora, shipped by libtheora-dev); its encoder makes the tests' clips
+  libtheora-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # XML parsers the reader's benchmark compares against (benchmark only)
   libexpat1-dev libpugixml-dev
+  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, which
+  # the compiler only recommends
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -16,6 +16,8 @@
 #include "scene/events/CEventNode.h"
 #include "scene/events/CEventNodeState.h"
 
+#include <functional>
+
 namespace qen {
 
 class BaseNode;
@@ -37,12 +39,18 @@ struct SRenderListEntry {
     IVideoTexture* texture;
     f32 z;
 
-    bool operator<(const SRenderListEntry& other) const;
+    // Inline: the sort of a frame's list calls it n log n times.
+    bool operator<(const SRenderListEntry& other) const {
+        if (z != other.z)
+            return z < other.z;
+        return std::less<IVideoTexture*>()(texture, other.texture);
+    }
 };
 
 using RenderList = core::array<SRenderListEntry>;
 
-// Sorts a render list by z, then texture.
+// Sorts a render list by z, then texture; entries that compare equal may
+// change places.
 void sortRenderList(RenderList& list);
 
 // Maps a state the node lacks to one to use instead; the empty id for none.
@@ -250,6 +258,10 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // RouteEvent on each child whose mask wants the event, last to first,
     // until one handles it.
     bool forwardToChildren(u32 mode, CEvent* event) override;
+
+    // RouteEvent on the child when its mask wants the event, holding it
+    // while it handles the event (which may detach it); true when handled.
+    static bool routeToChild(BaseNode* child, u32 mode, CEvent* event);
 
     // Queue an event on the scene manager for later delivery; nothing
     // without a manager or when the receiver's mask does not want it.

@@ -38,19 +38,19 @@ bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
     for (u32 i = count; i-- > 0;) {
         // A handler may have removed children meanwhile: skip the slots that
         // are gone rather than read past the array.
-        if (i >= Children.size())
-            continue;
-        BaseNode* child = Children[i];
-        if (!child->wantsEvent(*event))
-            continue;
-        // Held while it handles the event, which may detach it.
-        child->grab();
-        const bool handled = RouteEvent(child, mode, event);
-        child->releaseRef();
-        if (handled)
+        if (i < Children.size() && routeToChild(Children[i], mode, event))
             return true;
     }
     return false;
+}
+
+bool BaseNode::routeToChild(BaseNode* child, u32 mode, CEvent* event) {
+    if (!child->wantsEvent(*event))
+        return false;
+    child->grab();
+    const bool handled = RouteEvent(child, mode, event);
+    child->releaseRef();
+    return handled;
 }
 
 // --- Posting ------------------------------------------------------------------------

@@ -28,13 +28,11 @@ u32 modulateChannel(u32 own, u32 parent) {
 
 } // namespace
 
-bool SRenderListEntry::operator<(const SRenderListEntry& other) const {
-    if (z != other.z)
-        return z < other.z;
-    return std::less<IVideoTexture*>()(texture, other.texture);
+void sortRenderList(RenderList& list) {
+    // Introsort rather than the array's heap sort: a frame's list of
+    // thousands of items sorts several times faster, with the same order.
+    std::sort(list.begin(), list.end());
 }
-
-void sortRenderList(RenderList& list) { list.sort(); }
 
 // --- Setters that mark the cached transform or colour --------------------
 

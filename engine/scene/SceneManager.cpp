@@ -17,6 +17,13 @@
 
 namespace qen {
 
+namespace {
+
+// How many render items ahead of the one drawn the next node is fetched.
+constexpr u32 kRenderPrefetchDistance = 8;
+
+} // namespace
+
 SNameId SceneManager::defaultEnterState() { return QEN_NAME_ID("NavTo"); }
 SNameId SceneManager::defaultLeaveState() { return QEN_NAME_ID("NavFrom"); }
 SNameId SceneManager::defaultBackEnterState() { return QEN_NAME_ID("NavBackTo"); }
@@ -192,12 +199,18 @@ void SceneManager::render(IVideoDriver* driver) {
     for (BaseNode* child : getChildren())
         child->collectRenderItems(Items);
     if (DepthSorting && Items.size() > 1)
-        Items.sort();
+        sortRenderList(Items);
     CQuadBatch2D* batch = driver->getQuadBatch();
     batch->flushNow();
     batch->begin();
-    for (const SRenderListEntry& item : Items)
-        item.node->render(driver);
+    // Sorted items visit their nodes out of memory order: asking for the
+    // nodes a few items ahead hides most of the wait on large lists.
+    const u32 count = Items.size();
+    for (u32 i = 0; i < count; ++i) {
+        if (i + kRenderPrefetchDistance < count)
+            __builtin_prefetch(Items[i + kRenderPrefetchDistance].node);
+        Items[i].node->render(driver);
+    }
     batch->flush();
     // Emptied, not freed: next frame's items fit without allocating.
     Items.set_used(0);
@@ -229,13 +242,7 @@ bool SceneManager::forwardToChildren(u32 mode, CEvent* event) {
     }
     // By index, re-reading the size: a handler may open or close scenes.
     for (u32 i = 0; i < getChildren().size(); ++i) {
-        BaseNode* child = getChildren()[i];
-        if (!child->wantsEvent(*event))
-            continue;
-        child->grab();
-        const bool handled = RouteEvent(child, mode, event);
-        child->releaseRef();
-        if (handled)
+        if (routeToChild(getChildren()[i], mode, event))
             return true;
     }
     return false;

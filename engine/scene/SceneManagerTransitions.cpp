@@ -28,6 +28,18 @@ void routeTo(BaseNode* target, u32 mode, CEvent* event) {
 
 SNameId orDefault(SNameId state, SNameId fallback) { return state.isEmpty() ? fallback : state; }
 
+SceneManager::STransition
+makeRecord(SceneNode* from, SNameId fromState, SceneNode* to, SNameId toState, bool keepFrom, bool keepFromVisible) {
+    SceneManager::STransition record;
+    record.from = from;
+    record.fromState = fromState;
+    record.to = to;
+    record.toState = toState;
+    record.keepFrom = keepFrom;
+    record.keepFromVisible = keepFromVisible;
+    return record;
+}
+
 // Event 45 and then 47 with the same payload, each to its targets in order.
 void sendNavigationPair(SceneNode* from,
                         SceneNode* to,
@@ -122,10 +134,7 @@ bool SceneManager::setScene(SceneNode* scene, SNameId enterState) {
     sendNavigationPair(nullptr, scene, true, {scene}, ERM_DIRECT, ERM_BUBBLE);
 
     CurrentScene = scene;
-    STransition record;
-    record.to = scene;
-    record.toState = enterState;
-    Transitions.push_back(record);
+    Transitions.push_back(makeRecord(nullptr, SNameId(), scene, enterState, true, false));
     scene->setState(enterState, nullptr, 1);
     return true;
 }
@@ -161,13 +170,7 @@ bool SceneManager::navigate(SceneNode* from, SceneNode* to, SNameId leaveState, 
 
     if (from)
         CurrentScene = to;
-    STransition record;
-    record.from = from;
-    record.fromState = leaveState;
-    record.to = to;
-    record.toState = enterState;
-    record.keepFrom = true;
-    record.keepFromVisible = keepVisible;
+    const STransition record = makeRecord(from, leaveState, to, enterState, true, keepVisible);
     Transitions.push_back(record);
     // One record for each half when both scenes play a state.
     if (from) {
@@ -207,13 +210,7 @@ bool SceneManager::navigateBack(SceneNode* from, SceneNode* to, SNameId leaveSta
         sendNavigationPair(from, to, false, {from, to}, ERM_DIRECT, ERM_BUBBLE);
 
     CurrentScene = to;
-    STransition record;
-    record.from = from;
-    record.fromState = leaveState;
-    record.to = to;
-    record.toState = enterState;
-    record.keepFrom = false;
-    record.keepFromVisible = false;
+    const STransition record = makeRecord(from, leaveState, to, enterState, false, false);
     Transitions.push_back(record);
     if (messageBox) {
         from->setState(leaveState, nullptr, 1);
@@ -258,13 +255,7 @@ MessageBoxNode* SceneManager::showMessageBox(SceneNode* over,
     sendAttached(box, this);
 
     CurrentScene = box;
-    STransition record;
-    record.from = over;
-    record.to = box;
-    record.toState = defaultEnterState();
-    record.keepFrom = true;
-    record.keepFromVisible = true;
-    Transitions.push_back(record);
+    Transitions.push_back(makeRecord(over, SNameId(), box, defaultEnterState(), true, true));
     box->setState(defaultEnterState(), nullptr, 1);
     // The parent holds the box now.
     box->releaseRef();

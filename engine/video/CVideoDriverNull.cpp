@@ -46,12 +46,16 @@ CVideoDriverNull::~CVideoDriverNull() {
     if (FileSystem)
         FileSystem->releaseRef();
     QuadBatch->releaseRef();
+    releaseMaterialRenderers();
+    Lights.clear();
+}
+
+void CVideoDriverNull::releaseMaterialRenderers() {
     for (SMaterialRendererEntry& entry : MaterialRenderers) {
         if (entry.renderer)
             entry.renderer->releaseRef();
     }
     MaterialRenderers.clear();
-    Lights.clear();
 }
 
 CVideoDriverNull* createVideoDriverNull(const SQENVideoParameters& parameters, IFileSystem* fileSystem) {
@@ -191,69 +195,46 @@ void CVideoDriverNull::recordDraw(const void* vertices,
     RecordedDraws.push_back(std::move(draw));
 }
 
+void CVideoDriverNull::drawIndexed(const void* vertices,
+                                   u32 vertexCount,
+                                   const u16* indices,
+                                   u32 primitiveCount,
+                                   VertexType vertexType,
+                                   PrimitiveType primitiveType) {
+    drawVertexPrimitiveList(
+        vertices, vertexCount, indices, primitiveCount, vertexType, IndexWidth::Bits16, primitiveType);
+}
+
 void CVideoDriverNull::drawIndexedTriangleList(const SVertex3D* vertices,
-                                               u32 vertexCount,
+                                               u32 count,
                                                const u16* indices,
-                                               u32 triangleCount) {
-    drawVertexPrimitiveList(vertices,
-                            vertexCount,
-                            indices,
-                            triangleCount,
-                            VertexType::Vertex3D,
-                            IndexWidth::Bits16,
-                            PrimitiveType::Triangles);
+                                               u32 triangles) {
+    drawIndexed(vertices, count, indices, triangles, VertexType::Vertex3D, PrimitiveType::Triangles);
 }
 
 void CVideoDriverNull::drawIndexedTriangleList(const SVertex3DTwoCoords* vertices,
-                                               u32 vertexCount,
+                                               u32 count,
                                                const u16* indices,
-                                               u32 triangleCount) {
-    drawVertexPrimitiveList(vertices,
-                            vertexCount,
-                            indices,
-                            triangleCount,
-                            VertexType::Vertex3DTwoCoords,
-                            IndexWidth::Bits16,
-                            PrimitiveType::Triangles);
+                                               u32 triangles) {
+    drawIndexed(vertices, count, indices, triangles, VertexType::Vertex3DTwoCoords, PrimitiveType::Triangles);
 }
 
 void CVideoDriverNull::drawIndexedTriangleList(const SVertex3DTangents* vertices,
-                                               u32 vertexCount,
+                                               u32 count,
                                                const u16* indices,
-                                               u32 triangleCount) {
-    drawVertexPrimitiveList(vertices,
-                            vertexCount,
-                            indices,
-                            triangleCount,
-                            VertexType::Vertex3DTangents,
-                            IndexWidth::Bits16,
-                            PrimitiveType::Triangles);
+                                               u32 triangles) {
+    drawIndexed(vertices, count, indices, triangles, VertexType::Vertex3DTangents, PrimitiveType::Triangles);
 }
 
-void CVideoDriverNull::drawIndexedTriangleFan(const SVertex3D* vertices,
-                                              u32 vertexCount,
-                                              const u16* indices,
-                                              u32 triangleCount) {
-    drawVertexPrimitiveList(vertices,
-                            vertexCount,
-                            indices,
-                            triangleCount,
-                            VertexType::Vertex3D,
-                            IndexWidth::Bits16,
-                            PrimitiveType::TriangleFan);
+void CVideoDriverNull::drawIndexedTriangleFan(const SVertex3D* vertices, u32 count, const u16* indices, u32 triangles) {
+    drawIndexed(vertices, count, indices, triangles, VertexType::Vertex3D, PrimitiveType::TriangleFan);
 }
 
 void CVideoDriverNull::drawIndexedTriangleFan(const SVertex3DTwoCoords* vertices,
-                                              u32 vertexCount,
+                                              u32 count,
                                               const u16* indices,
-                                              u32 triangleCount) {
-    drawVertexPrimitiveList(vertices,
-                            vertexCount,
-                            indices,
-                            triangleCount,
-                            VertexType::Vertex3DTwoCoords,
-                            IndexWidth::Bits16,
-                            PrimitiveType::TriangleFan);
+                                              u32 triangles) {
+    drawIndexed(vertices, count, indices, triangles, VertexType::Vertex3DTwoCoords, PrimitiveType::TriangleFan);
 }
 
 void CVideoDriverNull::drawImage2D(IVideoTexture* texture, const core::vector2di& position) {

@@ -39,7 +39,7 @@ struct SRecordedDraw {
 //
 // For tests and tools it can record the draws it is asked for, so that what
 // the engine draws is visible without a window.
-class CVideoDriverNull : public IVideoDriver, public IShaderServices {
+class CVideoDriverNull : public IVideoDriver {
 public:
     CVideoDriverNull(IFileSystem* fileSystem, const core::size2du& screenSize, u32 colorBits);
     ~CVideoDriverNull() override;
@@ -249,6 +249,10 @@ protected:
     s32 addAndDropMaterialRenderer(s32 index, IMaterialRenderer* renderer);
     // Logs "Using renderer: " with getName.
     void logRendererName() const;
+    // Releases every renderer of the table and empties it. For derived
+    // drivers whose renderers need the driver's own members (its graphics
+    // calls) while they go, before those members are destroyed.
+    void releaseMaterialRenderers();
 
     // Set by derived drivers when a matrix or the screen size changed,
     // cleared when they applied the matrices again.
@@ -295,6 +299,12 @@ private:
     // Opens the paths (each may be null) and hands the files to `add`.
     template <class AddFiles>
     s32 addShaderFromPaths(const c8* vertexPath, const c8* pixelPath, AddFiles add);
+    void drawIndexed(const void* vertices,
+                     u32 vertexCount,
+                     const u16* indices,
+                     u32 primitiveCount,
+                     VertexType vertexType,
+                     PrimitiveType primitiveType);
     void recordDraw(const void* vertices,
                     u32 vertexCount,
                     const void* indices,

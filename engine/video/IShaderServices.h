@@ -19,8 +19,9 @@ public:
 };
 
 // Where shader materials are made: from program texts, open files or paths.
-// Each returns the new material type, or -1 when none could be made. The
-// driver offers it through getShaderServices; not reference counted itself.
+// Each returns the new material type, or -1 when none could be made. Part of
+// every video driver, which offers it through getShaderServices when it can
+// make shader materials; not reference counted itself.
 class IShaderServices {
 public:
     virtual ~IShaderServices() = default;

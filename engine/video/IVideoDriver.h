@@ -11,6 +11,7 @@
 #include "core/math/Vector2d.h"
 #include "core/math/Vector3d.h"
 #include "video/ColorFormat.h"
+#include "video/IShaderServices.h"
 #include "video/Vertex.h"
 #include "video/VideoDriverTypes.h"
 
@@ -21,9 +22,6 @@ class CQuadBatch2D;
 class CSoftwareImage;
 class IMaterialRenderer;
 class IMeshBuffer;
-class IReadFile;
-class IShaderConstantSetCallback;
-class IShaderServices;
 class IVideoTexture;
 struct SVideoMaterial;
 
@@ -35,8 +33,9 @@ struct SVideoMaterial;
 //
 // Optional clip rectangles are passed as pointers (null: no clip); colour
 // arrays of four are the corners upper left, upper right, lower left, lower
-// right.
-class IVideoDriver : public virtual CRefCounted {
+// right. Shader materials are made through the IShaderServices operations,
+// which every driver has; getShaderServices tells whether they can succeed.
+class IVideoDriver : public virtual CRefCounted, public IShaderServices {
 public:
     // --- Frames and modes ------------------------------------------------------
 
@@ -193,7 +192,8 @@ public:
     virtual const SExposedVideoData& getExposedVideoData() const = 0;
     // VideoDriverType.
     virtual u32 getDriverType() const = 0;
-    // Null when the driver makes no shader materials.
+    // Null when the driver makes no shader materials (its shader operations
+    // then all fail).
     virtual IShaderServices* getShaderServices() = 0;
     // The driver's batch; no reference for the caller.
     virtual CQuadBatch2D* getQuadBatch() const = 0;
@@ -213,51 +213,6 @@ public:
     // The colour format a texture of an image of the given format gets, by
     // the texture creation flags.
     virtual ColorFormat getTextureFormatFor(ColorFormat imageFormat) const = 0;
-
-    // --- Shader materials (also reached through getShaderServices) -------------
-
-    virtual s32 addShaderMaterial(const c8* vertexProgram,
-                                  const c8* pixelProgram,
-                                  IShaderConstantSetCallback* callback,
-                                  s32 baseMaterial,
-                                  s32 userData) = 0;
-    virtual s32 addShaderMaterialFromFiles(IReadFile* vertexProgram,
-                                           IReadFile* pixelProgram,
-                                           IShaderConstantSetCallback* callback,
-                                           s32 baseMaterial,
-                                           s32 userData) = 0;
-    virtual s32 addShaderMaterialFromPaths(const c8* vertexPath,
-                                           const c8* pixelPath,
-                                           IShaderConstantSetCallback* callback,
-                                           s32 baseMaterial,
-                                           s32 userData) = 0;
-    virtual s32 addHighLevelShaderMaterial(const c8* vertexProgram,
-                                           const c8* vertexEntryName,
-                                           u32 vertexTarget,
-                                           const c8* pixelProgram,
-                                           const c8* pixelEntryName,
-                                           u32 pixelTarget,
-                                           IShaderConstantSetCallback* callback,
-                                           s32 baseMaterial,
-                                           s32 userData) = 0;
-    virtual s32 addHighLevelShaderMaterialFromPaths(const c8* vertexPath,
-                                                    const c8* vertexEntryName,
-                                                    u32 vertexTarget,
-                                                    const c8* pixelPath,
-                                                    const c8* pixelEntryName,
-                                                    u32 pixelTarget,
-                                                    IShaderConstantSetCallback* callback,
-                                                    s32 baseMaterial,
-                                                    s32 userData) = 0;
-    virtual s32 addHighLevelShaderMaterialFromFiles(IReadFile* vertexProgram,
-                                                    const c8* vertexEntryName,
-                                                    u32 vertexTarget,
-                                                    IReadFile* pixelProgram,
-                                                    const c8* pixelEntryName,
-                                                    u32 pixelTarget,
-                                                    IShaderConstantSetCallback* callback,
-                                                    s32 baseMaterial,
-                                                    s32 userData) = 0;
 };
 
 } // namespace qen

@@ -2,6 +2,7 @@
 #include "core/events/RouteEvent.h"
 #include "engine/scene/SceneFileTestSupport.h"
 #include "scene/CContentProcessorAtlasTextureCollection.h"
+#include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
@@ -18,47 +19,26 @@ namespace {
 
 // Atlas collections over real XML and PNG files in memory, with textures
 // from a memory driver.
-class AtlasCollectionTest : public ::testing::Test {
+class AtlasCollectionTest : public ::testing::Test, public test::ImageContentWorld<test::CSceneMemoryFileSystem> {
 protected:
     void SetUp() override {
-        files = new test::CSceneMemoryFileSystem();
-        driver = new test::CMemoryVideoDriver();
-        processors = new CContentProcessorsManager(driver, nullptr, files, nullptr);
-        addProcessor(new CContentProcessorImageTexture(driver));
-        addProcessor(new CContentProcessorAtlasTextureCollection(files));
-        addProcessor(new CContentProcessorImage());
-        manager = new CContentManager(driver, files, processors);
+        addProcessor(new CContentProcessorAtlasTextureCollection(Files));
         // A 64 x 32 page and a 16 x 16 one.
-        files->files[L"atlases/page.png"] =
+        Files->files[L"atlases/page.png"] =
             test::makePngFile(64, 32, [](u32 x, u32) { return x < 32 ? 0xFFFF0000u : 0xFF0000FFu; });
-        files->files[L"atlases/small.png"] = test::makePngFile(16, 16, [](u32, u32) { return 0xFF00FF00u; });
-    }
-    void TearDown() override {
-        manager->releaseRef();
-        processors->releaseRef();
-        driver->releaseRef();
-        files->releaseRef();
-    }
-
-    void addProcessor(IContentProcessor* processor) {
-        processors->registerProcessor(processor);
-        processor->releaseRef();
+        Files->files[L"atlases/small.png"] = test::makePngFile(16, 16, [](u32, u32) { return 0xFF00FF00u; });
     }
 
     core::refptr<AtlasTextureCollection> load(const wchar_t* path, const std::string& text) {
-        files->files[path] = text;
+        Files->files[path] = text;
         return core::refptr<AtlasTextureCollection>(
-            dynamic_cast<AtlasTextureCollection*>(manager->getContent(ECT_ATLAS_COLLECTION, path, false)));
+            dynamic_cast<AtlasTextureCollection*>(Contents->getContent(ECT_ATLAS_COLLECTION, path, false)));
     }
 
     AtlasTextureResource* cachedFrame(const wchar_t* name) {
-        return dynamic_cast<AtlasTextureResource*>(manager->findCached(ECT_ATLAS_TEXTURE, SContentKey(manager, name)));
+        return dynamic_cast<AtlasTextureResource*>(
+            Contents->findCached(ECT_ATLAS_TEXTURE, SContentKey(Contents, name)));
     }
-
-    test::CSceneMemoryFileSystem* files = nullptr;
-    test::CMemoryVideoDriver* driver = nullptr;
-    CContentProcessorsManager* processors = nullptr;
-    CContentManager* manager = nullptr;
 };
 
 TEST_F(AtlasCollectionTest, CachesEachNamedSubImageWithItsTextureRectangle) {
@@ -99,10 +79,10 @@ TEST_F(AtlasCollectionTest, CachesEachNamedSubImageWithItsTextureRectangle) {
     EXPECT_EQ(dot->getImageTexture(), collection->getAtlases()[1]);
 
     // Frames are found by name as shared content.
-    core::refptr<IContent> byName(manager->getContent(ECT_ATLAS_TEXTURE, L"left.png", false));
+    core::refptr<IContent> byName(Contents->getContent(ECT_ATLAS_TEXTURE, L"left.png", false));
     EXPECT_EQ(byName.get(), left);
     // The collection itself is never cached.
-    EXPECT_EQ(manager->findCached(ECT_ATLAS_COLLECTION, SContentKey(manager, L"atlases/ui.xml")), nullptr);
+    EXPECT_EQ(Contents->findCached(ECT_ATLAS_COLLECTION, SContentKey(Contents, L"atlases/ui.xml")), nullptr);
 }
 
 TEST_F(AtlasCollectionTest, RectanglesThatNameNoPartOfThePageFollowTheirRules) {
@@ -153,8 +133,8 @@ TEST_F(AtlasCollectionTest, MissingOrEmptyPagesMakeNoFrames) {
         load(L"atlases/page.xml",
              "<AtlasTextureCollection><a f=\"page.png\"/><t n=\"p.png\" r=\"0,0,8,8\"/></AtlasTextureCollection>");
     auto* removing = new CEventSystemDriverVideoRemoving();
-    RouteEvent(processors, ERM_TUNNEL, removing);
-    RouteEvent(manager, ERM_TUNNEL, removing);
+    RouteEvent(Processors, ERM_TUNNEL, removing);
+    RouteEvent(Contents, ERM_TUNNEL, removing);
     removing->releaseRef();
     auto again =
         load(L"atlases/again.xml",
@@ -179,12 +159,12 @@ TEST_F(AtlasCollectionTest, WritesWhatItReadsInTheFormItReads) {
     auto collection = load(L"atlases/ui.xml",
                            "<AtlasTextureCollection><a f=\"page.png\"/>"
                            "<t n=\"frame.png\" r=\"2,4,10,12\" b=\"1.5,2\" a=\"0,-3\"/></AtlasTextureCollection>");
-    ASSERT_TRUE(manager->saveContent(ECT_ATLAS_COLLECTION, collection.get(), L"atlases/saved.xml", nullptr));
-    files->files[L"atlases/saved.xml"] = files->written(L"atlases/saved.xml");
-    manager->removeFromCache(cachedFrame(L"frame.png"));
+    ASSERT_TRUE(Contents->saveContent(ECT_ATLAS_COLLECTION, collection.get(), L"atlases/saved.xml", nullptr));
+    Files->files[L"atlases/saved.xml"] = Files->written(L"atlases/saved.xml");
+    Contents->removeFromCache(cachedFrame(L"frame.png"));
 
     auto reread = core::refptr<AtlasTextureCollection>(
-        dynamic_cast<AtlasTextureCollection*>(manager->getContent(ECT_ATLAS_COLLECTION, L"atlases/saved.xml", false)));
+        dynamic_cast<AtlasTextureCollection*>(Contents->getContent(ECT_ATLAS_COLLECTION, L"atlases/saved.xml", false)));
     ASSERT_NE(reread.get(), nullptr);
     ASSERT_EQ(reread->getSubImageRecords().size(), 1u);
     const AtlasTextureCollection::SSubImageRecord& record = reread->getSubImageRecords()[0];

@@ -86,6 +86,16 @@ protected:
         return out;
     }
 
+    // A transition and the time for its states (100 ms) to finish.
+    void openEntered(SceneNode* scene) {
+        Manager->setScene(scene);
+        run(110);
+    }
+    void navigateEntered(SceneNode* from, SceneNode* to) {
+        Manager->navigate(from, to);
+        run(110);
+    }
+
     // Offers a mouse move to the manager as the device would.
     bool sendMouse() {
         auto* move = new CEventMouseInputMove(5, 5);
@@ -214,8 +224,7 @@ TEST_F(SceneManagerTest, AStateChainedInAnOpenSceneRunsOnTheScenesScheduler) {
 TEST_F(SceneManagerTest, NavigateOpensTheNextSceneAndHidesAndPausesTheOneLeft) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
-    Manager->setScene(a.get());
-    run(110);
+    openEntered(a.get());
     heard.clear();
 
     ASSERT_TRUE(Manager->navigate(a.get(), b.get()));
@@ -243,8 +252,7 @@ TEST_F(SceneManagerTest, NavigateOpensTheNextSceneAndHidesAndPausesTheOneLeft) {
 TEST_F(SceneManagerTest, NavigateKeepingTheSceneVisibleLeavesItRunning) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
-    Manager->setScene(a.get());
-    run(110);
+    openEntered(a.get());
     ASSERT_TRUE(a->navigateTo(b.get(), true));
     run(110);
     EXPECT_TRUE(a->isVisible());
@@ -270,10 +278,8 @@ TEST_F(SceneManagerTest, NavigateToFromAnotherSceneStartsAtTheCurrentOne) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
     core::refptr<SceneNode> c = loadScene(L"scenes/C.qscn");
-    Manager->setScene(a.get());
-    run(110);
-    Manager->navigate(a.get(), b.get());
-    run(110);
+    openEntered(a.get());
+    navigateEntered(a.get(), b.get());
     // A is not current, yet the way to C starts at B.
     ASSERT_TRUE(a->navigateTo(c.get()));
     EXPECT_EQ(c->getBackLink(), b.get());
@@ -284,12 +290,9 @@ TEST_F(SceneManagerTest, NavigateBackSkipsScenesAndRemovesTheOneItLeaves) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
     core::refptr<SceneNode> c = loadScene(L"scenes/C.qscn");
-    Manager->setScene(a.get());
-    run(110);
-    Manager->navigate(a.get(), b.get());
-    run(110);
-    Manager->navigate(b.get(), c.get());
-    run(110);
+    openEntered(a.get());
+    navigateEntered(a.get(), b.get());
+    navigateEntered(b.get(), c.get());
     heard.clear();
 
     EXPECT_FALSE(c->navigateBack(3)) << "the chain is shorter";
@@ -313,6 +316,23 @@ TEST_F(SceneManagerTest, NavigateBackSkipsScenesAndRemovesTheOneItLeaves) {
     EXPECT_TRUE(a->isFocused());
 }
 
+TEST_F(SceneManagerTest, ABackLinkForgetsASceneThatIsGone) {
+    core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
+    {
+        core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
+        openEntered(a.get());
+        navigateEntered(a.get(), b.get());
+        EXPECT_EQ(b->getBackLink(), a.get());
+        // Opening the open scene again keeps it; the other one goes.
+        Manager->setScene(b.get());
+        advance(1);
+        EXPECT_EQ(b->getParent(), Manager);
+        EXPECT_EQ(Manager->getChildren().size(), 1u);
+    }
+    EXPECT_EQ(b->getBackLink(), nullptr);
+    EXPECT_FALSE(b->navigateBack());
+}
+
 TEST_F(SceneManagerTest, NavigatingAwayFromASceneStillEnteringFinishesItsState) {
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
     core::refptr<SceneNode> b = loadScene(L"scenes/B.qscn");
@@ -329,8 +349,7 @@ TEST_F(SceneManagerTest, NavigatingAwayFromASceneStillEnteringFinishesItsState) 
 TEST_F(SceneManagerTest, NavigateToFileLoadsTheSceneRelativeToTheContentFolder) {
     addFile(L"scenes/NotAScene.qscn", "<SceneNode Type=\"BaseNode\"></SceneNode>");
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
-    Manager->setScene(a.get());
-    run(110);
+    openEntered(a.get());
     Contents->pushFolder(L"scenes/A.qscn");
     EXPECT_EQ(a->navigateToFile(L"NotAScene.qscn"), nullptr);
     EXPECT_EQ(a->navigateToFile(L"Missing.qscn"), nullptr);
@@ -372,8 +391,7 @@ protected:
         a = loadScene(L"scenes/A.qscn");
         a->setBounds(core::vector3df(800.f, 600.f, 0.f));
         a->setPosition(core::vector3df(10.f, 20.f, 5.f));
-        Manager->setScene(a.get());
-        run(110);
+        openEntered(a.get());
         heard.clear();
     }
 
@@ -476,8 +494,7 @@ TEST_F(SceneManagerTest, AnEnteredSceneHearsThePointerWhereTheCursorIs) {
     cursor->position = core::vector2di(12, 34);
     getDevice()->CursorControl = cursor;
     core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
-    Manager->setScene(a.get());
-    run(110);
+    openEntered(a.get());
     advance(1);
     getDevice()->CursorControl = nullptr;
     EXPECT_EQ(heardOf({EET_MOUSE_INPUT_MOVE}), (std::vector<std::string>{"A:26"}));
@@ -602,6 +619,15 @@ TEST_F(SceneRenderTest, AManagerInsideAnotherGraphIsOneItemThatDrawsItsScenes) {
     EXPECT_EQ(items[0].z, 7.f);
     outer->render(Driver);
     EXPECT_EQ(draws().size(), 4u);
+
+    // Events the outer manager sends to all its nodes stop here.
+    Manager->setSceneManager(outer.get(), nullptr);
+    heard.clear();
+    auto* locale = new CEventNodeLocaleChanged();
+    EXPECT_FALSE(Manager->forwardToChildren(ERM_TUNNEL, locale));
+    locale->releaseRef();
+    EXPECT_TRUE(heardOf({EET_NODE_LOCALE_CHANGED}).empty());
+    Manager->setSceneManager(nullptr, nullptr);
     outer->removeChild(Manager);
 }
 

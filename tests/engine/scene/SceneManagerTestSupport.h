@@ -20,6 +20,7 @@
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/events/CEventScene.h"
+#include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryVideoDriver.h"
 #include "video/AtlasTextureResource.h"
@@ -145,29 +146,12 @@ public:
 };
 
 // Everything the tests of one world share; made per test.
-class SceneWorld {
+class SceneWorld : public test::ImageContentWorld<test::CSceneMemoryFileSystem> {
 public:
-    SceneWorld() {
-        Files = new test::CSceneMemoryFileSystem();
-        Driver = new test::CMemoryVideoDriver();
-        Factory = new CNodeFactory();
-        registerNode<BaseNode>();
-        registerNode<TemplateCollectionNode>();
-        registerNode<ControlNode>();
-        registerNode<SceneNode>();
-        registerNode<TestSceneNode>();
-        registerNode<TestTextNode>();
-        registerNode<TestButtonNode>();
-        registerNode<TestQuadNode>();
-        Factory->registerAnimator(KeyFrameAnimator::staticTypeName(), &KeyFrameAnimator::create);
-
-        Processors = new CContentProcessorsManager(Driver, nullptr, Files, Factory);
-        addProcessor(new CContentProcessorImageTexture(Driver));
+    SceneWorld() : ImageContentWorld(makeFactory()) {
+        Factory = Processors->getNodeFactory();
         addProcessor(new CContentProcessorAtlasTextureCollection(Files));
-        addProcessor(new CContentProcessorImage());
         addProcessor(new CContentProcessorSceneNode(Files, Driver, Factory));
-        Contents = new CContentManager(Driver, Files, Processors);
-
         Manager = new SceneManager();
         Manager->setDepthSorting(true);
         Ticker = new CScheduler();
@@ -182,11 +166,7 @@ public:
         Manager->setScheduler(nullptr);
         Manager->releaseRef();
         Ticker->releaseRef();
-        Contents->releaseRef();
-        Processors->releaseRef();
         Factory->releaseRef();
-        Driver->releaseRef();
-        Files->releaseRef();
     }
 
     SceneWorld(const SceneWorld&) = delete;
@@ -220,22 +200,29 @@ public:
             advance(step);
     }
 
-    test::CSceneMemoryFileSystem* Files;
-    test::CMemoryVideoDriver* Driver;
-    CNodeFactory* Factory;
-    CContentProcessorsManager* Processors;
-    CContentManager* Contents;
-    SceneManager* Manager;
-    CScheduler* Ticker;
+    // Ours: the processors manager only points at it.
+    CNodeFactory* Factory = nullptr;
+    SceneManager* Manager = nullptr;
+    CScheduler* Ticker = nullptr;
 
 private:
-    template <class T>
-    void registerNode() {
-        Factory->registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
+    // The scene classes, the test classes and the key-frame animator.
+    static CNodeFactory* makeFactory() {
+        CNodeFactory* factory = new CNodeFactory();
+        registerNode<BaseNode>(factory);
+        registerNode<TemplateCollectionNode>(factory);
+        registerNode<ControlNode>(factory);
+        registerNode<SceneNode>(factory);
+        registerNode<TestSceneNode>(factory);
+        registerNode<TestTextNode>(factory);
+        registerNode<TestButtonNode>(factory);
+        registerNode<TestQuadNode>(factory);
+        factory->registerAnimator(KeyFrameAnimator::staticTypeName(), &KeyFrameAnimator::create);
+        return factory;
     }
-    void addProcessor(IContentProcessor* processor) {
-        Processors->registerProcessor(processor);
-        processor->releaseRef();
+    template <class T>
+    static void registerNode(CNodeFactory* factory) {
+        factory->registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
     }
 };
 

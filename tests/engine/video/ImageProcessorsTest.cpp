@@ -2,6 +2,7 @@
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "engine/device/ContentFixtures.h"
+#include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
@@ -19,48 +20,26 @@ namespace {
 
 // The three image processors over an in-memory file system, as the device
 // wires them: the processors manager first, the content manager after it.
-class ImageProcessorsTest : public ::testing::Test {
+class ImageProcessorsTest : public ::testing::Test, public test::ImageContentWorld<test::CMemoryFileSystem> {
 protected:
     void SetUp() override {
-        files = new test::CMemoryFileSystem();
-        driver = new test::CMemoryVideoDriver();
-        processors = new CContentProcessorsManager(driver, nullptr, files, nullptr);
-        addProcessor(new CContentProcessorImageTexture(driver));
-        addProcessor(new CContentProcessorAtlasTexture(driver));
-        addProcessor(new CContentProcessorImage());
-        manager = new CContentManager(driver, files, processors);
-        files->files[L"red.png"] = test::makePngFile(3, 5, [](u32, u32) { return 0xFFFF0000u; });
-        files->files[L"bad.png"] = "\x89PNG but not really";
-    }
-    void TearDown() override {
-        manager->releaseRef();
-        processors->releaseRef();
-        driver->releaseRef();
-        files->releaseRef();
-    }
-
-    void addProcessor(IContentProcessor* processor) {
-        processors->registerProcessor(processor);
-        processor->releaseRef();
+        addProcessor(new CContentProcessorAtlasTexture(Driver));
+        Files->files[L"red.png"] = test::makePngFile(3, 5, [](u32, u32) { return 0xFFFF0000u; });
+        Files->files[L"bad.png"] = "\x89PNG but not really";
     }
 
     template <class T>
     core::refptr<T> get(u32 type, const wchar_t* path) {
-        return core::refptr<T>(dynamic_cast<T*>(manager->getContent(type, path, false)));
+        return core::refptr<T>(dynamic_cast<T*>(Contents->getContent(type, path, false)));
     }
 
     // Sends a driver event the way the device does: to the processors
     // manager, then to the content manager.
     void sendDriverEvent(CEvent* event) {
-        RouteEvent(processors, ERM_TUNNEL, event);
-        RouteEvent(manager, ERM_TUNNEL, event);
+        RouteEvent(Processors, ERM_TUNNEL, event);
+        RouteEvent(Contents, ERM_TUNNEL, event);
         event->releaseRef();
     }
-
-    test::CMemoryFileSystem* files = nullptr;
-    test::CMemoryVideoDriver* driver = nullptr;
-    CContentProcessorsManager* processors = nullptr;
-    CContentManager* manager = nullptr;
 };
 
 TEST_F(ImageProcessorsTest, LoadsImagesAndWarnsAboutFilesThatHoldNone) {
@@ -77,22 +56,22 @@ TEST_F(ImageProcessorsTest, LoadsImagesAndWarnsAboutFilesThatHoldNone) {
 TEST_F(ImageProcessorsTest, SavesImagesThroughTheCodecs) {
     auto image = get<CSoftwareImage>(ECT_IMAGE, L"red.png");
     s32 quality = 80;
-    EXPECT_TRUE(manager->saveContent(ECT_IMAGE, image.get(), L"copy.png", &quality));
-    EXPECT_TRUE(manager->saveContent(ECT_IMAGE, image.get(), L"other.png", nullptr));
-    EXPECT_FALSE(manager->saveContent(ECT_IMAGE, image.get(), L"copy.unknown", nullptr));
+    EXPECT_TRUE(Contents->saveContent(ECT_IMAGE, image.get(), L"copy.png", &quality));
+    EXPECT_TRUE(Contents->saveContent(ECT_IMAGE, image.get(), L"other.png", nullptr));
+    EXPECT_FALSE(Contents->saveContent(ECT_IMAGE, image.get(), L"copy.unknown", nullptr));
     // Image textures and atlas frames are not saved.
     auto texture = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png");
-    EXPECT_FALSE(manager->saveContent(ECT_IMAGE_TEXTURE, texture.get(), L"t.png", nullptr));
+    EXPECT_FALSE(Contents->saveContent(ECT_IMAGE_TEXTURE, texture.get(), L"t.png", nullptr));
 }
 
 TEST_F(ImageProcessorsTest, ImageTexturesTakeTheirTextureAndTheImagesMargins) {
     // The image is requested through the cache, so a cached one with
     // margins stands for the file.
     core::refptr<CSoftwareImage> image(
-        CSoftwareImage::create(SContentKey(manager, L"framed.png"), ColorFormat::A8R8G8B8, core::size2du(4, 4)));
+        CSoftwareImage::create(SContentKey(Contents, L"framed.png"), ColorFormat::A8R8G8B8, core::size2du(4, 4)));
     image->setMargins(1, 2, 3, 4);
-    ASSERT_TRUE(manager->addToCache(image.get()));
-    files->files[L"framed.png"] = "placeholder";
+    ASSERT_TRUE(Contents->addToCache(image.get()));
+    Files->files[L"framed.png"] = "placeholder";
 
     auto texture = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"framed.png");
     ASSERT_NE(texture.get(), nullptr);
@@ -108,22 +87,22 @@ TEST_F(ImageProcessorsTest, ImageTexturesTakeTheirTextureAndTheImagesMargins) {
 }
 
 TEST_F(ImageProcessorsTest, ImageTexturesNeedADriverThatMakesTextures) {
-    driver->refuseTextures = true;
+    Driver->refuseTextures = true;
     EXPECT_EQ(get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png").get(), nullptr);
     // The image stays cached alone: nothing else holds it.
     CSoftwareImage* image =
-        dynamic_cast<CSoftwareImage*>(manager->findCached(ECT_IMAGE, SContentKey(manager, L"red.png")));
+        dynamic_cast<CSoftwareImage*>(Contents->findCached(ECT_IMAGE, SContentKey(Contents, L"red.png")));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getReferenceCount(), 1);
 
-    driver->refuseTextures = false;
+    Driver->refuseTextures = false;
     sendDriverEvent(new CEventSystemDriverVideoRemoving());
     EXPECT_EQ(get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png").get(), nullptr);
     EXPECT_EQ(get<AtlasTextureResource>(ECT_ATLAS_TEXTURE, L"red.png").get(), nullptr);
 }
 
 TEST_F(ImageProcessorsTest, WholeImageFramesReachAsFarAsTheImageFillsItsTexture) {
-    driver->powerOfTwoTextures = true;
+    Driver->powerOfTwoTextures = true;
     auto frame = get<AtlasTextureResource>(ECT_ATLAS_TEXTURE, L"red.png");
     ASSERT_NE(frame.get(), nullptr);
     EXPECT_EQ(frame->getUVRect(), core::rectf(0.f, 0.f, 0.75f, 0.625f));
@@ -135,7 +114,7 @@ TEST_F(ImageProcessorsTest, WholeImageFramesReachAsFarAsTheImageFillsItsTexture)
 }
 
 TEST_F(ImageProcessorsTest, ImageTexturesAreRebuiltFromTheirFilesWhenTheDriverChanges) {
-    files->files[L"blue.png"] = test::makePngFile(2, 2, [](u32, u32) { return 0xFF0000FFu; });
+    Files->files[L"blue.png"] = test::makePngFile(2, 2, [](u32, u32) { return 0xFF0000FFu; });
     auto red = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png");
     auto blue = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"blue.png");
     auto frame = get<AtlasTextureResource>(ECT_ATLAS_TEXTURE, L"blue.png");
@@ -156,8 +135,8 @@ TEST_F(ImageProcessorsTest, ImageTexturesAreRebuiltFromTheirFilesWhenTheDriverCh
 
     // The blue file's image is gone from the cache and the disk: its
     // texture cannot come back, the red one can.
-    manager->removeUnused();
-    files->files.erase(L"blue.png");
+    Contents->removeUnused();
+    Files->files.erase(L"blue.png");
     core::refptr<test::CMemoryVideoDriver> next(new test::CMemoryVideoDriver());
     sendDriverEvent(new CEventSystemDriverVideoCreated(next.get()));
     ASSERT_NE(red->getTexture(), nullptr);
@@ -166,7 +145,7 @@ TEST_F(ImageProcessorsTest, ImageTexturesAreRebuiltFromTheirFilesWhenTheDriverCh
     EXPECT_EQ(next->textureRequests, 1);
 
     // Textures made afterwards come from the new driver.
-    files->files[L"green.png"] = test::makePngFile(1, 1, [](u32, u32) { return 0xFF00FF00u; });
+    Files->files[L"green.png"] = test::makePngFile(1, 1, [](u32, u32) { return 0xFF00FF00u; });
     const int requests = next->textureRequests;
     EXPECT_NE(get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"green.png").get(), nullptr);
     EXPECT_EQ(next->textureRequests, requests + 1);

@@ -29,7 +29,8 @@ public:
     void setBasePath(const core::stringw& path) override;
 
 private:
-    IFileSystem* FileSystem;
+    // The file system the folder was mounted through; nothing reads it yet.
+    [[maybe_unused]] IFileSystem* FileSystem;
     core::stringw Type;
     core::stringw Path;
     core::stringw BasePath;

@@ -417,11 +417,15 @@ protected:
 };
 
 TEST_F(DamagedArchive, TruncatedAtEveryLengthNeverGivesWrongBytes) {
-    for (size_t length = 0; length <= Archive.size(); ++length) {
-        SCOPED_TRACE(length);
-        checkEntries(Bytes(Archive.begin(), Archive.begin() + length));
+    for (bool zip64 : {false, true}) {
+        SCOPED_TRACE(zip64 ? "zip64" : "classic");
+        Archive = build(zip64);
+        for (size_t length = 0; length <= Archive.size(); ++length) {
+            SCOPED_TRACE(length);
+            checkEntries(Bytes(Archive.begin(), Archive.begin() + length));
+        }
+        EXPECT_EQ(checkEntries(Archive), Contents.size());
     }
-    EXPECT_EQ(checkEntries(Archive), Contents.size());
 }
 
 TEST_F(DamagedArchive, CutBeforeItsDirectoryStillReadsTheEntriesBeforeADescriptor) {
@@ -435,12 +439,16 @@ TEST_F(DamagedArchive, CutBeforeItsDirectoryStillReadsTheEntriesBeforeADescripto
 }
 
 TEST_F(DamagedArchive, EveryByteChangedNeverGivesWrongBytes) {
-    for (size_t at = 0; at < Archive.size(); ++at) {
-        for (u8 mask : {0x01, 0x80, 0xFF}) {
-            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
-            Bytes damaged = Archive;
-            damaged[at] ^= mask;
-            checkEntries(damaged);
+    for (bool zip64 : {false, true}) {
+        SCOPED_TRACE(zip64 ? "zip64" : "classic");
+        Archive = build(zip64);
+        for (size_t at = 0; at < Archive.size(); ++at) {
+            for (u8 mask : {0x01, 0x80, 0xFF}) {
+                SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
+                Bytes damaged = Archive;
+                damaged[at] ^= mask;
+                checkEntries(damaged);
+            }
         }
     }
 }
@@ -635,21 +643,4 @@ TEST_F(ZipArchive, RecordedSizeBeyondWhatTheCompressedBytesHoldIsRefusedUnopened
     const core::refptr<IReadFile> dense(archive->openFile(L"zeros.bin"));
     ASSERT_TRUE(dense);
     EXPECT_EQ(readAll(dense.get()), zeros);
-}
-
-TEST_F(DamagedArchive, Zip64ArchiveCutOrChangedAnywhereNeverGivesWrongBytes) {
-    Archive = build(true);
-    ASSERT_EQ(checkEntries(Archive), Contents.size());
-    for (size_t length = 0; length < Archive.size(); ++length) {
-        SCOPED_TRACE(length);
-        checkEntries(Bytes(Archive.begin(), Archive.begin() + length));
-    }
-    for (size_t at = 0; at < Archive.size(); ++at) {
-        for (u8 mask : {0x01, 0x80, 0xFF}) {
-            SCOPED_TRACE(std::to_string(at) + " ^ " + std::to_string(mask));
-            Bytes damaged = Archive;
-            damaged[at] ^= mask;
-            checkEntries(damaged);
-        }
-    }
 }

@@ -1,0 +1,571 @@
+// Writes the seed corpus and the dictionary of every fuzz target:
+//     qen_fuzz_seeds <folder>
+// gives <folder>/<Target>/<seed> files and <folder>/<Target>.dict. Seeds are
+// small valid inputs of each format, made here with the engine's own writers
+// and the tests' fixtures, so that the fuzzer starts inside the formats
+// instead of having to find them; the dictionaries hold each format's
+// keywords.
+
+#include "core/CEngineServices.h"
+#include "core/properties/CProperties.h"
+#include "core/properties/CPropertyDataFactory.h"
+#include "core/properties/CPropertyDataProperties.h"
+
+#include "engine/core/io/FileTestSupport.h"
+#include "engine/core/io/archives/ZipFixtures.h"
+#include "engine/core/properties/PropertyXmlHelpers.h"
+#include "engine/video/ImageFixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace qen;
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes prefixed(u8 first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// Writes the files of one target.
+class TargetSeeds {
+public:
+    TargetSeeds(const std::filesystem::path& root, const char* target) : Root(root), Target(target) {
+        std::filesystem::create_directories(Root / Target);
+    }
+
+    void seed(const Bytes& bytes) { write(Root / Target / ("seed-" + std::to_string(++Count)), bytes); }
+    void seed(const std::string& text) { seed(bytesOf(text)); }
+
+    // The keywords in libFuzzer's dictionary form, one quoted entry a line.
+    void dictionary(const std::vector<std::string>& words) {
+        std::string text;
+        for (const std::string& word : words) {
+            text += '"';
+            for (unsigned char c : word) {
+                char escaped[8];
+                if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+                    std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+                else
+                    std::snprintf(escaped, sizeof(escaped), "%c", c);
+                text += escaped;
+            }
+            text += "\"\n";
+        }
+        write(Root / (Target + ".dict"), bytesOf(text));
+    }
+
+    bool good() const { return Good; }
+
+private:
+    void write(const std::filesystem::path& path, const Bytes& bytes) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())) {
+            std::fprintf(stderr, "Cannot write %s\n", path.c_str());
+            Good = false;
+        }
+        if (file)
+            std::fclose(file);
+    }
+
+    std::filesystem::path Root;
+    std::string Target;
+    u32 Count = 0;
+    bool Good = true;
+};
+
+// --- Text encodings ------------------------------------------------------------------
+
+enum class EEncoding { Bytes8, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+
+void putUnit(Bytes& out, u32 unit, u32 size, bool bigEndian) {
+    for (u32 i = 0; i < size; ++i) {
+        const u32 shift = 8 * (bigEndian ? size - 1 - i : i);
+        out.push_back(static_cast<u8>(unit >> shift));
+    }
+}
+
+void putUtf8(Bytes& out, u32 c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<u8>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<u8>(0xC0 | c >> 6));
+        out.push_back(static_cast<u8>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<u8>(0xE0 | c >> 12));
+        out.push_back(static_cast<u8>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<u8>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<u8>(0xF0 | c >> 18));
+        out.push_back(static_cast<u8>(0x80 | (c >> 12 & 0x3F)));
+        out.push_back(static_cast<u8>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<u8>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The text with the byte-order mark of its encoding (none for 8-bit text,
+// which keeps only the characters below 256).
+Bytes encode(const std::wstring& text, EEncoding encoding) {
+    Bytes out;
+    const bool big = encoding == EEncoding::Utf16BE || encoding == EEncoding::Utf32BE;
+    const std::wstring marked = encoding == EEncoding::Bytes8 ? text : L"\uFEFF" + text;
+    for (wchar_t character : marked) {
+        const u32 c = static_cast<u32>(character);
+        switch (encoding) {
+        case EEncoding::Bytes8:
+            if (c < 0x100)
+                out.push_back(static_cast<u8>(c));
+            break;
+        case EEncoding::Utf8:
+            putUtf8(out, c);
+            break;
+        case EEncoding::Utf16LE:
+        case EEncoding::Utf16BE:
+            if (c >= 0x10000) {
+                putUnit(out, 0xD800 + ((c - 0x10000) >> 10), 2, big);
+                putUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), 2, big);
+            } else {
+                putUnit(out, c, 2, big);
+            }
+            break;
+        case EEncoding::Utf32LE:
+        case EEncoding::Utf32BE:
+            putUnit(out, c, 4, big);
+            break;
+        }
+    }
+    return out;
+}
+
+const EEncoding AllEncodings[] = {
+    EEncoding::Bytes8, EEncoding::Utf8, EEncoding::Utf16LE, EEncoding::Utf16BE, EEncoding::Utf32LE, EEncoding::Utf32BE};
+
+// Keywords every XML format shares.
+std::vector<std::string> xmlWords(std::vector<std::string> own = {}) {
+    const std::vector<std::string> shared = {"<",
+                                             "</",
+                                             "/>",
+                                             ">",
+                                             "=\"",
+                                             "='",
+                                             "\"",
+                                             "<?xml version=\"1.0\"?>",
+                                             "<!--",
+                                             "-->",
+                                             "<![CDATA[",
+                                             "]]>",
+                                             "<!DOCTYPE",
+                                             "[<!ENTITY",
+                                             "&amp;",
+                                             "&lt;",
+                                             "&gt;",
+                                             "&quot;",
+                                             "&apos;",
+                                             "&#xD;",
+                                             "&#xA;",
+                                             "\r\n",
+                                             "\xEF\xBB\xBF",
+                                             "\xFF\xFE",
+                                             "\xFE\xFF",
+                                             std::string("\xFF\xFE\0\0", 4),
+                                             std::string("\0\0\xFE\xFF", 4)};
+    own.insert(own.end(), shared.begin(), shared.end());
+    return own;
+}
+
+// --- Targets ---------------------------------------------------------------------------
+
+void xmlReaderSeeds(TargetSeeds& out) {
+    const std::wstring documents[] = {
+        L"<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ENTITY e 'v'>]>\r\n"
+        L"<r a=\"&amp;&lt;&gt;&quot;&apos;&#xD;&#xA;\" b='x'>\r\n"
+        L"\t<!-- hinting off (< 8 ppem) -->\r\n"
+        L"\t<e k=\"12\" f=\"-2.5e3\" n=\"-9000000000\"/>\r\n"
+        L"\ttext \u00e9 \u2713 \U0001F600 &amp; more\r\n"
+        L"\t<![CDATA[raw <x> ]]>\r\n\t<?pi data?>\r\n</r>\r\n",
+        L"<a x=\"1\" y='2'>t</a>",
+        L"<a><b/><c></c></a>",
+    };
+    for (const std::wstring& document : documents) {
+        for (EEncoding encoding : AllEncodings)
+            out.seed(encode(document, encoding));
+    }
+    out.dictionary(xmlWords());
+}
+
+void xmlWriterSeeds(TargetSeeds& out) {
+    // Writing steps are chosen byte by byte: open, empty, text, comment,
+    // close, line break, each followed by the bytes of its names and texts.
+    out.seed(Bytes{0, 3, 'a', 'b', 'c', 1, 1, 'k', 3, 'v', '&', '<', 2, 4, 'x', ' ', '>', 'y', 4});
+    out.seed(Bytes{0, 1, 'r', 0, 5, 0, 2, 's', 1, 2, 'n', 2, '\'', '"', 3, 3, '-', '-', '>', 4, 5, 4});
+    out.seed(Bytes{0, 2, 'u', 0, 2, 6, 0xC3, 0xA9, 0xFF, 0x01, 0xF6, '\r', 4});
+}
+
+core::refptr<IPropertyData> makeValue(const wchar_t* type, const char* text) {
+    core::refptr<IPropertyData> value(CEngineServices::instance()->getPropertyDataFactory()->create(type, nullptr));
+    if (value)
+        value->fromString(core::stringc(text));
+    return value;
+}
+
+// A set with a value of every class, a nested set among them.
+core::refptr<CProperties> sampleProperties() {
+    const std::pair<const wchar_t*, const char*> samples[] = {
+        {L"bool", "true"},
+        {L"int", "-42"},
+        {L"float", "2.5"},
+        {L"color", "ff80ff00"},
+        {L"colorf", "1;0.5;0.25;1"},
+        {L"vector2d", "1;-2"},
+        {L"vector3d", "1;2;3"},
+        {L"rect", "0;0;10;20"},
+        {L"string", "text"},
+        {L"stringw", "wide"},
+        {L"stringwArray", "one;two"},
+    };
+    core::refptr<CProperties> properties(new CProperties());
+    for (const auto& sample : samples) {
+        if (core::refptr<IPropertyData> value = makeValue(sample.first, sample.second))
+            properties->add(core::stringc(sample.first), value.get());
+    }
+    core::refptr<CProperties> inner(new CProperties());
+    inner->setInt("Depth", 2);
+    core::refptr<CPropertyDataProperties> nested(new CPropertyDataProperties(inner.get()));
+    properties->add("Nested", nested.get());
+    return properties;
+}
+
+// What the engine's writer makes of the set, and the same text as 8-bit
+// characters (smaller, and easier for the fuzzer to change).
+std::vector<Bytes> writtenForms(const CProperties& properties) {
+    proptest::XmlOutput output;
+    properties.writeXml(output.writer(), true);
+    std::wstring text = output.text();
+    return {output.bytes(), encode(text, EEncoding::Bytes8)};
+}
+
+std::vector<std::string> propertyWords() {
+    std::vector<std::string> words = {
+        "<Properties>", "</Properties>", "Name=\"", "Value=\"", ";", "true", "false", "e+38", "-", ".", "ffffffff"};
+    for (const char* type : {"bool",
+                             "int",
+                             "float",
+                             "color",
+                             "colorf",
+                             "vector2d",
+                             "vector3d",
+                             "rect",
+                             "string",
+                             "stringw",
+                             "stringwArray",
+                             "properties"})
+        words.push_back(std::string("<") + type + " ");
+    return words;
+}
+
+void propertiesSeeds(TargetSeeds& out) {
+    // First byte: whether the element's name is checked.
+    for (const Bytes& form : writtenForms(*sampleProperties())) {
+        out.seed(prefixed(0, form));
+        out.seed(prefixed(1, form));
+    }
+    out.seed(prefixed(0,
+                      bytesOf("<Properties><unknown Name=\"U\" Value=\"1\"/><int Value=\"2\"/>"
+                              "<properties Name=\"P\"><Properties><int Name=\"I\" Value=\"3\"/>"
+                              "</Properties></properties></Properties>")));
+    out.dictionary(xmlWords(propertyWords()));
+}
+
+void propertyValueSeeds(TargetSeeds& out) {
+    // Class index, text form (0 wide, 1 narrow), text length, text; then the
+    // other value's length and text, and four bytes of the interpolation's t.
+    const char* texts[] = {
+        "true", "-17", "2.5e-3", "80ff00ff", "1;0.5;0;1", "3;-4", "1;2;3", "0;0;8;8", "text", "wide", "a;b;c", ""};
+    for (u8 index = 0; index < sizeof(texts) / sizeof(texts[0]); ++index) {
+        const std::string text = texts[index];
+        for (u8 form : {0, 1}) {
+            Bytes seed{index, form, static_cast<u8>(text.size())};
+            seed.insert(seed.end(), text.begin(), text.end());
+            seed.push_back(static_cast<u8>(text.size()));
+            seed.insert(seed.end(), text.rbegin(), text.rend());
+            for (u8 b : {0x00, 0x00, 0x00, 0x3F})
+                seed.push_back(b); // 0.5
+            out.seed(seed);
+        }
+    }
+    out.dictionary(propertyWords());
+}
+
+void dictionarySeeds(TargetSeeds& out) {
+    const std::wstring files[] = {
+        L"<Dictionary><s n=\"NAME\">Bob</s><s n=\"GREET\">Hello %NAME%, 100%% #P and #p</s></Dictionary>",
+        L"<texts><phrase tag=\"T\" text=\"Title %T%\"/><phrase tag=\"E\"/></texts>",
+        L"<?xml version=\"1.0\"?>\r\n<root>\r\n\t<!-- English -->\r\n\t<Dictionary>\r\n"
+        L"\t\t<s n=\"A\">\u00e9t\u00e9 %B</s>\r\n\t</Dictionary>\r\n\t<texts>\r\n"
+        L"\t\t<phrase tag=\"B\" text=\"%A% #P\" />\r\n\t</texts>\r\n</root>\r\n",
+    };
+    for (const std::wstring& file : files) {
+        out.seed(encode(file, EEncoding::Bytes8));
+        out.seed(encode(file, EEncoding::Utf8));
+    }
+    out.dictionary(xmlWords({"<Dictionary>",
+                             "</Dictionary>",
+                             "<s n=\"",
+                             "</s>",
+                             "<texts>",
+                             "</texts>",
+                             "<phrase tag=\"",
+                             " text=\"",
+                             "%",
+                             "%%",
+                             "#P",
+                             "#p"}));
+}
+
+void qcaSeeds(TargetSeeds& out) {
+    test::QcaWriter writer;
+    writer.add("a.txt", "alpha");
+    writer.add("dir/b.bin", std::string(40, 'b'));
+    writer.add("empty", "");
+    // First byte: no password (0), or a password (1) of the length and
+    // characters that follow.
+    out.seed(prefixed(0, writer.build()));
+    Bytes scrambled = {1, 2, 'x', 'y'};
+    const Bytes archive = writer.build("xy");
+    scrambled.insert(scrambled.end(), archive.begin(), archive.end());
+    out.seed(scrambled);
+    out.dictionary({std::string("QCA\0", 4), std::string("\0\0\0\0", 4), std::string("\xFF\xFF\xFF\xFF", 4)});
+}
+
+void zipSeeds(TargetSeeds& out) {
+    for (bool zip64 : {false, true}) {
+        test::ZipWriter zip(zip64);
+        zip.add("stored.txt", "stored bytes", test::ZipStored);
+        zip.add("dir/deflated.txt", std::string(200, 'z') + "tail", test::ZipDeflated);
+        zip.add("descriptor.txt", "written with a descriptor", test::ZipDeflated, true);
+        const test::ZipBytes bytes = zip.finish("comment");
+        out.seed(bytes);
+        // Cut before the directory: only the local headers are left.
+        out.seed(test::ZipBytes(bytes.begin(), bytes.begin() + zip.directoryOffset()));
+    }
+    test::ZipWriter saturated;
+    saturated.setEnd(test::ZipEnd::Saturated);
+    saturated.add("one", "1", test::ZipStored);
+    out.seed(saturated.finish());
+    out.dictionary({"PK\x03\x04",
+                    "PK\x01\x02",
+                    "PK\x05\x06",
+                    "PK\x06\x06",
+                    "PK\x06\x07",
+                    "PK\x07\x08",
+                    std::string("\x01\0", 2),
+                    std::string("\xFF\xFF\xFF\xFF", 4),
+                    std::string("\xFF\xFF", 2)});
+}
+
+void imageSeeds(TargetSeeds& out) {
+    using namespace fixtures;
+    // First byte: the file's extension, png, jpg, jpga, qimg or none.
+    enum : u8 { PNG, JPEG, JPGA, QIMG, NONE };
+    PngSource rgb;
+    rgb.width = 2;
+    rgb.height = 2;
+    rgb.rows = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    PngSource palette;
+    palette.width = 3;
+    palette.colorType = 3; // palette
+    palette.rows = {0, 1, 2};
+    palette.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0};
+    palette.transparency = {0, 128};
+    PngSource grey16;
+    grey16.colorType = 0; // grey
+    grey16.bitDepth = 16;
+    grey16.width = 2;
+    grey16.rows = {0x12, 0x34, 0xFF, 0xFF};
+    grey16.interlaced = true;
+    PngSource rgba = rgb;
+    rgba.colorType = 6; // RGB with alpha
+    rgba.rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const Bytes png = makePng(rgb);
+    for (const PngSource* source : {&rgb, &palette, &grey16, &rgba})
+        out.seed(prefixed(PNG, makePng(*source)));
+
+    const Bytes jpeg = makeJpeg(2, 2, {0, 0, 0, 255, 255, 255, 9, 99, 199, 50, 60, 70});
+    out.seed(prefixed(JPEG, jpeg));
+    out.seed(prefixed(JPEG, makeJpeg(2, 1, {10, 200}, 1, 90, true)));
+
+    const Bytes alpha = makeJpeg(2, 2, {0, 85, 170, 255}, 1);
+    const Bytes jpga = makeJpga(jpeg, alpha);
+    out.seed(prefixed(JPGA, jpga));
+
+    QimgSource raw;
+    raw.colourCodec = 1; // raw
+    raw.colourPart = makeRawPart(1, 1, {1, 2, 3, 4});
+    QimgSource fromPng;
+    fromPng.colourCodec = 2; // PNG
+    fromPng.colourPart = png;
+    fromPng.alphaCodec = 3; // JPEG
+    fromPng.alphaPart = alpha;
+    const Bytes qimg = makeQimg(fromPng);
+    out.seed(prefixed(QIMG, makeQimg(raw)));
+    out.seed(prefixed(QIMG, qimg));
+    out.seed(prefixed(NONE, png));
+    out.seed(prefixed(NONE, jpga));
+
+    out.dictionary({"\x89PNG\r\n\x1A\n",
+                    "IHDR",
+                    "PLTE",
+                    "tRNS",
+                    "IDAT",
+                    "IEND",
+                    "\xFF\xD8",
+                    "\xFF\xD9",
+                    "\xFF\xC0",
+                    "\xFF\xC4",
+                    "\xFF\xDB",
+                    "\xFF\xDA",
+                    "\xFF\xE0",
+                    "\xFF\xE1",
+                    "JFIF",
+                    "Exif",
+                    std::string(jpga.begin(), jpga.begin() + 4),
+                    std::string(qimg.end() - 4, qimg.end())});
+}
+
+const char* const SceneSeed =
+    "<?xml version=\"1.0\"?>\n"
+    "<SceneNode Type=\"BaseNode\">\n"
+    "  <Properties>\n"
+    "    <string Name=\"Name\" Value=\"Main\" />\n"
+    "    <vector3d Name=\"Position\" Value=\"10;20;0\" />\n"
+    "    <string Name=\"DefaultState\" Value=\"Show\" />\n"
+    "  </Properties>\n"
+    "  <Uses><AtlasTextureCollection Value=\"Tiles.xml\" /></Uses>\n"
+    "  <States>\n"
+    "    <State Name=\"Show\" NextState=\"Idle\">\n"
+    "      <StartAnimator Type=\"SetProps\"><float Name=\"Alpha\" Value=\"0.5\" /></StartAnimator>\n"
+    "      <Animator Type=\"KeyFrame\" Period=\"50\"><Properties>"
+    "<vector2d Name=\"Scale\" Value=\"0;0\" /><float Name=\"Rotation\" Value=\"0\" /></Properties>"
+    "<KeyFrame t=\"0\" Value0=\"0;0\" Value1=\"0\" /><KeyFrame t=\"100\" i=\"2\" Value0=\"1;1\" Value1=\"90\" />"
+    "</Animator>\n"
+    "      <EndAnimator Type=\"SetStates\"><State Name=\"Open\" Children=\"Panel;Label\" /></EndAnimator>\n"
+    "    </State>\n"
+    "    <State Name=\"Idle\"></State>\n"
+    "  </States>\n"
+    "  <SceneNode Type=\"SpriteNode\"><Properties><string Name=\"Name\" Value=\"Panel\" />"
+    "<color Name=\"TintColor\" Value=\"ff808080\" /></Properties></SceneNode>\n"
+    "  <SceneNode Type=\"TextNode\"><Properties><string Name=\"Name\" Value=\"Label\" />"
+    "<stringw Name=\"Text\" Value=\"Hello\" /></Properties></SceneNode>\n"
+    "  <SceneNode Type=\"ButtonNode\" ClassOverride=\"GameButton\"><Properties>"
+    "<string Name=\"TemplateName\" Value=\"Button\" /></Properties></SceneNode>\n"
+    "  <SceneNode File=\"Templates.qscn\" />\n"
+    "  <SceneNode File=\"main.qscn\" />\n"
+    "</SceneNode>\n"
+    "=== Templates.qscn\n"
+    "<SceneNode Type=\"TemplateCollectionNode\">\n"
+    "  <SceneNode Type=\"ButtonNode\"><Properties><string Name=\"Name\" Value=\"Button\" /></Properties>\n"
+    "    <SceneNode Type=\"NineGridSpriteNode\" />\n"
+    "  </SceneNode>\n"
+    "</SceneNode>\n";
+
+void sceneSeeds(TargetSeeds& out) {
+    out.seed(std::string(SceneSeed));
+    out.seed(std::string("<SceneNode Type=\"ListNode\"><SceneNode Type=\"SliderNode\"/>"
+                         "<SceneNode Type=\"ParticleSystemNode\"/><SceneNode Type=\"SoundNode\"/>"
+                         "<SceneNode Type=\"SpawnerNode\"/><SceneNode File=\"sub/Part.qscn\"/></SceneNode>\n"
+                         "=== sub/Part.qscn\n<SceneNode Type=\"PolygonNode\"><SceneNode File=\"../main.qscn\"/>"
+                         "</SceneNode>"));
+    std::vector<std::string> words = {"<SceneNode",
+                                      "</SceneNode>",
+                                      "Type=\"",
+                                      "ClassOverride=\"",
+                                      "File=\"",
+                                      "<Properties>",
+                                      "<States>",
+                                      "<State",
+                                      "Name=\"",
+                                      "NextState=\"",
+                                      "<Animator",
+                                      "<StartAnimator",
+                                      "<EndAnimator",
+                                      "<KeyFrame",
+                                      " t=\"",
+                                      " i=\"",
+                                      "Value0=\"",
+                                      "Period=\"",
+                                      "Children=\"",
+                                      "<Uses>",
+                                      "<AtlasTextureCollection",
+                                      "\n=== "};
+    for (const char* type : {"BaseNode",           "TemplateCollectionNode",
+                             "SpriteNode",         "NineGridSpriteNode",
+                             "PolygonNode",        "TextNode",
+                             "ControlNode",        "ButtonNode",
+                             "BackButtonNode",     "CheckBoxNode",
+                             "EditNode",           "ListNode",
+                             "SliderNode",         "ProgressBarNode",
+                             "SceneNode",          "TabSceneNode",
+                             "ParticleSystemNode", "SoundNode",
+                             "SpawnerNode",        "KeyFrame",
+                             "SetProps",           "SetStates"})
+        words.push_back(type);
+    std::vector<std::string> all = propertyWords();
+    all.insert(all.end(), words.begin(), words.end());
+    out.dictionary(xmlWords(all));
+}
+
+void particleSeeds(TargetSeeds& out) {
+    out.seed(std::string("<?xml version=\"1.0\"?><ParticleCollection>"
+                         "<ParticleEmitter Type=\"BaseEmitter\"><Properties><string Name=\"Name\" Value=\"Smoke\"/>"
+                         "</Properties></ParticleEmitter>"
+                         "<ParticleEmitter Type=\"BaseEmitter\"><Properties><string Name=\"Name\" Value=\"Smoke\"/>"
+                         "</Properties></ParticleEmitter>"
+                         "<ParticleEmitter Type=\"Unknown\"/><ParticleEmitter Type=\"BaseEmitter\"/>"
+                         "</ParticleCollection>"));
+    std::vector<std::string> words = propertyWords();
+    for (const char* word : {"<ParticleCollection>",
+                             "</ParticleCollection>",
+                             "<ParticleEmitter",
+                             "</ParticleEmitter>",
+                             "Type=\"",
+                             "BaseEmitter"})
+        words.push_back(word);
+    out.dictionary(xmlWords(words));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "Usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    const std::pair<const char*, void (*)(TargetSeeds&)> targets[] = {
+        {"XmlReaderFuzz", &xmlReaderSeeds},
+        {"XmlWriterFuzz", &xmlWriterSeeds},
+        {"PropertiesFuzz", &propertiesSeeds},
+        {"PropertyValueFuzz", &propertyValueSeeds},
+        {"DictionaryFuzz", &dictionarySeeds},
+        {"QcaArchiveFuzz", &qcaSeeds},
+        {"ZipArchiveFuzz", &zipSeeds},
+        {"ImageCodecFuzz", &imageSeeds},
+        {"SceneFileFuzz", &sceneSeeds},
+        {"ParticleCollectionFuzz", &particleSeeds},
+    };
+    bool good = true;
+    for (const auto& target : targets) {
+        TargetSeeds seeds(root, target.first);
+        target.second(seeds);
+        good = good && seeds.good();
+    }
+    return good ? 0 : 1;
+}

@@ -1,0 +1,24 @@
+#include "game/nodes/GameNodeServices.h"
+
+#include "core/properties/Reflection.h"
+#include "game/nodes/GSplineMovableNode.h"
+#include "game/nodes/GSplineNode.h"
+#include "scene/CNodeFactory.h"
+
+namespace qen {
+
+namespace {
+
+template <class T>
+void registerNodeClass(CNodeFactory& factory) {
+    factory.registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
+}
+
+} // namespace
+
+void registerGameNodeClasses(CNodeFactory& factory) {
+    registerNodeClass<GSplineNode>(factory);
+    registerNodeClass<GSplineMovableNode>(factory);
+}
+
+} // namespace qen
