@@ -2,14 +2,20 @@
 // node's event map, then its children from the last to the first, each only
 // when its category mask wants the event) against a plain tree walk: nodes
 // with a mask, a virtual handler and a vector of children, visited in the
-// same order with the same mask test. The event is the locale change, which
-// every node hears and none takes, so both walks reach every node; each
-// side counts the nodes its handler saw, and the counts must agree. Trees of
-// 1,000, 10,000 and 100,000 nodes, ten children to a node, show how the cost
-// grows once the nodes no longer fit the caches. Reports both median times
-// per node and their ratio (ours / plain).
+// same order with the same mask test. Each side counts the nodes its handler
+// saw, and the counts must agree. Trees of 1,000, 10,000 and 100,000 nodes,
+// ten children to a node, show how the cost grows once the nodes no longer
+// fit the caches. Reports both median times per node of the tree and their
+// ratio (ours / plain).
+//
+// TunnelThroughTree sends the locale change, which every node hears and none
+// takes, so both walks reach every node. TunnelPastUninterestedLeaves sends
+// a mouse move that only the inner nodes want (panels with controls, say),
+// so both walks test the mask of every leaf and pass it over.
 
 #include "core/events/RouteEvent.h"
+#include "core/refptr.h"
+#include "device/events/CEventMouseInput.h"
 #include "scene/BaseNode.h"
 #include "scene/events/CEventNode.h"
 
@@ -34,9 +40,9 @@ u64 PlainNodesReached = 0;
 // A node that notes that it heard the event, and lets it go on.
 class CountingNode : public BaseNode {
 public:
-    bool onLocaleChanged(CEventNodeLocaleChanged* event) override {
+    bool handleEvent(CEvent* event) override {
         ++OurNodesReached;
-        return BaseNode::onLocaleChanged(event);
+        return BaseNode::handleEvent(event);
     }
 };
 
@@ -86,7 +92,13 @@ std::vector<Node*> buildTree(u32 count, Attach attach) {
     return nodes;
 }
 
-void TunnelThroughTree(benchmark::State& state) {
+// Which nodes want the event: all of them, or the inner ones only.
+enum class EWanted {
+    EveryNode,
+    InnerNodes,
+};
+
+void compareTunnels(benchmark::State& state, CEvent* event, EWanted wanted) {
     const u32 count = static_cast<u32>(state.range(0));
     const std::vector<CountingNode*> ours = buildTree<CountingNode>(count, [](CountingNode* parent, BaseNode* child) {
         parent->addChild(child);
@@ -94,8 +106,18 @@ void TunnelThroughTree(benchmark::State& state) {
     });
     const std::vector<PlainNode*> plain =
         buildTree<PlainNode>(count, [](PlainNode* parent, PlainNode* child) { parent->children.push_back(child); });
+    u32 reachable = count;
+    if (wanted == EWanted::InnerNodes) {
+        reachable = 0;
+        for (u32 i = 0; i < count; ++i) {
+            if (ours[i]->getChildren().empty())
+                continue;
+            ours[i]->addCategories(event->category);
+            plain[i]->mask |= event->category;
+            ++reachable;
+        }
+    }
 
-    CEventNodeLocaleChanged* event = new CEventNodeLocaleChanged();
     const SPlainEvent plainEvent{event->category};
     OurNodesReached = 0;
     bench::PairTimer timer(bench::PairTimer::ETimeSource::ThreadCpu);
@@ -113,13 +135,25 @@ void TunnelThroughTree(benchmark::State& state) {
                 return PlainNodesReached - before;
             });
     }
-    timer.check(state, OurNodesReached == static_cast<u64>(count) * state.iterations(), "not every node was reached");
+    timer.check(state,
+                OurNodesReached == static_cast<u64>(reachable) * state.iterations(),
+                "not every node that wants the event was reached");
     timer.report(state, kAgainstPlainWalk, count);
-    event->releaseRef();
     ours[0]->releaseRef();
     delete plain[0];
+}
+
+void TunnelThroughTree(benchmark::State& state) {
+    core::refptr<CEvent> event(new CEventNodeLocaleChanged());
+    compareTunnels(state, event.get(), EWanted::EveryNode);
+}
+
+void TunnelPastUninterestedLeaves(benchmark::State& state) {
+    core::refptr<CEvent> event(new CEventMouseInputMove(1, 2));
+    compareTunnels(state, event.get(), EWanted::InnerNodes);
 }
 
 } // namespace
 
 BENCHMARK(TunnelThroughTree)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();
+BENCHMARK(TunnelPastUninterestedLeaves)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime();

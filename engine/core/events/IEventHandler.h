@@ -36,9 +36,12 @@ public:
     virtual PropertyContainer* asPropertyContainer() { return nullptr; }
 
     u32 getCategoryMask() const { return CategoryMask; }
-    void setCategoryMask(u32 mask) { CategoryMask = mask; }
-    void addCategories(u32 bits) { CategoryMask |= bits; }
-    void removeCategories(u32 bits) { CategoryMask &= ~bits; }
+    void setCategoryMask(u32 mask) {
+        CategoryMask = mask;
+        onCategoryMaskChanged();
+    }
+    void addCategories(u32 bits) { setCategoryMask(CategoryMask | bits); }
+    void removeCategories(u32 bits) { setCategoryMask(CategoryMask & ~bits); }
     // True when the mask shares a bit with the event's category.
     bool wantsEvent(const CEvent& event) const { return (CategoryMask & event.category) != 0; }
 
@@ -53,6 +56,10 @@ public:
     const core::array<IEventHandler*>& getPostHandlers() const { return PostHandlers; }
 
 protected:
+    // Called after every change of the mask, for receivers whose neighbours
+    // keep a copy of it (nodes: their parent). Nothing by default.
+    virtual void onCategoryMaskChanged() {}
+
     // The dispatch of a handling class: the pre-handlers in order (the first
     // that takes the event ends it), then the map row of the event's exact
     // type id, then, when that did not take it, the post-handlers in order.
