@@ -330,6 +330,39 @@ void dictionarySeeds(TargetSeeds& out) {
                              "#p"}));
 }
 
+// The players' file and the global file in their plain form; the first
+// byte of each seed is the target's mode (see ProfileFuzz.cpp).
+void profileSeeds(TargetSeeds& out) {
+    const std::wstring players =
+        L"<?xml version=\"1.0\"?>\r<Profiles>\r<CommonProfile>\r<Parameters>\r"
+        L"<int Name=\"Volume\" Value=\"70\" />\r</Parameters>\r</CommonProfile>\r"
+        L"<Profile Name=\"Ann\" Active=\"true\">\r<Parameters>\r<int Name=\"Level\" Value=\"3\" />\r"
+        L"<stringw Name=\"Title\" Value=\"R\u00e9gent\" />\r</Parameters>\r</Profile>\r"
+        L"<Profile Name=\"Bob\">\r<Parameters>\r<bool Name=\"Hard\" Value=\"true\" />\r</Parameters>\r"
+        L"</Profile>\r</Profiles>\r";
+    const std::wstring global = L"<?xml version=\"1.0\"?>\r<Profiles>\r<GlobalProfile>\r<Parameters>\r"
+                                L"<int Name=\"Installs\" Value=\"1\" />\r</Parameters>\r</GlobalProfile>\r"
+                                L"</Profiles>\r";
+    for (const std::wstring& file : {players, global}) {
+        for (const u8 mode : {0, 1, 3, 7}) {
+            out.seed(prefixed(mode, encode(file, EEncoding::Utf32LE)));
+            out.seed(prefixed(mode, encode(file, EEncoding::Bytes8)));
+        }
+    }
+    out.dictionary(xmlWords({"<Profiles>",
+                             "</Profiles>",
+                             "<CommonProfile>",
+                             "</CommonProfile>",
+                             "<GlobalProfile>",
+                             "<Profile Name=\"",
+                             "</Profile>",
+                             " Active=\"true\"",
+                             "<Parameters>",
+                             "</Parameters>",
+                             "<int Name=\"",
+                             " Value=\""}));
+}
+
 void qcaSeeds(TargetSeeds& out) {
     test::QcaWriter writer;
     writer.add("a.txt", "alpha");
@@ -555,6 +588,7 @@ int main(int argc, char** argv) {
         {"PropertiesFuzz", &propertiesSeeds},
         {"PropertyValueFuzz", &propertyValueSeeds},
         {"DictionaryFuzz", &dictionarySeeds},
+        {"ProfileFuzz", &profileSeeds},
         {"QcaArchiveFuzz", &qcaSeeds},
         {"ZipArchiveFuzz", &zipSeeds},
         {"ImageCodecFuzz", &imageSeeds},

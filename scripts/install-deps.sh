@@ -12,14 +12,20 @@ packages=(
   # sound: OpenAL (openal-soft), Ogg Vorbis through vorbisfile; libvorbisenc
   # (part of libvorbis-dev) makes the tests' Ogg fixtures
   libopenal-dev libogg-dev libvorbis-dev
-  # OpenGL (Mesa, compatibility profile) for the video driver; SDL2 makes the
-  # tests' and benchmarks' GL contexts (its offscreen driver needs no X server)
+  # OpenGL (Mesa, compatibility profile) for the video driver; SDL2 is the
+  # device's window, context, input, cursor and clipboard, and makes the GL
+  # contexts of the tests and benchmarks (its offscreen driver needs no X
+  # server)
   libgl-dev libsdl2-dev
+  # the cursor tests read the X server's cursor with XFixes
+  libxfixes-dev
   # video: Theora clips through libtheora's theora_* decoder interface (in
   # libtheora, shipped by libtheora-dev); its encoder makes the tests' clips
   libtheora-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # a virtual X display for the tests of cursor, clipboard and real input
+  xvfb xauth
   # XML parsers the reader's benchmark compares against (benchmark only)
   libexpat1-dev libpugixml-dev
   # the fuzz targets: clang with libFuzzer and the sanitizer runtimes, which

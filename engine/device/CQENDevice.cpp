@@ -10,11 +10,14 @@
 #include "device/CLogger.h"
 #include "device/CTimer.h"
 #include "device/DeviceServices.h"
+#include "device/ICursor.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventMouseInput.h"
 #include "device/events/CEventSystemDriver.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/linux/CFileSystemLinux.h"
+#include "device/profiles/CProfileService.h"
+#include "device/sdl/CQENDeviceSDL.h"
 
 namespace qen {
 
@@ -79,6 +82,12 @@ CQENDevice::CQENDevice(const SQENDeviceParameters& parameters) {
 }
 
 CQENDevice::~CQENDevice() {
+    releaseServices();
+    if (DeviceInstance == this)
+        DeviceInstance = nullptr;
+}
+
+void CQENDevice::releaseServices() {
     Receivers.clear();
 
     AudioDriver.release();
@@ -95,10 +104,9 @@ CQENDevice::~CQENDevice() {
     releaseAndClear(RenderEvent);
     releaseAndClear(UpdateEvent);
     releaseAndClear(MouseMoveEvent);
-
-    if (DeviceInstance == this)
-        DeviceInstance = nullptr;
 }
+
+void CQENDevice::setInstance(CQENDevice* device) { DeviceInstance = device; }
 
 CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
     if (parameters.Video.DriverType != SQENVideoParameters::EDT_NULL) {
@@ -138,9 +146,7 @@ void CQENDevice::createServices() {
     LastUpdateTime = Timer->getTime();
 }
 
-void CQENDevice::createProfileService() {
-    // Pending its class: a profile service over FileSystem and Properties.
-}
+void CQENDevice::createProfileService() { ProfileService = new CProfileService(FileSystem, Properties); }
 
 void CQENDevice::createContentProcessorsManager() {
     // Registered ahead of every other receiver, so that the processors hold
@@ -222,8 +228,8 @@ void* CQENDevice::getReserved1() const { return nullptr; }
 void* CQENDevice::getReserved2() const { return nullptr; }
 
 void CQENDevice::updateCursorControl() {
-    // The cursor control is stepped here once its class exists; the base
-    // device never has one.
+    if (CursorControl)
+        CursorControl->update();
 }
 
 // --- Frame rhythm. ---
@@ -333,7 +339,7 @@ s32 CQENDevice::findReceiver(const IEventHandler* receiver) const {
 
 CQENDevice* getDevice() {
     if (!DeviceInstance)
-        CQENDevice::createDevice(SQENDeviceParameters());
+        CQENDeviceSDL::createDevice(SQENDeviceParameters());
     return DeviceInstance;
 }
 

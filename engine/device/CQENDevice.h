@@ -200,6 +200,17 @@ protected:
     // Keeps the cursor image in step with the frame, when there is a cursor.
     virtual void updateCursorControl();
 
+    // Empties the receivers and releases the services in their fixed order
+    // (audio driver, video driver, profiles, sound manager, content
+    // processors, file system, OS operator, cursor control, video modes,
+    // timer, property store, the reused events). The destructor ends with
+    // it; a platform device calls it first when its drivers must go while
+    // the window still exists. Safe to call twice.
+    void releaseServices();
+
+    // The device getDevice hands out from now on; null forgets it.
+    static void setInstance(CQENDevice* device);
+
 private:
     // The steps of createServices, in their order.
     void createProfileService();
@@ -218,8 +229,9 @@ private:
     core::array<SEventReceiverPriopityPair> Receivers;
 };
 
-// The device singleton, made headless with the default parameters on the
-// first call; no reference for the caller.
+// The device singleton, made on the first call by the platform device with
+// the default parameters (the null drivers, no window); no reference for the
+// caller.
 CQENDevice* getDevice();
 
 } // namespace qen

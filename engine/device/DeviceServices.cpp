@@ -1,7 +1,9 @@
 #include "device/DeviceServices.h"
 
 #include "core/CEngineServices.h"
+#include "core/properties/CPropertyDataFactory.h"
 #include "device/CDictionary.h"
+#include "device/CPropertyDataFilePath.h"
 
 namespace qen {
 
@@ -12,7 +14,10 @@ CRefCounted* createDictionary() { return new CDictionary(); }
 } // namespace
 
 bool registerDeviceServices() {
-    return CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
+    const bool dictionary = CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
+    // A second registration of the same value type is refused harmlessly.
+    registerEnginePropertyType(L"filePath", &createPropertyValueWithManager<CPropertyDataFilePath>);
+    return dictionary;
 }
 
 CDictionary* getDictionary() {

@@ -4,7 +4,8 @@ namespace qen {
 
 class CDictionary;
 
-// The device library's members of the engine services. The device calls
+// The device library's members of the engine services (the dictionary) and
+// its property value type ("filePath"). The device calls
 // registerDeviceServices() once at start-up, before it reaches any of them;
 // calling it again is harmless. Returns false when a slot already holds
 // another creator.

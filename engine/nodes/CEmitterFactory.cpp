@@ -1,8 +1,18 @@
 #include "nodes/CEmitterFactory.h"
 
+#include "core/properties/Reflection.h"
 #include "nodes/BaseEmitter.h"
+#include "nodes/PointEmitter.h"
+#include "nodes/RectangleEmitter.h"
 
 namespace qen {
+
+CEmitterFactory::CEmitterFactory() {
+    registerEmitter(PointEmitter::staticTypeName(),
+                    &core::createInstance<PointEmitter, BaseEmitter, const SContentKey&>);
+    registerEmitter(RectangleEmitter::staticTypeName(),
+                    &core::createInstance<RectangleEmitter, BaseEmitter, const SContentKey&>);
+}
 
 bool CEmitterFactory::registerEmitter(const core::stringw& typeName, EmitterCreator creator) {
     if (!creator)

@@ -10,15 +10,17 @@ namespace qen {
 class BaseEmitter;
 
 // Turns a particle emitter's type name, as particle files write it, into a
-// new emitter. One of the engine services (registerEngineNodeServices); the
-// concrete emitter kinds register themselves with it. Lookup is a map walk
-// per creation. Main thread only.
+// new emitter. One of the engine services (registerEngineNodeServices); it
+// starts with the engine's kinds, "PointEmitter" and "RectangleEmitter",
+// and others may be added. Lookup is a map walk per creation. Main thread
+// only.
 class CEmitterFactory : public IEventHandler {
 public:
     // Makes a new emitter carrying the key, one reference for the caller.
     typedef BaseEmitter* (*EmitterCreator)(const SContentKey& key);
 
-    CEmitterFactory() = default;
+    // Registers the engine's emitter kinds.
+    CEmitterFactory();
     ~CEmitterFactory() override = default;
 
     CEmitterFactory(const CEmitterFactory&) = delete;

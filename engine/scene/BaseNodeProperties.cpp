@@ -1,7 +1,7 @@
 #include "scene/BaseNode.h"
 
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyValueTraits.h"
+#include "core/properties/PropertyReading.h"
 
 // Saving and loading the node's attributes as named property values: only
 // what differs from a fresh node is written.
@@ -44,18 +44,6 @@ struct SSavedNames {
 const SSavedNames& savedNames() {
     static const SSavedNames names;
     return names;
-}
-
-// The entry `name` read as a T by the property value rules (a value of
-// another class gives T's zero value; names take any value's text); false
-// when the container has no such entry.
-template <class T>
-bool readPresent(const CProperties& in, const core::stringc& name, T& out) {
-    const s32 index = in.indexOf(name);
-    if (index < 0)
-        return false;
-    out = PropertyValueTraits<T>::read(in.getValue(static_cast<u32>(index)));
-    return true;
 }
 
 } // namespace

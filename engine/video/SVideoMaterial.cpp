@@ -165,4 +165,17 @@ bool SVideoMaterial::operator!=(const SVideoMaterial& b) const {
     return false;
 }
 
+SVideoMaterial makeSpriteMaterial() {
+    SVideoMaterial material;
+    material.materialType = EMT_SPRITE_COLOR_MODULATE;
+    material.layerCount = 1;
+    material.gouraudShading = false;
+    material.lighting = false;
+    material.zBuffer = EDC_OFF;
+    material.zWriteEnable = false;
+    material.backfaceCulling = false;
+    material.additiveBlending = false;
+    return material;
+}
+
 } // namespace qen

@@ -170,4 +170,9 @@ struct SVideoMaterial {
     u8 antiAliasing = EAA_MULTISAMPLE | EAA_LINE_SMOOTH;
 };
 
+// The material 2D nodes draw their images with: sprite_color_modulate over
+// one texture layer, no Gouraud shading, lighting, depth test, depth writes
+// or back-face culling, no additive blending; the rest as a new material.
+SVideoMaterial makeSpriteMaterial();
+
 } // namespace qen

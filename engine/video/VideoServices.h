@@ -4,8 +4,10 @@ namespace qen {
 
 class CImageCodecRegistry;
 
-// The video library's members of the engine services. The device's setup
-// calls registerVideoServices() once; calling it again is harmless.
+// The video library's members of the engine services (the image codecs), its
+// property value type ("atlasTexture") and its links into the device (the
+// video drivers it makes). The device's setup calls registerVideoServices()
+// once; calling it again is harmless.
 void registerVideoServices();
 
 // Registers the creators of the image texture, atlas texture and image
@@ -14,7 +16,7 @@ void registerVideoServices();
 // it again is harmless.
 void registerVideoContentProcessors();
 
-// The engine's image codec registry, registering the video services first
+// The engine's image codec registry, registering its creator first
 // when that has not happened. Null only after the services were destroyed at
 // exit. No reference for the caller.
 CImageCodecRegistry* getImageCodecRegistry();

@@ -8,7 +8,7 @@
 
 #include "core/Types.h"
 #include "core/math/Color.h"
-#include "video/opengl/IOpenGLContextOwner.h"
+#include "device/IOpenGLContextOwner.h"
 #include "video/opengl/OpenGLHeaders.h"
 
 #include <SDL.h>

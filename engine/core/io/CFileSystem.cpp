@@ -6,6 +6,7 @@
 #include "core/io/CMemoryReadWriteFile.h"
 #include "core/io/CReadFile.h"
 #include "core/io/CWriteFile.h"
+#include "core/io/FileReplace.h"
 #include "core/io/Path.h"
 #include "core/io/archives/CArchiveLoaderMount.h"
 #include "core/io/archives/CArchiveLoaderQCA.h"
@@ -16,8 +17,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <new>
 
 namespace qen {
 
@@ -25,37 +24,6 @@ namespace {
 
 // Unique file names end in this many decimal digits, drawn below this bound.
 constexpr u32 UniqueNameDigitBound = 999999;
-
-// Copy buffer of the cross-file-system move.
-constexpr size_t MoveCopyChunk = 64 * 1024;
-
-bool copyFileContents(const char* from, const char* to) {
-    std::FILE* source = std::fopen(from, "rb");
-    if (!source)
-        return false;
-    std::FILE* target = std::fopen(to, "wb");
-    if (!target) {
-        std::fclose(source);
-        return false;
-    }
-    std::unique_ptr<char[]> chunk(new (std::nothrow) char[MoveCopyChunk]);
-    bool ok = chunk != nullptr;
-    while (ok) {
-        const size_t got = std::fread(chunk.get(), 1, MoveCopyChunk, source);
-        if (got > 0 && std::fwrite(chunk.get(), 1, got, target) != got) {
-            ok = false;
-            break;
-        }
-        if (got < MoveCopyChunk) {
-            ok = !std::ferror(source);
-            break;
-        }
-    }
-    std::fclose(source);
-    if (std::fclose(target) != 0)
-        ok = false;
-    return ok;
-}
 
 } // namespace
 
@@ -99,7 +67,7 @@ bool CFileSystem::moveFile(const core::stringw& from, const core::stringw& to) c
         return false;
     // rename() cannot cross file systems: copy, then drop the original. A
     // failed copy must not leave half a file behind.
-    if (!copyFileContents(source.c_str(), target.c_str())) {
+    if (!core::copyFileContents(source.c_str(), target.c_str())) {
         std::remove(target.c_str());
         return false;
     }

@@ -59,7 +59,7 @@ u32 CRandomGenerator::nextUInt32() {
     return y;
 }
 
-u32 CRandomGenerator::stepMultiplyWithCarry() {
+u32 CRandomGenerator::nextMWC() {
     Z = MultiplierZ * (Z & 0xFFFFu) + (Z >> 16);
     W = MultiplierW * (W & 0xFFFFu) + (W >> 16);
     return (Z << 16) + W;
@@ -69,14 +69,14 @@ u32 CRandomGenerator::randomInRange(u32 a, u32 b) {
     const u32 span = b - a + 1u;
     if (span == 0)
         return a;
-    return a + stepMultiplyWithCarry() % span;
+    return a + nextMWC() % span;
 }
 
 f32 CRandomGenerator::randomFloat(f32 a, f32 b) {
     const f32 span = b - a;
     if (span == 0.0f || std::isnan(span))
         return a;
-    const f32 draw = static_cast<f32>(stepMultiplyWithCarry());
+    const f32 draw = static_cast<f32>(nextMWC());
     return draw * InverseTwoPow32 * span + a;
 }
 

@@ -38,11 +38,13 @@ public:
     // (or not-a-number) span returns a without drawing.
     f32 randomFloat(f32 a, f32 b);
 
+    // One multiply-with-carry step: the next 32-bit value of the pair that
+    // feeds the range and float draws; the twister is not touched.
+    u32 nextMWC();
+
 private:
     void seedTwister(u32 s);
     void regenerate();
-    // One multiply-with-carry step; returns the combined 32-bit value.
-    u32 stepMultiplyWithCarry();
 
     u32 State[StateSize];
     s32 Index;

@@ -6,6 +6,20 @@ namespace core {
 namespace {
 
 constexpr f32 kChannelMax = 255.0f;
+// Above this one more hexadecimal digit passes 32 bits.
+constexpr u32 kHexDigitLimit = 0x0FFFFFFFu;
+constexpr u32 kHexSaturated = 0xFFFFFFFFu;
+
+// The value of a hexadecimal digit, -1 for another character.
+s32 hexDigitOf(c8 c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // One 8-bit channel blended and truncated. The comparisons are written so that
 // a NaN lands on 0 rather than on an undefined conversion.
@@ -19,6 +33,18 @@ u32 blendChannel(u32 from, u32 to, f32 t) {
 }
 
 } // namespace
+
+color parseHexColor(const c8* text) {
+    if (!text)
+        return color();
+    u32 v = 0;
+    for (s32 digit = hexDigitOf(*text); digit >= 0; digit = hexDigitOf(*++text)) {
+        if (v > kHexDigitLimit)
+            return color(kHexSaturated);
+        v = v * 16 + static_cast<u32>(digit);
+    }
+    return color(v);
+}
 
 color color::getInterpolated(const color& to, f32 t) const {
     return color(blendChannel(getAlpha(), to.getAlpha(), t),

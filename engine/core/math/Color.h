@@ -63,6 +63,11 @@ public:
     f32 a;
 };
 
+// The colour of the text's leading hexadecimal digits (either case), read up
+// to the first other character: 0 without any, 0xFFFFFFFF once the digits
+// pass 32 bits. Null reads as 0.
+color parseHexColor(const c8* text);
+
 // Shared opaque colours, each built on first use.
 const color& whiteColor();   // 0xFFFFFFFF, the default of colour properties
 const color& blueColor();    // 0xFF0000FF

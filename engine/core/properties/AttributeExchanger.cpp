@@ -36,9 +36,11 @@ u32 writeChangedProperties(const PropertyContainer& object, const PropertyContai
     return written;
 }
 
-u32 readPresentProperties(PropertyContainer& object, const CProperties& in) {
+u32 readPresentProperties(PropertyContainer& object, const CProperties& in, u32 firstRow) {
     u32 applied = 0;
-    for (const SPropertyDescriptor& row : object.getPropertyTable()) {
+    const PropertyTable& table = object.getPropertyTable();
+    for (u32 i = firstRow; i < table.size(); ++i) {
+        const SPropertyDescriptor& row = table[i];
         if (!row.setter || in.indexOf(row.name) < 0)
             continue;
         row.setter(object, in.get(row.name));

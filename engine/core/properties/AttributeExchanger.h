@@ -30,8 +30,9 @@ u32 writeChangedProperties(const PropertyContainer& object, const PropertyContai
 
 // Calls the setter of each row whose name `in` holds, with that value (a
 // value of the wrong class or null gives the row's zero value); returns how
-// many rows were set.
-u32 readPresentProperties(PropertyContainer& object, const CProperties& in);
+// many rows were set. Rows before `firstRow` are passed over, so that a
+// class whose parent reads its own keys by hand reads only its own rows.
+u32 readPresentProperties(PropertyContainer& object, const CProperties& in, u32 firstRow = 0);
 
 // One default-constructed T, built on first use and kept until exit: the
 // defaults writeChangedProperties compares with. Only for classes whose

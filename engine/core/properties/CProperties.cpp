@@ -123,6 +123,8 @@ void CProperties::setInt(const core::stringc& name, s32 value) { setNew(name, ne
 
 void CProperties::setBool(const core::stringc& name, bool value) { setNew(name, new CPropertyDataBool(value)); }
 
+void CProperties::setFloat(const core::stringc& name, f32 value) { setNew(name, new CPropertyDataFloat(value)); }
+
 void CProperties::setVector2d(const core::stringc& name, const core::vector2df& value) {
     setNew(name, new CPropertyDataVector2d(value));
 }

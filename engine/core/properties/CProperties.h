@@ -77,6 +77,7 @@ public:
     void setString(const core::stringc& name, const core::stringc& value);
     void setInt(const core::stringc& name, s32 value);
     void setBool(const core::stringc& name, bool value);
+    void setFloat(const core::stringc& name, f32 value);
     void setVector2d(const core::stringc& name, const core::vector2df& value);
     void setVector3d(const core::stringc& name, const core::vector3df& value);
     void setColor(const core::stringc& name, core::color value);

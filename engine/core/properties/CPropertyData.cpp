@@ -16,8 +16,6 @@ constexpr s64 kIntMax = 2147483647;
 constexpr s64 kIntMin = -kIntMax - 1;
 // Past this magnitude further digits cannot bring a number back into range.
 constexpr s64 kIntParseLimit = kIntMax + 1;
-constexpr u32 kHexDigitLimit = 0x0FFFFFFFu;
-constexpr u32 kHexSaturated = 0xFFFFFFFFu;
 constexpr c8 kListSeparator = ';';
 
 template <typename C>
@@ -56,26 +54,6 @@ s32 parseDecimalInt(const c8* p) {
     }
     const s64 v = negative ? -magnitude : magnitude;
     return static_cast<s32>(v > kIntMax ? kIntMax : (v < kIntMin ? kIntMin : v));
-}
-
-s32 hexDigitOf(c8 c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-u32 parseHexColor(const c8* p) {
-    u32 v = 0;
-    for (s32 digit = hexDigitOf(*p); digit >= 0; digit = hexDigitOf(*++p)) {
-        if (v > kHexDigitLimit)
-            return kHexSaturated;
-        v = v * 16 + static_cast<u32>(digit);
-    }
-    return v;
 }
 
 // Reads up to `count` numbers into `out`, all starting at 0. Any character
@@ -225,7 +203,7 @@ bool CPropertyDataFloat::interpolateEased(const IPropertyData* to, IPropertyData
 
 core::stringw CPropertyDataColor::toStringW() const { return hexColorText<wchar_t>(value); }
 core::stringc CPropertyDataColor::toString() const { return hexColorText<c8>(value); }
-void CPropertyDataColor::fromString(const core::stringc& text) { value = core::color(parseHexColor(text.c_str())); }
+void CPropertyDataColor::fromString(const core::stringc& text) { value = core::parseHexColor(text.c_str()); }
 
 bool CPropertyDataColor::equals(const IPropertyData* other) const {
     const auto* o = propertyCast<CPropertyDataColor>(other);

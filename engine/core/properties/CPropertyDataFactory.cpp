@@ -1,5 +1,6 @@
 #include "core/properties/CPropertyDataFactory.h"
 
+#include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/CPropertyDataProperties.h"
@@ -46,6 +47,11 @@ bool CPropertyDataFactory::registerType(const core::stringw& typeName, PropertyD
 
 bool CPropertyDataFactory::isRegistered(const core::stringw& typeName) const {
     return Creators.find(typeName) != nullptr;
+}
+
+bool registerEnginePropertyType(const core::stringw& typeName, PropertyDataCreator creator) {
+    CEngineServices* services = CEngineServices::instance();
+    return services && services->getPropertyDataFactory()->registerType(typeName, creator);
 }
 
 } // namespace qen

@@ -37,4 +37,17 @@ private:
     core::map<core::stringw, PropertyDataCreator> Creators;
 };
 
+// The creator of a value class made from a content manager alone, as the
+// content-holding values are.
+template <class T>
+IPropertyData* createPropertyValueWithManager(CContentManager* contentManager) {
+    return new T(contentManager);
+}
+
+// Adds a value type to the engine services' factory, for the libraries above
+// core that bring value classes of their own; false when the name is taken
+// already (harmless when it is the same type registered again) or the
+// services are gone.
+bool registerEnginePropertyType(const core::stringw& typeName, PropertyDataCreator creator);
+
 } // namespace qen

@@ -1,11 +1,11 @@
 #include "video/opengl/CVideoDriverOpenGL.h"
 
 #include "core/Log.h"
+#include "device/IOpenGLContextOwner.h"
 #include "device/SQENDeviceParameters.h"
 #include "video/MaterialType.h"
 #include "video/opengl/CMaterialRendererOpenGL.h"
 #include "video/opengl/CTextureOpenGL.h"
-#include "video/opengl/IOpenGLContextOwner.h"
 #include "video/opengl/OpenGLColours.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #include "video/opengl/OpenGLEntryPoints.h"
 
 #include "core/Log.h"
-#include "video/opengl/IOpenGLContextOwner.h"
+#include "device/IOpenGLContextOwner.h"
 
 // The OpenGL library's own resolver, for drivers made without a context owner.
 // Declared here rather than through <GL/glx.h>, which would pull in Xlib for

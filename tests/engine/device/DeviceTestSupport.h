@@ -6,8 +6,13 @@
 #include "device/CTimer.h"
 #include "device/events/CEventSystemFlowDevice.h"
 
+#include "engine/core/io/FileTestSupport.h"
+
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace qen {
@@ -61,6 +66,44 @@ struct SFakeClock {
         CTimer::setRealTimeSource(&SFakeClock::read);
     }
     static void uninstall() { CTimer::setRealTimeSource(nullptr); }
+};
+
+// Points HOME and the XDG folders at a scratch folder for the test's
+// lifetime and puts the previous values back afterwards, so tests that make
+// user folders or profiles never touch the real ones.
+class STemporaryHome {
+public:
+    STemporaryHome() {
+        for (const char* name : Variables) {
+            const char* value = std::getenv(name);
+            Saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("HOME", Home.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", Home.file("data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", Home.file("cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Home.file("config").c_str(), 1);
+        const std::string runtime = Home.file("runtime");
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~STemporaryHome() {
+        for (size_t i = 0; i < Saved.size(); ++i) {
+            if (Saved[i])
+                setenv(Variables[i], Saved[i]->c_str(), 1);
+            else
+                unsetenv(Variables[i]);
+        }
+    }
+    STemporaryHome(const STemporaryHome&) = delete;
+    STemporaryHome& operator=(const STemporaryHome&) = delete;
+
+    const test::ScratchFolder& folder() const { return Home; }
+
+private:
+    static constexpr const char* Variables[] = {
+        "HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+    test::ScratchFolder Home;
+    std::vector<std::optional<std::string>> Saved;
 };
 
 } // namespace testing_support

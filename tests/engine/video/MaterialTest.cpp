@@ -40,6 +40,19 @@ TEST(VideoMaterial, DefaultsDrawSolidLitAndDepthTested) {
     EXPECT_FALSE(m != SVideoMaterial());
 }
 
+TEST(VideoMaterial, TheSpriteMaterialDrawsFlatWithoutDepth) {
+    const SVideoMaterial sprite = makeSpriteMaterial();
+    EXPECT_EQ(sprite.materialType, s32(EMT_SPRITE_COLOR_MODULATE));
+    EXPECT_EQ(sprite.layerCount, 1u);
+    EXPECT_FALSE(sprite.gouraudShading);
+    EXPECT_FALSE(sprite.lighting);
+    EXPECT_EQ(sprite.zBuffer, u8(EDC_OFF));
+    EXPECT_FALSE(sprite.zWriteEnable);
+    EXPECT_FALSE(sprite.backfaceCulling);
+    EXPECT_FALSE(sprite.additiveBlending);
+    EXPECT_EQ(sprite.textureLayers[0].texture, nullptr);
+}
+
 TEST(VideoMaterial, EveryComparedFieldMakesMaterialsDiffer) {
     int texture = 0;
     const std::pair<const char*, std::function<void(SVideoMaterial&)>> changes[] = {

@@ -60,6 +60,8 @@ TEST(RandomGenerator, RangeDrawsFollowTheMultiplyWithCarryWords) {
     EXPECT_EQ(random.randomInRange(100, 150), 112u);
     EXPECT_EQ(random.randomInRange(100, 150), 136u);
     EXPECT_EQ(firstFreshRangeDraw(), 1455559574u);
+    // The raw step is what a range of the whole span but one gives.
+    EXPECT_EQ(CRandomGenerator().nextMWC(), 1455559574u);
 }
 
 TEST(RandomGenerator, TheTwoGeneratorsDoNotDisturbEachOther) {

@@ -78,6 +78,7 @@ TEST_F(PropertiesTest, TypedSettersMakeTheMatchingValues) {
     properties->setString("S", "narrow");
     properties->setInt("I", -3);
     properties->setBool("B", true);
+    properties->setFloat("F", 2.5f);
     properties->setVector2d("V2", core::vector2df(1, 2));
     properties->setVector3d("V3", core::vector3df(1, 2, 3));
     properties->setColor("C", core::color(0x80FF8000u));
@@ -90,6 +91,7 @@ TEST_F(PropertiesTest, TypedSettersMakeTheMatchingValues) {
         {"S", EPT_STRING, "narrow"},
         {"I", EPT_INT, "-3"},
         {"B", EPT_BOOL, "true"},
+        {"F", EPT_FLOAT, "2.5"},
         {"V2", EPT_VECTOR2D, "1;2"},
         {"V3", EPT_VECTOR3D, "1;2;3"},
         {"C", EPT_COLOR, "80ff8000"},

@@ -4,10 +4,10 @@
 
 namespace qen {
 
-// Whoever made the OpenGL context the driver draws with: the device's window,
-// or a test's offscreen context. The driver never makes or switches contexts
-// itself; it asks the owner for entry points and for the end of each frame.
-// Not reference counted: the owner outlives its driver.
+// Whoever made the OpenGL context a video driver draws with: the device's
+// window, or a test's own context. The driver never makes or switches
+// contexts itself; it asks the owner for entry points and for the end of
+// each frame. Not reference counted: the owner outlives its driver.
 class IOpenGLContextOwner {
 public:
     // The address of an OpenGL entry point of the current context, or null
