@@ -4,6 +4,8 @@
 
 namespace qen {
 
+class CEventControlClicked;
+
 // A button that, when clicked, takes the scene stack one scene back; the
 // click still rises to the scene.
 class BackButtonNode : public ButtonNode {
@@ -14,6 +16,13 @@ public:
     explicit BackButtonNode(const SContentKey& key = SContentKey(),
                             BaseNode* parent = nullptr,
                             SceneManager* manager = nullptr);
+
+    bool handleEvent(CEvent* event) override;
+    static const EventMap& getEventMap();
+
+    // Any click that reaches the button, its own included: the manager's
+    // current scene goes back to the previous one. Not handled.
+    virtual bool onClicked(CEventControlClicked* event);
 };
 
 } // namespace qen

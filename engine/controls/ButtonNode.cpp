@@ -1,5 +1,6 @@
 #include "controls/ButtonNode.h"
 
+#include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "scene/MessageBoxNode.h"
 
@@ -17,17 +18,62 @@ ButtonNode::~ButtonNode() = default;
 
 void ButtonNode::setText(const core::stringw& text) {
     Text = text;
-    // The text part is a text node of the content-node library above this
-    // one; its "Text" property is its setText.
-    if (textPart)
-        textPart->setPropertyByName("Text", core::refptr<IPropertyData>(new CPropertyDataStringW(Text)));
+    showPartText(textPart.get(), Text);
 }
 
-void ButtonNode::bindTextPart(BaseNode* part) {
-    if (part)
-        part->grab();
-    textPart = core::refptr<BaseNode>(part);
+void ButtonNode::setTextValue(const IPropertyData* value) { setText(propertyValueToStringW(value)); }
+
+void ButtonNode::setImage(AtlasTextureResource* image) {
+    if (image != Image.get())
+        Image.share(image);
+    // The image part is a sprite of the content-node library above this
+    // one; its "AtlasTexture" row is its setAtlasTexture.
+    if (imagePart)
+        imagePart->setPropertyByName("AtlasTexture", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()));
+}
+
+void ButtonNode::applyTemplate() {
+    if (!getSceneManager())
+        return;
+    ControlNode::applyTemplate();
+    // The old parts go with the template they belonged to.
+    textPart = findTemplatePart(QEN_NAME_ID("Text"), kTextNodeTypeId);
+    imagePart = findTemplatePart(QEN_NAME_ID("Image"), kSpriteNodeTypeId);
     setText(Text);
+    setImage(Image.get());
+}
+
+bool ButtonNode::onLocaleChanged(CEventNodeLocaleChanged* event) {
+    if (!ControlNode::onLocaleChanged(event))
+        showPartText(textPart.get(), Text);
+    return false;
+}
+
+void ButtonNode::copyValuesFrom(const BaseNode* source) {
+    ControlNode::copyValuesFrom(source);
+    const ButtonNode* button = nodeCast<ButtonNode>(source);
+    if (!button)
+        return;
+    setText(button->Text);
+    setImage(button->Image.get());
+}
+
+void ButtonNode::writeProperties(CProperties& out) const {
+    ControlNode::writeProperties(out);
+    if (!Text.empty())
+        out.setStringW("Text", Text);
+    if (Image)
+        out.set("Image", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()).get());
+}
+
+void ButtonNode::readProperties(const CProperties& in) {
+    ControlNode::readProperties(in);
+    const core::refptr<IPropertyData> text = in.get("Text");
+    if (text)
+        setText(propertyValueToStringW(text.get()));
+    const core::refptr<IPropertyData> image = in.get("Image");
+    if (image)
+        setImage(PropertyValueTraits<AtlasTextureResource*>::read(image.get()));
 }
 
 } // namespace qen

@@ -3,15 +3,24 @@
 #include "core/containers/String.h"
 #include "core/refptr.h"
 #include "scene/ControlNode.h"
+#include "video/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 
 // The plain push button: a control carrying a caption (raw, with dictionary
-// keys) that it shows through the "Text" part of its template. Clicking,
-// focus and visual states are the control's. Holds its text part with a
-// reference while one is bound.
+// keys) and a picture (an atlas frame) that it shows through the "Text" and
+// "Image" parts of its template. Clicking, focus and visual states are the
+// control's. Caption and picture belong to the button (the frame with one
+// reference) and survive template changes; the parts are bound (one
+// reference each) each time the template is applied and released when it
+// is applied again.
 class ButtonNode : public ControlNode {
-    QEN_REFLECTIVE_CLASS(ButtonNode, ControlNode, 10, L"ButtonNode", QEN_PROPERTY("Text", setText, getText))
+    QEN_REFLECTIVE_CLASS(ButtonNode,
+                         ControlNode,
+                         10,
+                         L"ButtonNode",
+                         QEN_PROPERTY("Text", setTextValue, getText),
+                         QEN_PROPERTY("Image", setImage, getImage))
     QEN_NODE_CLONE(ButtonNode)
 
 public:
@@ -20,19 +29,38 @@ public:
                         SceneManager* manager = nullptr);
     ~ButtonNode() override;
 
+    // The control's template, then the parts of the new one are bound and
+    // shown the caption. Only with a scene manager.
+    void applyTemplate() override;
+    void copyValuesFrom(const BaseNode* source) override;
+    void writeProperties(CProperties& out) const override;
+    void readProperties(const CProperties& in) override;
+    // The template root hears it; then the caption is given to the text
+    // part again. Not handled.
+    bool onLocaleChanged(CEventNodeLocaleChanged* event) override;
+
     // Stores the caption and hands it to the bound text part.
     void setText(const core::stringw& text);
     const core::stringw& getText() const { return Text; }
 
-protected:
-    // The part showing the caption; null while none is bound. Bound when
-    // the template is applied.
-    void bindTextPart(BaseNode* part);
+    // Keeps the frame (null for none) and hands it to the bound image part,
+    // also when it is the frame held already.
+    void setImage(AtlasTextureResource* image);
+    AtlasTextureResource* getImage() const { return Image.get(); }
+
+    // The bound parts showing the caption and the picture; null while none
+    // is bound.
     BaseNode* getTextPart() const { return textPart.get(); }
+    BaseNode* getImagePart() const { return imagePart.get(); }
 
 private:
+    // The "Text" row's setter: the wide text of any value.
+    void setTextValue(const IPropertyData* value);
+
     core::stringw Text;
+    core::refptr<AtlasTextureResource> Image;
     core::refptr<BaseNode> textPart;
+    core::refptr<BaseNode> imagePart;
 };
 
 } // namespace qen

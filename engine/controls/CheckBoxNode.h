@@ -4,16 +4,51 @@
 
 namespace qen {
 
-// A button that toggles a checked state with each click and tells its parent
-// of the change.
+// A button with a checked state: each click toggles it, plays the look of
+// the new state and tells the parent (value changed, 68). Besides the
+// control's twelve visual states it plays eight check states, with a
+// fallback table of its own in front of the control's. It takes the focus
+// when the mouse enters it. Lists mirror their data through setChecked,
+// which tells nobody.
 class CheckBoxNode : public ButtonNode {
-    QEN_REFLECTIVE_CLASS(CheckBoxNode, ButtonNode, 12, L"CheckBoxNode")
+    QEN_REFLECTIVE_CLASS(
+        CheckBoxNode, ButtonNode, 12, L"CheckBoxNode", QEN_PROPERTY("IsChecked", setChecked, isChecked))
     QEN_NODE_CLONE(CheckBoxNode)
 
 public:
     explicit CheckBoxNode(const SContentKey& key = SContentKey(),
                           BaseNode* parent = nullptr,
                           SceneManager* manager = nullptr);
+
+    // Stores the check and shows it; posts nothing.
+    void setChecked(bool checked);
+    bool isChecked() const { return IsChecked; }
+
+    // The control's click, then the check toggles and the parent hears of
+    // it. False, without a toggle, while the previous click still plays.
+    bool click() override;
+    // The button's template, then the check's look.
+    void applyTemplate() override;
+    void enterClickVisualState() override;
+    void enterAfterClickVisualState() override;
+    void enterPressVisualState() override;
+    void enterHoverVisualState() override;
+    void enterFocusVisualState() override;
+    // The state for the check, enable, focus and hover flags; requested
+    // also while pressed or while a click plays.
+    virtual void enterCheckVisualState();
+
+    void copyValuesFrom(const BaseNode* source) override;
+    void writeProperties(CProperties& out) const override;
+    void readProperties(const CProperties& in) override;
+
+    // The check states' fallbacks, then the control's.
+    static SNameId checkFallbackState(SNameId stateId);
+
+private:
+    void requestCheckState(SNameId stateId) { requestVisualState(stateId, &CheckBoxNode::checkFallbackState); }
+
+    bool IsChecked = false;
 };
 
 } // namespace qen

@@ -321,6 +321,16 @@ protected:
     template <class T>
     BaseNode* cloneNodeAs(BaseNode* parent, SceneManager* manager) const;
 
+    // A part node that plays the node's states as one more child (counted
+    // and waited for like one); null in BaseNode. Controls answer their
+    // template root while it holds a copied template.
+    virtual BaseNode* getStatePart() const { return nullptr; }
+    // Sorts the items by depth when the scene manager does, then draws them
+    // inside the node's clip rectangle, intersected with the clipping in
+    // force; the driver's clipping is put back afterwards. Nothing at all
+    // for an empty list.
+    void renderClipped(IVideoDriver* driver, RenderList& items);
+
 private:
     // Tells the parent the node's new mask.
     void onCategoryMaskChanged() override;

@@ -105,7 +105,7 @@ bool BaseNode::onStateEnded(CEventNodeStateEnded* event) {
 }
 
 bool BaseNode::onChildStateFinished(CEventNodeChildStateFinished* event) {
-    if (!event->node || Children.linearSearch(event->node) < 0)
+    if (!event->node || (event->node != getStatePart() && Children.linearSearch(event->node) < 0))
         return false;
     auto* counter = StateChildCounters.find(event->stateId);
     if (!counter || counter->getValue() <= 0)

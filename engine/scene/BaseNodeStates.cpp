@@ -30,7 +30,8 @@ void BaseNode::setSceneManager(SceneManager* manager, SceneNode* scene) {
 // --- Entering states -------------------------------------------------------------
 
 void BaseNode::setState(SNameId stateId, StateFallback fallback, s32 depth) {
-    if (Children.empty()) {
+    BaseNode* part = getStatePart();
+    if (Children.empty() && !part) {
         sendStateEvents(stateId, true);
         return;
     }
@@ -38,7 +39,11 @@ void BaseNode::setState(SNameId stateId, StateFallback fallback, s32 depth) {
     handleEvent(set);
     set->releaseRef();
 
-    StateChildCounters[stateId.getId()] = static_cast<s32>(Children.size());
+    StateChildCounters[stateId.getId()] = static_cast<s32>(Children.size()) + (part ? 1 : 0);
+    // The part is asked first: it may finish at once and report before the
+    // children are asked, which the counter set above already allows for.
+    if (part)
+        part->setState(stateId, fallback, depth);
     // Indexes are checked on every pass: entering a state runs handlers that
     // may change the children.
     for (u32 i = 0; i < Children.size(); ++i)

@@ -191,6 +191,10 @@ void BaseNode::render(IVideoDriver* driver) {
     RenderList items;
     for (BaseNode* child : Children)
         child->collectRenderItems(items);
+    renderClipped(driver, items);
+}
+
+void BaseNode::renderClipped(IVideoDriver* driver, RenderList& items) {
     if (SceneManagerPtr && SceneManagerPtr->isDepthSorting() && items.size() > 1)
         sortRenderList(items);
     if (items.empty())

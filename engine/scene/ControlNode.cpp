@@ -100,6 +100,25 @@ void ControlNode::applyTemplate() {
     updateVisualState();
 }
 
+core::refptr<BaseNode> ControlNode::findTemplatePart(SNameId name, u32 typeId) const {
+    BaseNode* part = templateRoot ? templateRoot->findChildByName(name, 1) : nullptr;
+    if (!part || !part->isOfType(typeId))
+        return core::refptr<BaseNode>();
+    part->grab();
+    return core::refptr<BaseNode>(part);
+}
+
+void ControlNode::showPartText(BaseNode* part, const core::stringw& text) {
+    if (part)
+        part->setPropertyByName("Text", core::refptr<IPropertyData>(new CPropertyDataStringW(text)));
+}
+
+void ControlNode::postValueChanged() {
+    CEventControlValueChanged* changed = new CEventControlValueChanged(this);
+    postEventToParent(ERM_BUBBLE, changed);
+    changed->releaseRef();
+}
+
 void ControlNode::setTemplateName(SNameId name) {
     TemplateName = name;
     applyTemplate();
@@ -351,14 +370,74 @@ void ControlNode::setEnabled(bool enabled) {
 
 void ControlNode::setHoverTracking(bool track) { HoverTrack = track; }
 
-void ControlNode::setHovered(bool hover) { hovered = hover; }
+void ControlNode::setHovered(bool hover) {
+    if (hover == hovered)
+        return;
+    hovered = hover;
+    if (hover) {
+        CEventControlHoverGained* gained = new CEventControlHoverGained(this);
+        forwardToParent(ERM_BUBBLE, gained);
+        gained->releaseRef();
+        postToSelf(this, new CEventControlHoverIn(this));
+        if (IsFocusOnHover)
+            setFocused(true);
+    } else {
+        postToSelf(this, new CEventControlHoverOut(this));
+    }
+    enterHoverVisualState();
+}
 
-void ControlNode::setPressed(bool press) { pressed = press; }
+bool ControlNode::onHoverGained(CEventControlHoverGained* event) {
+    BaseNode* gained = event->gained;
+    if (gained == this) {
+        setHovered(true);
+    } else if (gained && isAncestorOf(gained)) {
+        setHovered(true);
+        CEventControlHoverMoved* moved = new CEventControlHoverMoved(nullptr, gained);
+        forwardToChildren(ERM_DIRECT, moved);
+        moved->releaseRef();
+    }
+    return true;
+}
+
+bool ControlNode::onHoverLost(CEventControlHoverMoved* event) {
+    if (event->gained == this || (event->lost && event->lost != this) || !hovered)
+        return false;
+    setHovered(false);
+    // The hover left this whole subtree: a descendant that the mouse move
+    // never reached (it stopped at the newly hovered control) drops it too.
+    forwardToChildren(ERM_DIRECT, event);
+    return false;
+}
+
+void ControlNode::setPressed(bool press) {
+    if (press == pressed)
+        return;
+    pressed = press;
+    if (press)
+        postToSelf(this, new CEventControlPressed(this));
+    else
+        postToSelf(this, new CEventControlReleased(this));
+    enterPressVisualState();
+}
+
+bool ControlNode::onPressGained(CEventControlTransfer* event) {
+    if (event->gained == this)
+        setPressed(true);
+    return true;
+}
+
+bool ControlNode::onPressLost(CEventControlTransfer* event) {
+    if (event->gained != this && (!event->lost || event->lost == this))
+        setPressed(false);
+    return false;
+}
 
 bool ControlNode::click() {
     if (clickLatched)
         return false;
     clickLatched = true;
+    // Silently: the click stands for the release.
     pressed = false;
     postToSelf(this, new CEventControlClickStarted(this));
     enterClickVisualState();
@@ -370,15 +449,116 @@ bool ControlNode::onClickCompleted(CEventControlClickDone*) {
     return true;
 }
 
-bool ControlNode::onHoverGained(CEventControlHoverGained*) { return false; }
-bool ControlNode::onHoverLost(CEventControlHoverMoved*) { return false; }
-bool ControlNode::onPressGained(CEventControlTransfer*) { return false; }
-bool ControlNode::onPressLost(CEventControlTransfer*) { return false; }
-bool ControlNode::onMouseMove(CEventMouseInputMove*) { return false; }
-bool ControlNode::onMouseDown(CEventMouseInputLeftDown*) { return false; }
-bool ControlNode::onMouseUp(CEventMouseInputLeftUp*) { return false; }
-bool ControlNode::onKeyDown(CEventKeyInputDown*) { return false; }
+// --- Mouse and keys ------------------------------------------------------------------------
+
+bool ControlNode::isHitAt(const core::vector2df& point) const {
+    return isVisible() && canBeHit() && templateRoot && templateRoot->findHitNode(point);
+}
+
+bool ControlNode::isHitBy(const CEventMouseInput* event) {
+    return findHitNode(core::vector2df(static_cast<f32>(event->x), static_cast<f32>(event->y))) != nullptr;
+}
+
+bool ControlNode::onMouseMove(CEventMouseInputMove* event) {
+    if (!HoverTrack)
+        return false;
+    const bool hit = isHitBy(event);
+    setHovered(hit);
+    return hit;
+}
+
+bool ControlNode::onMouseDown(CEventMouseInputLeftDown* event) {
+    if (!Enabled || !isHitBy(event))
+        return false;
+    if (PressMode == EPM_UP)
+        return true;
+    if (!clickLatched)
+        setPressed(true);
+    setFocused(true);
+    if (PressMode == EPM_DOWN || PressMode == EPM_DOWN_AND_UP)
+        click();
+    return true;
+}
+
+bool ControlNode::onMouseUp(CEventMouseInputLeftUp* event) {
+    if (PressMode == EPM_DOWN)
+        return false;
+    if (Enabled && isHitBy(event)) {
+        if (PressMode == EPM_RELEASE) {
+            if (pressed)
+                click();
+            return false;
+        }
+        setPressed(true);
+        setFocused(true);
+        click();
+        return true;
+    }
+    setPressed(false);
+    return false;
+}
+
+bool ControlNode::onKeyDown(CEventKeyInputDown* event) {
+    SNameId ControlNode::*direction = nullptr;
+    switch (event->keyCode) {
+    case ECK_LEFT:
+        direction = &ControlNode::NavLeftObjectName;
+        break;
+    case ECK_UP:
+        direction = &ControlNode::NavUpObjectName;
+        break;
+    case ECK_RIGHT:
+        direction = &ControlNode::NavRightObjectName;
+        break;
+    case ECK_DOWN:
+        direction = &ControlNode::NavDownObjectName;
+        break;
+    default:
+        return false;
+    }
+    const ControlNode* from = focusedChild.get();
+    if (!from || (from->*direction).isEmpty())
+        return false;
+    ControlNode* target = nodeCast<ControlNode>(findChildByName(from->*direction, 1));
+    if (!target || !target->WantFocus)
+        return false;
+    target->setFocused(true);
+    return true;
+}
+
 bool ControlNode::onKeyUp(CEventKeyInputUp*) { return false; }
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+BaseNode* ControlNode::getStatePart() const {
+    return templateRoot && !templateRoot->getChildren().empty() ? templateRoot : nullptr;
+}
+
+void ControlNode::collectRenderItems(RenderList& list) {
+    if (!isVisible())
+        return;
+    updateDirty();
+    if (areChildrenClipped()) {
+        if (templateRoot || !getChildren().empty())
+            list.push_back({this, nullptr, getAbsoluteTransform()[14]});
+        return;
+    }
+    if (templateRoot)
+        templateRoot->collectRenderItems(list);
+    for (BaseNode* child : getChildren())
+        child->collectRenderItems(list);
+}
+
+void ControlNode::render(IVideoDriver* driver) {
+    if (!areChildrenClipped() || !driver)
+        return;
+    RenderList items;
+    if (templateRoot)
+        templateRoot->collectRenderItems(items);
+    for (BaseNode* child : getChildren())
+        child->collectRenderItems(items);
+    renderClipped(driver, items);
+}
 
 // --- Visual states ---------------------------------------------------------------------------
 
@@ -405,7 +585,7 @@ SNameId ControlNode::fallbackState(SNameId stateId) {
     return SNameId();
 }
 
-void ControlNode::requestVisualState(SNameId stateId) { setState(stateId, &ControlNode::fallbackState, 1); }
+void ControlNode::requestVisualState(SNameId stateId, StateFallback fallback) { setState(stateId, fallback, 1); }
 
 void ControlNode::updateVisualState() { enterFocusVisualState(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/containers/SNameId.h"
+#include "core/containers/String.h"
 #include "core/properties/PropertyContainer.h"
+#include "core/refptr.h"
 #include "scene/BaseNode.h"
 #include "scene/NodeWatchPtr.h"
 
@@ -15,6 +17,7 @@ class CEventControlHoverMoved;
 class CEventControlTransfer;
 class CEventKeyInputDown;
 class CEventKeyInputUp;
+class CEventMouseInput;
 class CEventMouseInputLeftDown;
 class CEventMouseInputLeftUp;
 class CEventMouseInputMove;
@@ -25,6 +28,32 @@ class CEventMouseInputMove;
 // children plus that part, which the control owns (one reference). Buttons,
 // lists, sliders and every scene derive from it. Keyboard events reach it
 // only while it holds the focus (the keyboard bit of its event mask).
+// The engine key codes the controls react to.
+enum E_CONTROL_KEY_CODE : u32 {
+    ECK_BACKSPACE = 8,
+    ECK_ENTER = 13,
+    ECK_END = 35,
+    ECK_HOME = 36,
+    ECK_LEFT = 37,
+    ECK_UP = 38,
+    ECK_RIGHT = 39,
+    ECK_DOWN = 40,
+    ECK_DELETE = 46,
+};
+
+// When the mouse makes a click (ControlNode's PressMode).
+enum E_PRESS_MODE : u32 {
+    // Button down presses; button up over the still pressed control clicks.
+    EPM_RELEASE = 0,
+    // Button down presses and clicks; button up does nothing.
+    EPM_DOWN = 1,
+    // Button down is only taken; button up over the control clicks.
+    EPM_UP = 2,
+    // Both: button down clicks, and button up again once the first click
+    // has finished.
+    EPM_DOWN_AND_UP = 3,
+};
+
 class ControlNode : public BaseNode {
     QEN_REFLECTIVE_CLASS(ControlNode,
                          BaseNode,
@@ -46,8 +75,13 @@ class ControlNode : public BaseNode {
 public:
     // The categories a control adds to a node's: mouse input and node events.
     static constexpr u32 kControlCategories = EEC_MOUSE | EEC_NODE;
+    // The text and sprite node classes live in the library above; controls
+    // know their template parts of those classes by type id and reach them
+    // through their property rows.
+    static constexpr u32 kTextNodeTypeId = 2;
+    static constexpr u32 kSpriteNodeTypeId = 3;
     // The highest press mode; see setPressMode.
-    static constexpr u32 kMaxPressMode = 3;
+    static constexpr u32 kMaxPressMode = EPM_DOWN_AND_UP;
 
     explicit ControlNode(const SContentKey& key = SContentKey(),
                          BaseNode* parent = nullptr,
@@ -56,6 +90,12 @@ public:
 
     // --- BaseNode operations ----------------------------------------------
 
+    // The template root first, then the children; with ChildrenClipped one
+    // item for the control, which render() draws clipped to its bounds.
+    void collectRenderItems(RenderList& list) override;
+    void render(IVideoDriver* driver) override;
+    // Visible, hittable and hit somewhere in the template root's subtree.
+    bool isHitAt(const core::vector2df& point) const override;
     void copyValuesFrom(const BaseNode* source) override;
     void setSceneManager(SceneManager* manager, SceneNode* scene) override;
     void stopChildStates(bool finish) override;
@@ -155,7 +195,21 @@ public:
 
 protected:
     // Asks the children (and the template root) to enter a visual state.
-    void requestVisualState(SNameId stateId);
+    void requestVisualState(SNameId stateId, StateFallback fallback = &ControlNode::fallbackState);
+    // The template root's direct child of that name when it is of the
+    // class `typeId` (or a kind of it), with a reference for the caller;
+    // null without one.
+    core::refptr<BaseNode> findTemplatePart(SNameId name, u32 typeId) const;
+    // Gives a text part (or a button) its text through its "Text" row.
+    static void showPartText(BaseNode* part, const core::stringw& text);
+    // Tells the parent that user input changed the control's value: event
+    // 68, posted to the parent, bubbling.
+    void postValueChanged();
+    // The template root while it holds a template: it plays the control's
+    // states as one more child.
+    BaseNode* getStatePart() const override;
+    // Whether the event's point hits the control or a node below it.
+    bool isHitBy(const CEventMouseInput* event);
 
 private:
     // The row accessors of "PressMode": a value that is not an int counts

@@ -1,29 +1,9 @@
 #include "scene/MessageBoxNode.h"
 
 #include "core/events/RouteEvent.h"
-#include "core/properties/CPropertyData.h"
 #include "scene/events/CEventControl.h"
 
 namespace qen {
-
-namespace {
-
-// Text and button parts show their text through their "Text" property.
-void showText(BaseNode* part, const core::stringw& text) {
-    if (part)
-        part->setPropertyByName("Text", core::refptr<IPropertyData>(new CPropertyDataStringW(text)));
-}
-
-// The template root's direct child of that name and class, grabbed.
-BaseNode* findPart(ControlNode* root, SNameId name, u32 typeId) {
-    BaseNode* part = root->findChildByName(name, 1);
-    if (!part || !part->isOfType(typeId))
-        return nullptr;
-    part->grab();
-    return part;
-}
-
-} // namespace
 
 MessageBoxNode::MessageBoxNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : SceneNode(key, parent, manager) {}
@@ -40,12 +20,12 @@ void MessageBoxNode::releaseParts() {
 
 void MessageBoxNode::setTitleText(const core::stringw& text) {
     TitleText = text;
-    showText(TitlePart.get(), TitleText);
+    showPartText(TitlePart.get(), TitleText);
 }
 
 void MessageBoxNode::setBodyText(const core::stringw& text) {
     BodyText = text;
-    showText(BodyPart.get(), BodyText);
+    showPartText(BodyPart.get(), BodyText);
 }
 
 void MessageBoxNode::setButtonTexts(const core::array<core::stringw>& texts) {
@@ -55,7 +35,7 @@ void MessageBoxNode::setButtonTexts(const core::array<core::stringw>& texts) {
 
 void MessageBoxNode::showButtonTexts() {
     for (u32 i = 0; i < Buttons.size(); ++i)
-        showText(Buttons[i], i < ButtonTexts.size() ? ButtonTexts[i] : core::stringw());
+        showPartText(Buttons[i], i < ButtonTexts.size() ? ButtonTexts[i] : core::stringw());
 }
 
 void MessageBoxNode::applyTemplate() {
@@ -66,8 +46,8 @@ void MessageBoxNode::applyTemplate() {
     ControlNode* root = getTemplateRoot();
     if (!root)
         return;
-    TitlePart = core::refptr<BaseNode>(findPart(root, QEN_NAME_ID("TitleText"), kTextNodeTypeId));
-    BodyPart = core::refptr<BaseNode>(findPart(root, QEN_NAME_ID("BodyText"), kTextNodeTypeId));
+    TitlePart = findTemplatePart(QEN_NAME_ID("TitleText"), kTextNodeTypeId);
+    BodyPart = findTemplatePart(QEN_NAME_ID("BodyText"), kTextNodeTypeId);
     const SNameId buttonName = QEN_NAME_ID("Button");
     for (BaseNode* child : root->getChildren()) {
         if (child->getName() != buttonName || !child->isOfType(kButtonNodeTypeId))
@@ -75,8 +55,8 @@ void MessageBoxNode::applyTemplate() {
         child->grab();
         Buttons.push_back(static_cast<ControlNode*>(child));
     }
-    showText(TitlePart.get(), TitleText);
-    showText(BodyPart.get(), BodyText);
+    showPartText(TitlePart.get(), TitleText);
+    showPartText(BodyPart.get(), BodyText);
     showButtonTexts();
 }
 

@@ -24,8 +24,8 @@ class MessageBoxNode : public SceneNode {
     QEN_NODE_CLONE(MessageBoxNode)
 
 public:
-    // The type ids of the text node and button node classes.
-    static constexpr u32 kTextNodeTypeId = 2;
+    // The type id of the button node class (the text node's is the
+    // control's kTextNodeTypeId).
     static constexpr u32 kButtonNodeTypeId = 10;
 
     explicit MessageBoxNode(const SContentKey& key = SContentKey(),

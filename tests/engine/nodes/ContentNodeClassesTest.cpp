@@ -10,6 +10,8 @@
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/SceneManager.h"
+#include "scene/TemplateCollectionNode.h"
 
 #include <gtest/gtest.h>
 
@@ -155,29 +157,39 @@ TEST_F(EngineNodeClassesTest, TextNodeShowsTheDictionaryExpansionOfItsRawText) {
     EXPECT_EQ(propertyValueToStringW(text->getPropertyByName("Text").get()), stringw(L"%CLASSES_TEST_PLAY%"));
 }
 
-// A button whose text part the test binds, as its template would.
-class PartButton : public ButtonNode {
-public:
-    using ButtonNode::bindTextPart;
-    using ButtonNode::getTextPart;
-};
-
+// The button binds the "Text" text node of its template as its text part.
 TEST_F(EngineNodeClassesTest, ButtonTextKeepsTheRawCaptionAndShowsItInItsTextPart) {
     getDictionary()->set("CLASSES_TEST_OK", L"OK");
-    refptr<PartButton> button(new PartButton());
+    refptr<TemplateCollectionNode> templates(new TemplateCollectionNode());
+    for (const char* name : {"Captioned", "Bare"}) {
+        auto* look = new BaseNode(SContentKey(), templates.get());
+        look->setName(SNameId(name));
+        look->releaseRef();
+    }
+    auto* caption = new TextNode(SContentKey(), templates->getChildren()[0]);
+    caption->setName(SNameId("Text"));
+    caption->releaseRef();
+    templates->onLoaded();
+    refptr<SceneManager> manager(new SceneManager());
+    manager->setTemplateCollection(templates.get());
+
+    refptr<ButtonNode> button(new ButtonNode(SContentKey(), nullptr, manager.get()));
     EXPECT_TRUE(button->getText().empty());
     button->setText(L"%CLASSES_TEST_OK%");
     EXPECT_EQ(button->getText(), stringw(L"%CLASSES_TEST_OK%")) << "the text part expands it, not the button";
 
-    refptr<TextNode> part(new TextNode());
-    button->bindTextPart(part.get());
-    EXPECT_EQ(part->getReferenceCount(), 2);
+    button->setTemplateName(SNameId("Captioned"));
+    refptr<TextNode> part(nodeCast<TextNode>(button->getTextPart()));
+    ASSERT_NE(part.get(), nullptr);
+    part->grab();
+    EXPECT_EQ(part->getReferenceCount(), 3) << "the template root, the button and the test";
     EXPECT_EQ(part->getDisplayedText(), stringw(L"OK")) << "a new part shows the caption at once";
     button->setText(L"Cancel");
     EXPECT_EQ(part->getText(), stringw(L"Cancel"));
 
-    button->bindTextPart(nullptr);
-    EXPECT_EQ(part->getReferenceCount(), 1);
+    button->setTemplateName(SNameId("Bare"));
+    EXPECT_EQ(button->getTextPart(), nullptr);
+    EXPECT_EQ(part->getReferenceCount(), 1) << "the old template's part is freed";
     button->setText(L"Later");
     EXPECT_EQ(part->getText(), stringw(L"Cancel"));
 }

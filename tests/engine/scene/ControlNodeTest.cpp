@@ -6,6 +6,7 @@
 #include "core/refptr.h"
 #include "device/events/CEventMouseInput.h"
 #include "engine/scene/NodeTestSupport.h"
+#include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
 
 #include <gtest/gtest.h>
@@ -390,6 +391,19 @@ TEST(ControlEventsTest, KindsAreAcceptedButNotOwnIds) {
     EXPECT_NE(ControlNode::getEventMap().find(EET_CONTROL_PRESS_GAINED), nullptr);
     EXPECT_EQ(ControlNode::getEventMap().find(EET_CONTROL_CLICKED), nullptr);
     EXPECT_FALSE(control->handleEvent(pressed.get()));
+}
+
+TEST(ControlEventsTest, AnInstantClickQueuesClickStartedThenClicked) {
+    refptr<SceneManager> manager(new SceneManager());
+    refptr<RecordingControl> control(new RecordingControl(SContentKey(), nullptr, manager.get()));
+    EXPECT_TRUE(control->click());
+    EXPECT_EQ(manager->getPostedEventCount(), 2u) << "both wait for the next tick";
+    control->offered.clear();
+    manager->tick(0);
+    std::vector<u32> delivered;
+    for (const auto& offer : control->offered)
+        delivered.push_back(offer.first);
+    EXPECT_EQ(delivered, (std::vector<u32>{EET_CONTROL_CLICK_STARTED, EET_CONTROL_CLICKED}));
 }
 
 } // namespace

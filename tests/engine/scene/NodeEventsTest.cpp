@@ -2,6 +2,7 @@
 
 #include "core/events/RouteEvent.h"
 #include "device/events/CEventMouseInput.h"
+#include "scene/events/CEventControl.h"
 #include "scene/events/CEventScene.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,19 @@ TEST(NodeEvents, EachClassAnswersItsIdsCategoryAndSharedName) {
         {"navigationEnd", [] { return new CEventSceneNavigationEnd(nullptr, nullptr, true); }, 46, {45}},
         {"navigationStart", [] { return new CEventSceneNavigationStart(nullptr, nullptr, false); }, 47, {45}},
         {"messageBox", [] { return new CEventSceneMessageBoxResult(2); }, 48, {}},
+        {"pressed", [] { return new CEventControlPressed(nullptr); }, 53, {52}},
+        {"released", [] { return new CEventControlReleased(nullptr); }, 55, {54}},
+        {"hoverGained", [] { return new CEventControlHoverGained(nullptr); }, 56, {}},
+        {"hoverIn", [] { return new CEventControlHoverIn(nullptr); }, 57, {56}},
+        {"hoverMoved", [] { return new CEventControlHoverMoved(nullptr, nullptr); }, 58, {}},
+        {"hoverOut", [] { return new CEventControlHoverOut(nullptr); }, 59, {58}},
+        {"focusGained", [] { return new CEventControlFocusGained(nullptr, nullptr); }, 60, {}},
+        {"focusIn", [] { return new CEventControlFocusIn(nullptr); }, 61, {60}},
+        {"focusMoved", [] { return new CEventControlFocusMoved(nullptr, nullptr); }, 62, {}},
+        {"focusOut", [] { return new CEventControlFocusOut(nullptr); }, 63, {62}},
+        {"clickStarted", [] { return new CEventControlClickStarted(nullptr); }, 65, {64}},
+        {"clickDone", [] { return new CEventControlClickDone(nullptr); }, 66, {}},
+        {"clicked", [] { return new CEventControlClicked(nullptr); }, 67, {66}},
         {"valueChanged", [] { return new CEventControlValueChanged(nullptr); }, 68, {}},
         {"animatorFinished", [] { return new CEventAnimatorFinished(nullptr, 5, false); }, 75, {}},
         {"stateStarted", [] { return new CEventNodeStateStarted(nullptr, 1); }, 76, {}},
@@ -43,8 +57,8 @@ TEST(NodeEvents, EachClassAnswersItsIdsCategoryAndSharedName) {
         {"stateSet", [] { return new CEventNodeStateSet(nullptr, 1); }, 82, {}},
         {"stateFinished", [] { return new CEventNodeStateFinished(nullptr, 1); }, 84, {}},
     };
-    const u32 probes[] = {0,  1,  2,  3,  5,  8,  9,  42, 43, 44, 45, 46, 47,  48,
-                          49, 52, 66, 68, 75, 76, 77, 78, 80, 82, 84, 88, 4096};
+    const u32 probes[] = {0,  1,  2,  3,  5,  8,  9,  42, 43, 44, 45, 46, 47, 48, 49, 52, 53, 54, 55, 56,  57,
+                          58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 75, 76, 77, 78, 80, 82, 84, 88, 4096};
     for (const EventCase& c : cases) {
         CEvent* event = c.make();
         EXPECT_EQ(event->getTypeId(), c.ownId) << c.label;
@@ -66,6 +80,12 @@ TEST(NodeEvents, PayloadsKeepWhatTheSenderGave) {
     CEventNodeStateFinished finished(node.get(), 7);
     EXPECT_EQ(finished.node, node.get());
     EXPECT_EQ(finished.stateId, 7u);
+    CEventControlReleased released(node.get());
+    EXPECT_EQ(released.lost, node.get());
+    EXPECT_EQ(released.gained, nullptr);
+    CEventControlHoverIn hoverIn(node.get());
+    EXPECT_EQ(hoverIn.lost, nullptr);
+    EXPECT_EQ(hoverIn.gained, node.get());
     CEventAnimatorFinished animator(nullptr, 250, true);
     EXPECT_EQ(animator.time, 250);
     EXPECT_TRUE(animator.looped);

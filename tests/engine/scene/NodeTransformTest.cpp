@@ -1,4 +1,6 @@
 #include "NodeTestSupport.h"
+#include "support/MemoryVideoDriver.h"
+#include "video/CQuadBatch2D.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +345,77 @@ TEST(NodeRenderItems, ClipRectangleBoundsTheTransformedCorners) {
     EXPECT_EQ(clip.y1, 20);
     EXPECT_EQ(clip.x2, 10);
     EXPECT_EQ(clip.y2, 50);
+}
+
+// A driver that counts the calls that change its clipping.
+class ClipCountingDriver : public test::CMemoryVideoDriver {
+public:
+    void setClipRect(const core::recti& rect) override {
+        ++clipCalls;
+        CMemoryVideoDriver::setClipRect(rect);
+    }
+    void setClipRectEnabled(bool enabled) override {
+        ++clipCalls;
+        CMemoryVideoDriver::setClipRectEnabled(enabled);
+    }
+    int clipCalls = 0;
+};
+
+// A drawn node that notes the clipping in force when it is drawn.
+class ClipProbe : public DrawnNode {
+public:
+    using DrawnNode::DrawnNode;
+    void render(IVideoDriver* driver) override {
+        clipped = driver->isClipRectEnabled();
+        clip = driver->getClipRect();
+    }
+    bool clipped = false;
+    core::recti clip;
+};
+
+// A quad waiting in the batch, which a flush would draw.
+void queueQuad(IVideoDriver* driver, const SVideoMaterial& material) {
+    const core::vector2df corners[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    driver->getQuadBatch()->addQuad(&material, corners, 0.f, corners, core::color(0xFFFFFFFFu));
+}
+
+TEST(NodeRenderItems, AClippedNodeWithNothingToDrawLeavesTheDriverAlone) {
+    core::refptr<ClipCountingDriver> driver(new ClipCountingDriver());
+    auto root = makeRoot();
+    root->setChildrenClipped(true);
+    addNode<ClipProbe>(root.get(), "hidden")->setVisible(false);
+    SVideoMaterial material;
+    queueQuad(driver.get(), material);
+    const u32 pending = driver->getQuadBatch()->getVertexCount();
+    ASSERT_GT(pending, 0u);
+
+    root->render(driver.get());
+    EXPECT_EQ(driver->clipCalls, 0);
+    EXPECT_EQ(driver->getQuadBatch()->getVertexCount(), pending) << "nothing was flushed";
+}
+
+TEST(NodeRenderItems, NestedClippingIntersectsWithTheClippingInForce) {
+    core::refptr<ClipCountingDriver> driver(new ClipCountingDriver());
+    auto outer = makeRoot();
+    outer->setChildrenClipped(true);
+    outer->setBounds({100.f, 100.f, 0.f});
+    auto* inner = addNode<RecordingNode>(outer.get(), "inner");
+    inner->setChildrenClipped(true);
+    inner->setPosition({50.f, 60.f, 0.f});
+    inner->setBounds({100.f, 100.f, 0.f});
+    auto* probe = addNode<ClipProbe>(inner, "probe");
+    outer->updateDirty();
+
+    outer->render(driver.get());
+    EXPECT_TRUE(probe->clipped);
+    EXPECT_EQ(probe->clip, core::recti(50, 60, 100, 100));
+    EXPECT_FALSE(driver->isClipRectEnabled()) << "the driver's clipping is put back";
+
+    // A rectangle stored while clipping is off is not in force.
+    driver->setClipRect(core::recti(0, 0, 10, 10));
+    inner->render(driver.get());
+    EXPECT_EQ(probe->clip, core::recti(50, 60, 150, 160));
+    EXPECT_EQ(driver->getClipRect(), core::recti(0, 0, 10, 10));
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/KeyFrameAnimator.h"
 #include "scene/MessageBoxNode.h"
+#include "scene/NodeState.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "scene/events/CEventControl.h"
 #include "scene/events/CEventScene.h"
 #include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
@@ -26,6 +28,7 @@
 #include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
 #include "video/CContentProcessorImageTexture.h"
+#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CQuadBatch2D.h"
 #include "video/ImageTextureResource.h"
 
@@ -57,6 +60,23 @@ public:
     core::stringw Text;
 };
 
+// The node a control event is about: the transfer events' gainer (else
+// loser), the click and value events' control; null for other events.
+inline BaseNode* controlEventSource(CEvent* event) {
+    const u32 type = event->getTypeId();
+    if (type >= EET_CONTROL_PRESSED && type <= EET_CONTROL_FOCUS_OUT) {
+        auto* transfer = static_cast<CEventControlTransfer*>(event);
+        return transfer->gained ? transfer->gained : transfer->lost;
+    }
+    if (type == EET_CONTROL_CLICK_STARTED)
+        return static_cast<CEventControlClickStarted*>(event)->control;
+    if (type == EET_CONTROL_CLICK_DONE || type == EET_CONTROL_CLICKED)
+        return static_cast<CEventControlClickDone*>(event)->control;
+    if (type == EET_CONTROL_VALUE_CHANGED)
+        return static_cast<CEventControlValueChanged*>(event)->control;
+    return nullptr;
+}
+
 // A scene that keeps the type ids of the events it handles (all but the
 // state protocol's) in a log shared by the test.
 class TestSceneNode : public SceneNode {
@@ -70,6 +90,8 @@ public:
         std::string scene;
         u32 typeId;
         s32 result;
+        // The name of the node a control event is about; empty for others.
+        std::string source;
     };
 
     bool handleEvent(CEvent* event) override {
@@ -77,12 +99,45 @@ public:
         const bool stateProtocol = type >= EET_ANIMATOR_FINISHED && type <= EET_NODE_STATE_FINISHED;
         if (log && !stateProtocol) {
             const auto* boxResult = eventCast<CEventSceneMessageBoxResult>(event);
-            log->push_back({getName().getName().c_str(), type, boxResult ? boxResult->result : -1});
+            const BaseNode* source = controlEventSource(event);
+            log->push_back({getName().getName().c_str(),
+                            type,
+                            boxResult ? boxResult->result : -1,
+                            source ? source->getName().getName().c_str() : ""});
         }
         return SceneNode::handleEvent(event);
     }
 
     static inline std::vector<SHeard>* log = nullptr;
+};
+
+// A box hit anywhere inside its bounds, standing in for the sprites of a
+// control's template (known by their type id and "AtlasTexture" row).
+class TestHitBox : public BaseNode {
+    QEN_REFLECTIVE_CLASS(TestHitBox,
+                         BaseNode,
+                         ControlNode::kSpriteNodeTypeId,
+                         L"TestHitBox",
+                         QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture))
+    QEN_NODE_CLONE(TestHitBox)
+
+public:
+    using BaseNode::BaseNode;
+    void setAtlasTexture(AtlasTextureResource* frame) {
+        Frame.share(frame);
+        ++frameAssignments;
+    }
+    AtlasTextureResource* getAtlasTexture() const { return Frame.get(); }
+    bool isHitAt(const core::vector2df& point) const override { return isVisible() && isPointInside(point); }
+    bool onStateStarted(CEventNodeStateStarted* event) override {
+        started.push_back(event->state->getNameId().getName().c_str());
+        return BaseNode::onStateStarted(event);
+    }
+
+    // The names of the states it entered, in order.
+    std::vector<std::string> started;
+    core::refptr<AtlasTextureResource> Frame;
+    int frameAssignments = 0;
 };
 
 // A quad of one atlas frame, named by its "Frame" property: what sprites
@@ -148,7 +203,10 @@ public:
 // Everything the tests of one world share; made per test.
 class SceneWorld : public test::ImageContentWorld<test::CSceneMemoryFileSystem> {
 public:
-    SceneWorld() : ImageContentWorld(makeFactory()) {
+    // Registers node classes of the libraries above with the factory.
+    using ClassRegistration = void (*)(CNodeFactory& factory);
+
+    explicit SceneWorld(ClassRegistration moreClasses = nullptr) : ImageContentWorld(makeFactory(moreClasses)) {
         Factory = Processors->getNodeFactory();
         addProcessor(new CContentProcessorAtlasTextureCollection(Files));
         addProcessor(new CContentProcessorSceneNode(Files, Driver, Factory));
@@ -206,8 +264,9 @@ public:
     CScheduler* Ticker = nullptr;
 
 private:
-    // The scene classes, the test classes and the key-frame animator.
-    static CNodeFactory* makeFactory() {
+    // The scene classes, the test classes, the key-frame animator and the
+    // caller's classes.
+    static CNodeFactory* makeFactory(ClassRegistration moreClasses) {
         CNodeFactory* factory = new CNodeFactory();
         registerNode<BaseNode>(factory);
         registerNode<TemplateCollectionNode>(factory);
@@ -217,9 +276,14 @@ private:
         registerNode<TestTextNode>(factory);
         registerNode<TestButtonNode>(factory);
         registerNode<TestQuadNode>(factory);
+        registerNode<TestHitBox>(factory);
         factory->registerAnimator(KeyFrameAnimator::staticTypeName(), &KeyFrameAnimator::create);
+        if (moreClasses)
+            moreClasses(*factory);
         return factory;
     }
+
+public:
     template <class T>
     static void registerNode(CNodeFactory* factory) {
         factory->registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);

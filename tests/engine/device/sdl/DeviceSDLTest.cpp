@@ -32,6 +32,8 @@ TEST_F(DeviceSDLTest, OpensTheGameWindowWithItsDriversAndClosesCleanlyTwice) {
         CSDLWindow* window = Device->getWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->hasContext());
+        // The user cannot drag the window to another size.
+        EXPECT_EQ(SDL_GetWindowFlags(window->getHandle()) & SDL_WINDOW_RESIZABLE, 0u);
         EXPECT_EQ(window->getContentSize(), core::size2di(1024, 768));
         EXPECT_EQ(Device->Parameters.Video.WindowSize, core::size2di(1024, 768));
         EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
