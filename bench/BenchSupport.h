@@ -105,6 +105,11 @@ public:
         }
     }
 
+    // The median time of each half's iterations in seconds, for cases that
+    // report counters of their own; 0 before the first iteration.
+    double oursMedian() const { return median(OursSeconds); }
+    double theirsMedian() const { return median(TheirsSeconds); }
+
     // Median time of each half per item (itemsPerIteration items each
     // iteration) in the counters' unit, and the ratio of the medians.
     void report(benchmark::State& state, const SPairCounters& counters, double itemsPerIteration = 1) const {

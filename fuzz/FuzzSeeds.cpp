@@ -15,6 +15,7 @@
 #include "engine/core/io/archives/ZipFixtures.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "engine/video/ImageFixtures.h"
+#include "support/VideoFixtures.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -574,6 +575,28 @@ void particleSeeds(TargetSeeds& out) {
     out.dictionary(xmlWords(words));
 }
 
+// Short clips of every chroma layout, alone and beside a Vorbis stream
+// (before and after it), each behind the byte that chooses the playing step.
+void theoraSeeds(TargetSeeds& out) {
+    const auto clip = [](th_pixel_fmt format, bool withSound, bool soundFirst) {
+        test::SClipSpec spec;
+        spec.width = 32;
+        spec.height = 16;
+        spec.frames = 6;
+        spec.pixelFormat = format;
+        spec.withSound = withSound;
+        spec.soundFirst = soundFirst;
+        spec.soundFrames = 2000;
+        return bytesOf(test::makeTheoraClip(spec));
+    };
+    out.seed(prefixed(39, clip(TH_PF_420, false, false)));
+    out.seed(prefixed(9, clip(TH_PF_422, false, false)));
+    out.seed(prefixed(120, clip(TH_PF_444, false, false)));
+    out.seed(prefixed(39, clip(TH_PF_420, true, true)));
+    out.seed(prefixed(39, clip(TH_PF_420, true, false)));
+    out.dictionary({"OggS", "\x80theora", "\x81theora", "\x82theora", "\x01vorbis", "\x03vorbis", "\x05vorbis"});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -594,6 +617,7 @@ int main(int argc, char** argv) {
         {"ImageCodecFuzz", &imageSeeds},
         {"SceneFileFuzz", &sceneSeeds},
         {"ParticleCollectionFuzz", &particleSeeds},
+        {"TheoraVideoFuzz", &theoraSeeds},
     };
     bool good = true;
     for (const auto& target : targets) {

@@ -392,6 +392,8 @@ void CVideoDriverNull::onResize(const core::size2du& size) {
     ScreenSize = size;
 }
 
+u32 CVideoDriverNull::getMaxTextureSize() const { return CSoftwareImage::MaxSideLength; }
+
 ColorFormat CVideoDriverNull::getTextureFormatFor(ColorFormat imageFormat) const {
     const bool always16 = getTextureCreationFlag(ETCF_ALWAYS_16_BIT);
     const bool always32 = getTextureCreationFlag(ETCF_ALWAYS_32_BIT);

@@ -177,6 +177,9 @@ public:
     core::stringc getVendorInfo() const override;
     u32 getTextureMemoryUsed() const override { return TextureMemoryUsed; }
     ColorFormat getTextureFormatFor(ColorFormat imageFormat) const override;
+    // The side of the largest software image (CSoftwareImage::MaxSideLength);
+    // hardware drivers report their own limit.
+    u32 getMaxTextureSize() const override;
 
     // Shader materials: the files and paths are read here and the texts
     // handed to addShaderMaterial and addHighLevelShaderMaterial, which the

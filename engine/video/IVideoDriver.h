@@ -213,6 +213,9 @@ public:
     // The colour format a texture of an image of the given format gets, by
     // the texture creation flags.
     virtual ColorFormat getTextureFormatFor(ColorFormat imageFormat) const = 0;
+    // The longest side, in texels, of a texture the driver can make; what
+    // sizes itself from outside data (a video frame) checks against it.
+    virtual u32 getMaxTextureSize() const = 0;
 };
 
 } // namespace qen

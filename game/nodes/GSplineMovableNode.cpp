@@ -3,8 +3,8 @@
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/properties/CProperties.h"
+#include "core/properties/PropertyReading.h"
 #include "core/threads/CScheduler.h"
-#include "game/nodes/GNodeProperties.h"
 #include "scene/SceneNode.h"
 
 #include <cmath>
@@ -139,11 +139,11 @@ void GSplineMovableNode::writeProperties(CProperties& out) const {
 void GSplineMovableNode::readProperties(const CProperties& in) {
     GSplineNode::readProperties(in);
     // Paused and Start are for animators and code: a loaded node stays idle.
-    readPresentProperty(in, "AlignByTangent", AlignByTangent);
-    readPresentProperty(in, "Looped", Looped);
-    readPresentProperty(in, "TimeShift", TimeShift);
-    readPresentProperty(in, "StartDelay", StartDelay);
-    readPresentProperty(in, "MovingTime", MovingTime);
+    readPresent(in, "AlignByTangent", AlignByTangent);
+    readPresent(in, "Looped", Looped);
+    readPresent(in, "TimeShift", TimeShift);
+    readPresent(in, "StartDelay", StartDelay);
+    readPresent(in, "MovingTime", MovingTime);
 }
 
 void GSplineMovableNode::copyValuesFrom(const BaseNode* source) {

@@ -1,7 +1,7 @@
 #include "game/nodes/GSplineNode.h"
 
 #include "core/properties/CProperties.h"
-#include "game/nodes/GNodeProperties.h"
+#include "core/properties/PropertyReading.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
@@ -121,23 +121,24 @@ void GSplineNode::writeProperties(CProperties& out) const {
     if (Curve.getPointCount() > 0)
         out.setString("Vertices", formatVertices(Curve));
     if (std::fabs(RoundingFactor - 1.f) > kRoundingFactorEpsilon)
-        writeProperty(out, "RoundingFactor", RoundingFactor);
+        out.setFloat("RoundingFactor", RoundingFactor);
     if (!AutoAdjust)
         out.setBool("AutoAdjust", false);
 }
 
 void GSplineNode::readProperties(const CProperties& in) {
     BaseNode::readProperties(in);
-    readPresentProperty(in, "VisibleInGame", VisibleInGame);
-    readPresentProperty(in, "ShowVertices", ShowVertices);
-    if (in.indexOf("Vertices") >= 0) {
+    readPresent(in, "VisibleInGame", VisibleInGame);
+    readPresent(in, "ShowVertices", ShowVertices);
+    const IPropertyData* vertices = nullptr;
+    if (findPresent(in, "Vertices", vertices)) {
         Curve.clear();
-        parseVertices(propertyValueToString(findPresentProperty(in, "Vertices")), Curve);
+        parseVertices(propertyValueToString(vertices), Curve);
     }
     f32 factor = 0.f;
-    if (readPresentProperty(in, "RoundingFactor", factor))
+    if (readPresent(in, "RoundingFactor", factor))
         setRoundingFactor(factor);
-    readPresentProperty(in, "AutoAdjust", AutoAdjust);
+    readPresent(in, "AutoAdjust", AutoAdjust);
 }
 
 void GSplineNode::copyValuesFrom(const BaseNode* source) {

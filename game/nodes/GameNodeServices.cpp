@@ -3,6 +3,7 @@
 #include "core/properties/Reflection.h"
 #include "game/nodes/GSplineMovableNode.h"
 #include "game/nodes/GSplineNode.h"
+#include "game/nodes/GVideoNode.h"
 #include "scene/CNodeFactory.h"
 
 namespace qen {
@@ -19,6 +20,7 @@ void registerNodeClass(CNodeFactory& factory) {
 void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GSplineNode>(factory);
     registerNodeClass<GSplineMovableNode>(factory);
+    registerNodeClass<GVideoNode>(factory);
 }
 
 } // namespace qen

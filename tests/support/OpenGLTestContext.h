@@ -1,8 +1,8 @@
 #pragma once
 
 // An OpenGL context for tests of the OpenGL driver: a hidden SDL window with
-// a compatibility context, made current. Under CTest SDL_VIDEODRIVER is
-// "offscreen", so no X server is needed. It is the driver's context owner:
+// a compatibility context, made current. SDL's video driver is "offscreen"
+// unless SDL_VIDEODRIVER names another, so no X server is needed. It is the driver's context owner:
 // it resolves entry points through SDL, can pretend some are missing, and
 // counts the frames the driver ends.
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ inline std::string hexRgb(u32 rgb) {
 class OpenGLTestContext : public IOpenGLContextOwner {
 public:
     OpenGLTestContext(u32 width, u32 height, bool stencil = false) : Width(width), Height(height) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!initVideo()) {
             Error = SDL_GetError();
             return;
         }
@@ -58,7 +59,6 @@ public:
             SDL_GL_DeleteContext(Context);
         if (Window)
             SDL_DestroyWindow(Window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     OpenGLTestContext(const OpenGLTestContext&) = delete;
@@ -95,6 +95,21 @@ public:
     u32 Flushes = 0;
 
 private:
+    // SDL's video and its OpenGL library stay up until the process ends:
+    // unloading the library would leave its few lasting allocations without
+    // an owner, which a leak checker cannot tell from leaks of our own.
+    static bool initVideo() {
+        static const bool ready = [] {
+            // Offscreen unless the caller chose a video driver: no display
+            // is needed.
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            // Loading the OpenGL library once more than the windows do keeps
+            // it loaded when the last window goes.
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        }();
+        return ready;
+    }
+
     u32 Width;
     u32 Height;
     SDL_Window* Window = nullptr;

@@ -67,8 +67,12 @@ public:
     // Texture units the driver uses, 1 to MaxUsedTextureUnits.
     u8 getMaxTextureUnits() const { return MaxTextureUnits; }
     u8 getMaxLights() const { return MaxLights; }
+    // GL_MAX_TEXTURE_SIZE: the longest texture side the context takes.
+    u32 getMaxTextureSize() const { return MaxTextureSize; }
     u8 getMaxAnisotropy() const { return MaxAnisotropy; }
     u8 getMaxUserClipPlanes() const { return MaxUserClipPlanes; }
+    // The longest side a texture may have (GL_MAX_TEXTURE_SIZE).
+    u32 getMaxTextureSize() const { return MaxTextureSize; }
     u8 getMaxAuxBuffers() const { return MaxAuxBuffers; }
     f32 getMinPointSize() const { return PointSizeRange[0]; }
     f32 getMaxPointSize() const { return PointSizeRange[1]; }
@@ -89,9 +93,12 @@ private:
     bool ShaderObjects = false;
     u8 MaxTextureUnits = 1;
     u8 MaxLights = 1;
+    // Until the context is asked: the smallest limit OpenGL allows.
+    u32 MaxTextureSize = 64;
     u8 MaxAnisotropy = 1;
     u8 MaxUserClipPlanes = 0;
     u8 MaxAuxBuffers = 0;
+    u32 MaxTextureSize = 0;
     f32 PointSizeRange[2] = {1.f, 1.f};
     u16 Version = 0;
     u16 ShaderLanguageVersion = 0;

@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "video/IShaderServices.h"
-#include "video/opengl/CShaderMaterialRendererOpenGL.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
 
 #include <cmath>
@@ -24,11 +23,7 @@ CHighLevelShaderRendererOpenGL::CHighLevelShaderRendererOpenGL(CVideoDriverOpenG
                                                                IShaderConstantSetCallback* callback,
                                                                IMaterialRenderer* baseRenderer,
                                                                s32 userData)
-    : Driver(driver), Callback(callback), BaseRenderer(baseRenderer), UserData(userData) {
-    if (Callback)
-        Callback->grab();
-    if (BaseRenderer)
-        BaseRenderer->grab();
+    : CShaderRendererBaseOpenGL(driver, callback, baseRenderer, userData) {
     if (!Driver->hasFeature(EVDF_GLSL))
         return;
     Program = shaderCalls(Driver).createProgramObject();
@@ -38,16 +33,12 @@ CHighLevelShaderRendererOpenGL::CHighLevelShaderRendererOpenGL(CVideoDriverOpenG
         return;
     if (!linkProgram())
         return;
-    MaterialType = Driver->addMaterialRenderer(Driver->nextShaderMaterialType(), this, nullptr);
+    registerWithDriver();
 }
 
 CHighLevelShaderRendererOpenGL::~CHighLevelShaderRendererOpenGL() {
-    if (Callback)
-        Callback->releaseRef();
     if (Program)
         shaderCalls(Driver).deleteObject(Program);
-    if (BaseRenderer)
-        BaseRenderer->releaseRef();
 }
 
 bool CHighLevelShaderRendererOpenGL::createShader(GLenum type, const c8* text) {
@@ -117,37 +108,14 @@ void CHighLevelShaderRendererOpenGL::logInfoLog(GLhandleARB object) const {
     core::log(ELL_INFORMATION, "%s", text.data());
 }
 
-void CHighLevelShaderRendererOpenGL::onSetMaterial(const SVideoMaterial& material,
-                                                   const SVideoMaterial& lastMaterial,
-                                                   bool resetAll,
-                                                   IMaterialRendererServices*) {
-    if (resetAll || material.materialType != lastMaterial.materialType) {
-        if (Program)
-            shaderCalls(Driver).useProgramObject(Program);
-        if (BaseRenderer)
-            BaseRenderer->onSetMaterial(material, material, true, this);
-    }
-    if (Callback)
-        Callback->onSetMaterial(material);
-    bindShaderMaterialTextures(Driver, material);
-    Driver->setBasicRenderStates(material, lastMaterial, resetAll);
+void CHighLevelShaderRendererOpenGL::startProgram() {
+    if (Program)
+        shaderCalls(Driver).useProgramObject(Program);
 }
 
-void CHighLevelShaderRendererOpenGL::onUnsetMaterial() {
-    if (Driver->hasFeature(EVDF_GLSL))
+void CHighLevelShaderRendererOpenGL::stopProgram() {
+    if (Driver->getExtensions().hasShaderObjects())
         shaderCalls(Driver).useProgramObject(0);
-    if (BaseRenderer)
-        BaseRenderer->onUnsetMaterial();
-}
-
-bool CHighLevelShaderRendererOpenGL::onRender(IMaterialRendererServices*, VertexType) {
-    if (Callback && Program)
-        Callback->onSetConstants(this, UserData);
-    return true;
-}
-
-bool CHighLevelShaderRendererOpenGL::isTransparent() const {
-    return BaseRenderer ? BaseRenderer->isTransparent() : false;
 }
 
 void CHighLevelShaderRendererOpenGL::setBasicRenderStates(const SVideoMaterial& material,

@@ -2,21 +2,16 @@
 
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
-#include "video/IMaterialRenderer.h"
+#include "video/opengl/CShaderRendererBaseOpenGL.h"
 #include "video/opengl/OpenGLHeaders.h"
 
 namespace qen {
 
-class CVideoDriverOpenGL;
-class IShaderConstantSetCallback;
-
 // A material renderer of one GLSL program (a vertex shader, a fragment shader
-// or both) over the fixed-function state of an optional base renderer. It is
-// also the services its callback and base renderer get: named constants set
-// the program's uniforms, converted to the uniform's type. Holds the callback
-// and the base renderer (one reference each) and deletes its program; the
-// driver's renderer table owns it once it is registered.
-class CHighLevelShaderRendererOpenGL : public IMaterialRenderer, public IMaterialRendererServices {
+// or both). It is also the services its callback and base renderer get:
+// named constants set the program's uniforms, converted to the uniform's
+// type. Deletes its program.
+class CHighLevelShaderRendererOpenGL : public CShaderRendererBaseOpenGL, public IMaterialRendererServices {
 public:
     // One active uniform as OpenGL reports it.
     struct SUniformInfo {
@@ -36,17 +31,6 @@ public:
                                    s32 userData);
     ~CHighLevelShaderRendererOpenGL() override;
 
-    CHighLevelShaderRendererOpenGL(const CHighLevelShaderRendererOpenGL&) = delete;
-    CHighLevelShaderRendererOpenGL& operator=(const CHighLevelShaderRendererOpenGL&) = delete;
-
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAllRenderStates,
-                       IMaterialRendererServices* services) override;
-    void onUnsetMaterial() override;
-    bool onRender(IMaterialRendererServices* services, VertexType vertexType) override;
-    bool isTransparent() const override;
-
     void setBasicRenderStates(const SVideoMaterial& material,
                               const SVideoMaterial& lastMaterial,
                               bool resetAllRenderStates) override;
@@ -61,8 +45,13 @@ public:
     void setPixelShaderConstant(const f32* data, s32 startRegister, s32 constantCount) override;
     IVideoDriver* getVideoDriver() override;
 
-    s32 getMaterialType() const { return MaterialType; }
     const core::array<SUniformInfo>& getUniforms() const { return Uniforms; }
+
+protected:
+    bool hasProgram() const override { return Program != 0; }
+    void startProgram() override;
+    void stopProgram() override;
+    IMaterialRendererServices* getServices(IMaterialRendererServices*) override { return this; }
 
 private:
     bool createShader(GLenum type, const c8* text);
@@ -70,13 +59,8 @@ private:
     void logInfoLog(GLhandleARB object) const;
     bool setUniform(const c8* name, const f32* floats, s32 count);
 
-    CVideoDriverOpenGL* Driver;
-    IShaderConstantSetCallback* Callback;
-    IMaterialRenderer* BaseRenderer;
     GLhandleARB Program = 0;
     core::array<SUniformInfo> Uniforms;
-    s32 UserData;
-    s32 MaterialType = -1;
 };
 
 } // namespace qen

@@ -10,31 +10,36 @@ const IVideoTexture* getLayerTexture(const SVideoMaterial& material, u32 layer) 
     return layer < material.getUsedLayerCount() ? material.textureLayers[layer].texture : nullptr;
 }
 
-void CMaterialRendererOpenGL::setUpOneTexture(const SVideoMaterial& material) {
-    Driver->unbindTextureUnitsFrom(1);
-    Driver->bindTextureUnit(0, getLayerTexture(material, 0));
-}
-
-void CMaterialRendererOpenGL::setUpTwoTextures(const SVideoMaterial& material, bool unitZeroFirst) {
-    Driver->unbindTextureUnitsFrom(2);
-    if (unitZeroFirst) {
-        Driver->bindTextureUnit(0, getLayerTexture(material, 0));
-        Driver->bindTextureUnit(1, getLayerTexture(material, 1));
-    } else {
-        Driver->bindTextureUnit(1, getLayerTexture(material, 1));
-        Driver->bindTextureUnit(0, getLayerTexture(material, 0));
+void CMaterialRendererOpenGL::onSetMaterial(const SVideoMaterial& material,
+                                            const SVideoMaterial& lastMaterial,
+                                            bool resetAll,
+                                            IMaterialRendererServices*) {
+    const IVideoTexture* first = getLayerTexture(material, 0);
+    const IVideoTexture* second = getLayerTexture(material, 1);
+    switch (Layers) {
+    case TextureLayers::One:
+        Driver->unbindTextureUnitsFrom(1);
+        Driver->bindTextureUnit(0, first);
+        break;
+    case TextureLayers::Two:
+        Driver->unbindTextureUnitsFrom(2);
+        Driver->bindTextureUnit(1, second);
+        Driver->bindTextureUnit(0, first);
+        break;
+    case TextureLayers::TwoFromUnitZero:
+        Driver->unbindTextureUnitsFrom(2);
+        Driver->bindTextureUnit(0, first);
+        Driver->bindTextureUnit(1, second);
+        break;
     }
+    beforeBasicStates();
+    Driver->setBasicRenderStates(material, lastMaterial, resetAll);
+    sendState(material, lastMaterial, resetAll || material.materialType != lastMaterial.materialType);
 }
 
 bool CMaterialRendererOpenGL::hasMultitexture() const { return Driver->hasFeature(EVDF_MULTITEXTURE); }
 
 namespace {
-
-// A material counts as changed for its renderer when its type differs from
-// the last material's or every state is being sent again.
-bool changed(const SVideoMaterial& material, const SVideoMaterial& lastMaterial, bool resetAll) {
-    return resetAll || material.materialType != lastMaterial.materialType;
-}
 
 // Texture times the previous stage, in colour; the alpha left to the caller.
 void combineModulateRGB(GLint secondSource) {
@@ -61,32 +66,28 @@ void enableBlend(GLenum source, GLenum destination) {
     glEnable(GL_BLEND);
 }
 
+// One texture, or two, for the renderers below.
+constexpr CMaterialRendererOpenGL::TextureLayers OneLayer = CMaterialRendererOpenGL::TextureLayers::One;
+constexpr CMaterialRendererOpenGL::TextureLayers TwoLayers = CMaterialRendererOpenGL::TextureLayers::Two;
+
 class CSolidRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CSolidRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (changed(material, lastMaterial, resetAll))
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (changed)
             setTextureEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
 };
 
 class CSolid2LayerRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CSolid2LayerRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, TwoLayers) {}
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpTwoTextures(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
             return;
         if (hasMultitexture()) {
             Driver->selectTextureUnit(1);
@@ -99,15 +100,11 @@ public:
 
 class CDetailMapRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CDetailMapRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, TwoLayers) {}
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpTwoTextures(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
             return;
         setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
         setTextureEnv(GL_COMBINE_RGB, GL_MODULATE);
@@ -126,53 +123,30 @@ public:
 
 class CSphereMapRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CSphereMapRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override { setSphereMapGeneration(false); }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        // Sphere-mapped coordinates run bottom up: every call turns the
-        // layer's matrix over once more.
+protected:
+    // Sphere-mapped coordinates run bottom up: every call turns the layer's
+    // matrix over once more.
+    void beforeBasicStates() override {
         core::matrix4 matrix = Driver->getTransform(TransformState::Texture0);
         matrix[5] = -matrix[5];
         Driver->setTransform(TransformState::Texture0, matrix);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
+    }
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
             return;
         setTextureEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
         setSphereMapGeneration(true);
     }
-    void onUnsetMaterial() override { setSphereMapGeneration(false); }
 };
 
 // Layer 0 modulated by the vertex colour, layer 1 sphere-mapped over it.
 class CReflection2LayerRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CReflection2LayerRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, TwoLayers) {}
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpTwoTextures(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
-            return;
-        if (hasMultitexture()) {
-            combineModulateRGB(GL_PRIMARY_COLOR);
-            Driver->selectTextureUnit(1);
-            setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            setTextureEnv(GL_COMBINE_RGB, GL_MODULATE);
-            setTextureEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
-            setTextureEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
-            setTextureEnv(GL_SOURCE1_RGB, GL_TEXTURE);
-            setTextureEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
-        }
-        setSphereMapGeneration(true);
-        onSetBlend();
-    }
     void onUnsetMaterial() override {
         if (hasMultitexture()) {
             Driver->selectTextureUnit(1);
@@ -187,6 +161,22 @@ public:
     }
 
 protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
+            return;
+        if (hasMultitexture()) {
+            combineModulateRGB(GL_PRIMARY_COLOR);
+            Driver->selectTextureUnit(1);
+            setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            setTextureEnv(GL_COMBINE_RGB, GL_MODULATE);
+            setTextureEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
+            setTextureEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
+            setTextureEnv(GL_SOURCE1_RGB, GL_TEXTURE);
+            setTextureEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
+        }
+        setSphereMapGeneration(true);
+        onSetBlend();
+    }
     virtual void onSetBlend() {}
     virtual void onUnsetBlend() {}
 };
@@ -203,22 +193,18 @@ protected:
 
 class CTransAddRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CTransAddRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override { glDisable(GL_BLEND); }
+    bool isTransparent() const override { return true; }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
             return;
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
         setTextureEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glEnable(GL_BLEND);
     }
-    void onUnsetMaterial() override { glDisable(GL_BLEND); }
-    bool isTransparent() const override { return true; }
 };
 
 // Blended by the texture's alpha; texels at or below the reference (the first
@@ -227,15 +213,16 @@ class CTransAlphaChannelRenderer : public CMaterialRendererOpenGL {
 public:
     static constexpr f32 DefaultAlphaReference = 0.5f;
 
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CTransAlphaChannelRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+    }
+    bool isTransparent() const override { return true; }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll) && material.materialTypeParam == lastMaterial.materialTypeParam)
+protected:
+    void sendState(const SVideoMaterial& material, const SVideoMaterial& lastMaterial, bool changed) override {
+        if (!changed && material.materialTypeParam == lastMaterial.materialTypeParam)
             return;
         combineModulateRGB(GL_PREVIOUS);
         setTextureEnv(GL_COMBINE_ALPHA, GL_REPLACE);
@@ -245,45 +232,40 @@ public:
         const f32 reference = material.materialTypeParam != 0.f ? material.materialTypeParam : DefaultAlphaReference;
         glAlphaFunc(GL_GREATER, reference);
     }
-    void onUnsetMaterial() override {
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_BLEND);
-    }
-    bool isTransparent() const override { return true; }
 };
 
 class CTransAlphaChannelRefRenderer : public CMaterialRendererOpenGL {
 public:
     static constexpr f32 AlphaReference = 0.5f;
 
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CTransAlphaChannelRefRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override { glDisable(GL_ALPHA_TEST); }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (!changed(material, lastMaterial, resetAll))
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (!changed)
             return;
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, AlphaReference);
         setTextureEnv(GL_TEXTURE_ENV_MODE, GL_REPLACE);
     }
-    void onUnsetMaterial() override { glDisable(GL_ALPHA_TEST); }
 };
 
 class CTransVertexAlphaRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit CTransVertexAlphaRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override {
+        combineModulateRGB(GL_PREVIOUS);
+        setTextureEnv(GL_COMBINE_ALPHA, GL_MODULATE);
+        setTextureEnv(GL_SOURCE0_ALPHA, GL_TEXTURE);
+        setTextureEnv(GL_SOURCE1_ALPHA, GL_PREVIOUS);
+        glDisable(GL_BLEND);
+    }
+    bool isTransparent() const override { return true; }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (changed(material, lastMaterial, resetAll)) {
+protected:
+    void sendState(const SVideoMaterial&, const SVideoMaterial&, bool changed) override {
+        if (changed) {
             setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
             setTextureEnv(GL_COMBINE_ALPHA, GL_REPLACE);
             setTextureEnv(GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
@@ -294,28 +276,23 @@ public:
         }
         glDepthMask(GL_FALSE);
     }
-    void onUnsetMaterial() override {
-        combineModulateRGB(GL_PREVIOUS);
-        setTextureEnv(GL_COMBINE_ALPHA, GL_MODULATE);
-        setTextureEnv(GL_SOURCE0_ALPHA, GL_TEXTURE);
-        setTextureEnv(GL_SOURCE1_ALPHA, GL_PREVIOUS);
-        glDisable(GL_BLEND);
-    }
-    bool isTransparent() const override { return true; }
 };
 
 // Blend factors and colour scale packed into the first material parameter:
 // bits 0-7 the destination factor, 8-15 the source factor, 16-23 the scale.
+// Sent whether or not the material changed.
 class COneTextureBlendRenderer : public CMaterialRendererOpenGL {
 public:
-    using CMaterialRendererOpenGL::CMaterialRendererOpenGL;
+    explicit COneTextureBlendRenderer(CVideoDriverOpenGL* driver) : CMaterialRendererOpenGL(driver, OneLayer) {}
+    void onUnsetMaterial() override {
+        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.f);
+        setTextureEnv(GL_SOURCE1_RGB, GL_PREVIOUS);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
+protected:
+    void sendState(const SVideoMaterial& material, const SVideoMaterial&, bool) override {
         const u32 packed = static_cast<u32>(static_cast<s32>(material.materialTypeParam));
         const u32 destination = packed & 0xFFu;
         const u32 source = (packed >> 8) & 0xFFu;
@@ -330,12 +307,6 @@ public:
             setTextureEnv(GL_SOURCE0_ALPHA, GL_TEXTURE);
             setTextureEnv(GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
         }
-    }
-    void onUnsetMaterial() override {
-        glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE, 1.f);
-        setTextureEnv(GL_SOURCE1_RGB, GL_PREVIOUS);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
     }
 
 private:
@@ -362,19 +333,14 @@ private:
 // and never writing depth.
 class CSpriteRenderer : public CMaterialRendererOpenGL {
 public:
-    CSpriteRenderer(CVideoDriverOpenGL* driver, GLint colourOperation, bool twoTextures)
-        : CMaterialRendererOpenGL(driver), ColourOperation(colourOperation), TwoTextures(twoTextures) {}
+    CSpriteRenderer(CVideoDriverOpenGL* driver, GLint colourOperation, TextureLayers layers)
+        : CMaterialRendererOpenGL(driver, layers), ColourOperation(colourOperation) {}
+    void onUnsetMaterial() override { glDisable(GL_BLEND); }
+    bool isTransparent() const override { return true; }
 
-    void onSetMaterial(const SVideoMaterial& material,
-                       const SVideoMaterial& lastMaterial,
-                       bool resetAll,
-                       IMaterialRendererServices*) override {
-        if (TwoTextures)
-            setUpTwoTextures(material, true);
-        else
-            setUpOneTexture(material);
-        Driver->setBasicRenderStates(material, lastMaterial, resetAll);
-        if (changed(material, lastMaterial, resetAll) || material.additiveBlending != lastMaterial.additiveBlending) {
+protected:
+    void sendState(const SVideoMaterial& material, const SVideoMaterial& lastMaterial, bool changed) override {
+        if (changed || material.additiveBlending != lastMaterial.additiveBlending) {
             enableBlend(GL_SRC_ALPHA, material.additiveBlending ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
             setTextureEnv(GL_COMBINE_RGB, ColourOperation);
@@ -388,12 +354,9 @@ public:
         // material turns depth writes back on only if its flag differs.
         glDepthMask(GL_FALSE);
     }
-    void onUnsetMaterial() override { glDisable(GL_BLEND); }
-    bool isTransparent() const override { return true; }
 
 private:
     GLint ColourOperation;
-    bool TwoTextures;
 };
 
 } // namespace
@@ -423,11 +386,11 @@ CMaterialRendererOpenGL* createFixedFunctionMaterialRenderer(s32 materialType, C
     case EMT_ONETEXTURE_BLEND:
         return new COneTextureBlendRenderer(driver);
     case EMT_SPRITE_COLOR_MODULATE:
-        return new CSpriteRenderer(driver, GL_MODULATE, false);
+        return new CSpriteRenderer(driver, GL_MODULATE, OneLayer);
     case EMT_SPRITE_COLOR_ADD:
-        return new CSpriteRenderer(driver, GL_ADD, false);
+        return new CSpriteRenderer(driver, GL_ADD, OneLayer);
     case EMT_SPRITE_2T_ALPHA_MODULATE_COLOR_MODULATE:
-        return new CSpriteRenderer(driver, GL_MODULATE, true);
+        return new CSpriteRenderer(driver, GL_MODULATE, CMaterialRendererOpenGL::TextureLayers::TwoFromUnitZero);
     default:
         return nullptr;
     }

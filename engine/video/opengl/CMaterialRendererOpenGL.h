@@ -16,16 +16,32 @@ class IVideoTexture;
 // the driver owns them through its renderer table and outlives them.
 class CMaterialRendererOpenGL : public IMaterialRenderer {
 public:
-    explicit CMaterialRendererOpenGL(CVideoDriverOpenGL* driver) : Driver(driver) {}
+    // The layers a renderer binds: layer 0 on unit 0, or layers 0 and 1 on
+    // units 0 and 1 (bound unit 1 first unless told otherwise); the other
+    // units are left without texture.
+    enum class TextureLayers { One, Two, TwoFromUnitZero };
+
+    CMaterialRendererOpenGL(CVideoDriverOpenGL* driver, TextureLayers layers) : Driver(driver), Layers(layers) {}
+
+    // Binds the layers, sends the driver's basic states, then the renderer's
+    // own (sendState).
+    void onSetMaterial(const SVideoMaterial& material,
+                       const SVideoMaterial& lastMaterial,
+                       bool resetAllRenderStates,
+                       IMaterialRendererServices* services) final;
 
 protected:
-    // Layer 0 bound on unit 0, every other unit without texture.
-    void setUpOneTexture(const SVideoMaterial& material);
-    // Layers 1 and 0 bound on units 1 and 0, the others without texture.
-    void setUpTwoTextures(const SVideoMaterial& material, bool unitZeroFirst = false);
+    // The renderer's own state. `changed`: the type differs from the last
+    // material's, or every state is being sent again.
+    virtual void sendState(const SVideoMaterial& material, const SVideoMaterial& lastMaterial, bool changed) = 0;
+    // Runs between binding and the basic states.
+    virtual void beforeBasicStates() {}
     bool hasMultitexture() const;
 
     CVideoDriverOpenGL* Driver;
+
+private:
+    TextureLayers Layers;
 };
 
 // The texture of the material's layer, or null past the used layers.

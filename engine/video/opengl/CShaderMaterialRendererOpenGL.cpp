@@ -1,8 +1,7 @@
 #include "video/opengl/CShaderMaterialRendererOpenGL.h"
 
 #include "core/Log.h"
-#include "video/IShaderServices.h"
-#include "video/opengl/CMaterialRendererOpenGL.h"
+#include "core/containers/String.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
 
 #include <cstring>
@@ -20,12 +19,11 @@ void clearPendingErrors() {
     }
 }
 
-} // namespace
-
-void bindShaderMaterialTextures(CVideoDriverOpenGL* driver, const SVideoMaterial& material) {
-    for (u32 unit = 0; unit < CVideoDriverOpenGL::MaxTextureUnits; ++unit)
-        driver->bindTextureUnit(unit, getLayerTexture(material, unit));
+const SOpenGLEntryPoints::SAssemblyPrograms& programCalls(const CVideoDriverOpenGL* driver) {
+    return driver->getExtensions().calls().assemblyPrograms;
 }
+
+} // namespace
 
 CShaderMaterialRendererOpenGL::CShaderMaterialRendererOpenGL(CVideoDriverOpenGL* driver,
                                                              const c8* vertexProgram,
@@ -33,32 +31,23 @@ CShaderMaterialRendererOpenGL::CShaderMaterialRendererOpenGL(CVideoDriverOpenGL*
                                                              IShaderConstantSetCallback* callback,
                                                              IMaterialRenderer* baseRenderer,
                                                              s32 userData)
-    : Driver(driver), Callback(callback), BaseRenderer(baseRenderer), UserData(userData) {
-    if (Callback)
-        Callback->grab();
-    if (BaseRenderer)
-        BaseRenderer->grab();
+    : CShaderRendererBaseOpenGL(driver, callback, baseRenderer, userData) {
     if (createProgram(GL_VERTEX_PROGRAM_ARB, vertexProgram, VertexProgram, "Vertex") &&
         createProgram(GL_FRAGMENT_PROGRAM_ARB, pixelProgram, PixelProgram, "Pixel"))
-        MaterialType = Driver->addMaterialRenderer(Driver->nextShaderMaterialType(), this, nullptr);
+        registerWithDriver();
 }
 
 CShaderMaterialRendererOpenGL::~CShaderMaterialRendererOpenGL() {
-    if (Callback)
-        Callback->releaseRef();
-    const SOpenGLEntryPoints::SAssemblyPrograms& calls = Driver->getExtensions().calls().assemblyPrograms;
     if (VertexProgram)
-        calls.deletePrograms(1, &VertexProgram);
+        programCalls(Driver).deletePrograms(1, &VertexProgram);
     if (PixelProgram)
-        calls.deletePrograms(1, &PixelProgram);
-    if (BaseRenderer)
-        BaseRenderer->releaseRef();
+        programCalls(Driver).deletePrograms(1, &PixelProgram);
 }
 
 bool CShaderMaterialRendererOpenGL::createProgram(GLenum target, const c8* text, GLuint& program, const c8* kind) {
     if (!text)
         return true;
-    const SOpenGLEntryPoints::SAssemblyPrograms& calls = Driver->getExtensions().calls().assemblyPrograms;
+    const SOpenGLEntryPoints::SAssemblyPrograms& calls = programCalls(Driver);
     calls.genPrograms(1, &program);
     calls.bindProgram(target, program);
     clearPendingErrors();
@@ -78,46 +67,22 @@ bool CShaderMaterialRendererOpenGL::createProgram(GLenum target, const c8* text,
     return false;
 }
 
-void CShaderMaterialRendererOpenGL::onSetMaterial(const SVideoMaterial& material,
-                                                  const SVideoMaterial& lastMaterial,
-                                                  bool resetAll,
-                                                  IMaterialRendererServices* services) {
-    const SOpenGLEntryPoints::SAssemblyPrograms& calls = Driver->getExtensions().calls().assemblyPrograms;
-    if (resetAll || material.materialType != lastMaterial.materialType) {
-        if (VertexProgram) {
-            calls.bindProgram(GL_VERTEX_PROGRAM_ARB, VertexProgram);
-            glEnable(GL_VERTEX_PROGRAM_ARB);
-        }
-        if (PixelProgram) {
-            calls.bindProgram(GL_FRAGMENT_PROGRAM_ARB, PixelProgram);
-            glEnable(GL_FRAGMENT_PROGRAM_ARB);
-        }
-        if (BaseRenderer)
-            BaseRenderer->onSetMaterial(material, material, true, services);
+void CShaderMaterialRendererOpenGL::startProgram() {
+    if (VertexProgram) {
+        programCalls(Driver).bindProgram(GL_VERTEX_PROGRAM_ARB, VertexProgram);
+        glEnable(GL_VERTEX_PROGRAM_ARB);
     }
-    if (Callback)
-        Callback->onSetMaterial(material);
-    bindShaderMaterialTextures(Driver, material);
-    Driver->setBasicRenderStates(material, lastMaterial, resetAll);
+    if (PixelProgram) {
+        programCalls(Driver).bindProgram(GL_FRAGMENT_PROGRAM_ARB, PixelProgram);
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+    }
 }
 
-void CShaderMaterialRendererOpenGL::onUnsetMaterial() {
+void CShaderMaterialRendererOpenGL::stopProgram() {
     if (VertexProgram)
         glDisable(GL_VERTEX_PROGRAM_ARB);
     if (PixelProgram)
         glDisable(GL_FRAGMENT_PROGRAM_ARB);
-    if (BaseRenderer)
-        BaseRenderer->onUnsetMaterial();
-}
-
-bool CShaderMaterialRendererOpenGL::onRender(IMaterialRendererServices* services, VertexType) {
-    if (Callback && (VertexProgram || PixelProgram))
-        Callback->onSetConstants(services, UserData);
-    return true;
-}
-
-bool CShaderMaterialRendererOpenGL::isTransparent() const {
-    return BaseRenderer ? BaseRenderer->isTransparent() : false;
 }
 
 } // namespace qen

@@ -32,6 +32,17 @@ void setPixelStore(GLenum name, u32 pitch) { glPixelStorei(name, rowAlignment(pi
 
 } // namespace
 
+void flipRows(u8* rows, u32 pitch, u32 height) {
+    if (height < 2)
+        return;
+    std::vector<u8> row(pitch);
+    for (u32 top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(row.data(), rows + top * pitch, pitch);
+        std::memcpy(rows + top * pitch, rows + bottom * pitch, pitch);
+        std::memcpy(rows + bottom * pitch, row.data(), pitch);
+    }
+}
+
 core::size2du
 textureSizeFor(const core::size2du& size, bool requirePowerOfTwo, bool requireSquare, bool larger, u32 maxValue) {
     core::size2du result = size;
@@ -126,6 +137,16 @@ void CTextureOpenGL::uploadImage() {
                                  !Driver->hasFeature(EVDF_NON_SQUARE_TEXTURES),
                                  true,
                                  0);
+    const u32 largest = Driver->getExtensions().getMaxTextureSize();
+    if (TextureSize.Width > largest || TextureSize.Height > largest) {
+        core::log(ELL_ERROR,
+                  "Image of %u x %u pixels is larger than the largest OpenGL texture (%u a side).",
+                  ImageSize.Width,
+                  ImageSize.Height,
+                  largest);
+        TextureSize = core::size2du(0, 0);
+        return;
+    }
     Format = Driver->getTextureFormatFor(Image->getColorFormat());
     CSoftwareImage* upload = makeUploadImage();
     if (!upload)
@@ -146,15 +167,7 @@ void CTextureOpenGL::uploadImage() {
 
     const core::size2du& size = upload->getSize();
     setPixelStore(GL_UNPACK_ALIGNMENT, upload->getPitch());
-    glTexImage2D(GL_TEXTURE_2D,
-                 0,
-                 Creation.internalFormat,
-                 static_cast<GLsizei>(size.Width),
-                 static_cast<GLsizei>(size.Height),
-                 0,
-                 Creation.pixelFormat,
-                 Creation.pixelType,
-                 upload->getData());
+    defineLevel(0, size, upload->getData());
     MemorySize = size.Height * upload->getPitch();
     Driver->countTextureMemory(MemorySize);
     upload->releaseRef();
@@ -175,6 +188,18 @@ CSoftwareImage* CTextureOpenGL::makeUploadImage() const {
     return padded;
 }
 
+void CTextureOpenGL::defineLevel(GLint level, const core::size2du& size, const void* pixels) {
+    glTexImage2D(GL_TEXTURE_2D,
+                 level,
+                 Creation.internalFormat,
+                 static_cast<GLsizei>(size.Width),
+                 static_cast<GLsizei>(size.Height),
+                 0,
+                 Creation.pixelFormat,
+                 Creation.pixelType,
+                 pixels);
+}
+
 void CTextureOpenGL::uploadMipLevels(const CSoftwareImage* levelZero) {
     u32 width = levelZero->getSize().Width;
     u32 height = levelZero->getSize().Height;
@@ -190,15 +215,7 @@ void CTextureOpenGL::uploadMipLevels(const CSoftwareImage* levelZero) {
         const u32 pitch = width * bytesPerPixel;
         levelZero->copyToScaling(level.data(), static_cast<s32>(width), static_cast<s32>(height), Format, pitch);
         setPixelStore(GL_UNPACK_ALIGNMENT, pitch);
-        glTexImage2D(GL_TEXTURE_2D,
-                     index,
-                     Creation.internalFormat,
-                     static_cast<GLsizei>(width),
-                     static_cast<GLsizei>(height),
-                     0,
-                     Creation.pixelFormat,
-                     Creation.pixelType,
-                     level.data());
+        defineLevel(index, core::size2du(width, height), level.data());
     }
 }
 
@@ -275,15 +292,7 @@ void CTextureOpenGL::readTexels(void* pixels) const {
 }
 
 void CTextureOpenGL::flipLockImage() {
-    const u32 pitch = LockImage->getPitch();
-    const u32 height = LockImage->getSize().Height;
-    u8* rows = LockImage->getData();
-    std::vector<u8> row(pitch);
-    for (u32 top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(row.data(), rows + top * pitch, pitch);
-        std::memcpy(rows + top * pitch, rows + bottom * pitch, pitch);
-        std::memcpy(rows + bottom * pitch, row.data(), pitch);
-    }
+    flipRows(LockImage->getData(), LockImage->getPitch(), LockImage->getSize().Height);
 }
 
 // --- A plain texture as render target -------------------------------------------------
@@ -371,15 +380,7 @@ CRenderTargetTextureOpenGL::CRenderTargetTextureOpenGL(const core::size2du& size
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, storage.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D,
-                 0,
-                 Creation.internalFormat,
-                 static_cast<GLsizei>(size.Width),
-                 static_cast<GLsizei>(size.Height),
-                 0,
-                 Creation.pixelFormat,
-                 Creation.pixelType,
-                 nullptr);
+    defineLevel(0, size, nullptr);
     fbo.framebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, TextureName, 0);
     fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
 }

@@ -16,6 +16,10 @@ class CVideoDriverOpenGL;
 core::size2du
 textureSizeFor(const core::size2du& size, bool requirePowerOfTwo, bool requireSquare, bool larger, u32 maxValue);
 
+// Swaps the rows of an image top for bottom: OpenGL counts rows from the
+// bottom of what it draws into, images from the top.
+void flipRows(u8* rows, u32 pitch, u32 height);
+
 // How pixels of a colour format travel to and from OpenGL.
 struct SGLPixelTransfer {
     GLint internalFormat = GL_RGBA;
@@ -70,6 +74,8 @@ public:
 protected:
     // A texture without image of the size, for the render targets below.
     CTextureOpenGL(CVideoDriverOpenGL* driver, const core::size2du& size);
+    // glTexImage2D of the bound texture's level in the creation formats.
+    void defineLevel(GLint level, const core::size2du& size, const void* pixels);
 
     CVideoDriverOpenGL* Driver;
     core::size2du ImageSize;

@@ -87,6 +87,7 @@ public:
     void clearLights() override;
     s32 addLight(const SLight& light) override;
     u32 getMaxLightCount() const override { return Extensions.getMaxLights(); }
+    u32 getMaxTextureSize() const override { return Extensions.getMaxTextureSize(); }
     void setLightEnabled(s32 index, bool on) override;
 
     const wchar_t* getName() const override { return Name.c_str(); }

@@ -279,10 +279,11 @@ void CVideoDriverOpenGL::prepare2DState() {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glTranslatef(PixelCentreOffset, PixelCentreOffset, 0.f);
+        selectTextureUnit(0);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
-        TextureMatrices[0] = Extensions.hasMultitexture() ? TextureMatrixState::Unknown : TextureMatrixState::Identity;
+        TextureMatrices[0] = TextureMatrixState::Identity;
         TransformChanged = false;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_FOG);

@@ -11,9 +11,6 @@
 #include "video/opengl/CVideoDriverOpenGL.h"
 #include "video/opengl/OpenGLColours.h"
 
-#include <cstring>
-#include <vector>
-
 namespace qen {
 
 namespace {
@@ -28,6 +25,23 @@ enum RenderTargetKindValue : u32 {
     ERTK_STEREO_BOTH = 4,
     ERTK_AUX_BUFFER_0 = 5,
 };
+
+// The state both shadow calls change, saved to be popped afterwards, with
+// lighting, fog and depth writes off.
+void pushShadowState() {
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDepthMask(GL_FALSE);
+}
+
+// One pass of a shadow volume: the faces of one side culled, the stencil
+// changed where the depth test fails or passes.
+void drawVolumePass(GLenum culledFaces, GLenum depthFail, GLenum depthPass, GLsizei vertices) {
+    glCullFace(culledFaces);
+    glStencilOp(GL_KEEP, depthFail, depthPass);
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
+}
 
 void setLightColour(GLenum light, GLenum parameter, const core::colorf& colour) {
     const GLfloat rgba[4] = {colour.r, colour.g, colour.b, colour.a};
@@ -48,8 +62,13 @@ IVideoTexture* CVideoDriverOpenGL::createDeviceTexture(CSoftwareImage* image) {
 }
 
 IVideoTexture* CVideoDriverOpenGL::addRenderTargetTexture(const core::size2du& size, u32 format) {
-    if (size.Width == 0 || size.Height == 0) {
-        core::log(ELL_ERROR, "Could not make a render target of size %u x %u.", size.Width, size.Height);
+    const u32 largest = Extensions.getMaxTextureSize();
+    if (size.Width == 0 || size.Height == 0 || size.Width > largest || size.Height > largest) {
+        core::log(ELL_ERROR,
+                  "Could not make a render target of %u x %u pixels: sides from 1 to %u are possible.",
+                  size.Width,
+                  size.Height,
+                  largest);
         return nullptr;
     }
     // Render targets have no mip levels: the flag is restored afterwards.
@@ -231,15 +250,7 @@ CSoftwareImage* CVideoDriverOpenGL::createScreenShot() {
                  GL_RGB,
                  GL_UNSIGNED_BYTE,
                  image->getData());
-    // OpenGL reads rows bottom up; images hold the top row first.
-    const u32 pitch = image->getPitch();
-    u8* rows = image->getData();
-    std::vector<u8> row(pitch);
-    for (u32 top = 0, bottom = ScreenSize.Height - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(row.data(), rows + top * pitch, pitch);
-        std::memcpy(rows + top * pitch, rows + bottom * pitch, pitch);
-        std::memcpy(rows + bottom * pitch, row.data(), pitch);
-    }
+    flipRows(image->getData(), image->getPitch(), ScreenSize.Height);
     return image;
 }
 
@@ -364,11 +375,8 @@ void CVideoDriverOpenGL::drawShadowVolume(const core::vector3df* triangles, u32 
             ResetRenderStates = true;
         }
     }
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
+    pushShadowState();
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -383,19 +391,11 @@ void CVideoDriverOpenGL::drawShadowVolume(const core::vector3df* triangles, u32 
     const GLenum decrement = wrap ? GL_DECR_WRAP_EXT : GL_DECR;
     const GLsizei vertices = static_cast<GLsizei>(count);
     if (zFail) {
-        glCullFace(GL_FRONT);
-        glStencilOp(GL_KEEP, increment, GL_KEEP);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
-        glCullFace(GL_BACK);
-        glStencilOp(GL_KEEP, decrement, GL_KEEP);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
+        drawVolumePass(GL_FRONT, increment, GL_KEEP, vertices);
+        drawVolumePass(GL_BACK, decrement, GL_KEEP, vertices);
     } else {
-        glCullFace(GL_BACK);
-        glStencilOp(GL_KEEP, GL_KEEP, increment);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
-        glCullFace(GL_FRONT);
-        glStencilOp(GL_KEEP, GL_KEEP, decrement);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
+        drawVolumePass(GL_BACK, GL_KEEP, increment, vertices);
+        drawVolumePass(GL_FRONT, GL_KEEP, decrement, vertices);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopAttrib();
@@ -409,10 +409,7 @@ void CVideoDriverOpenGL::drawShadowOverlay(core::color upperLeft,
         return;
     unbindTextureUnitsFrom(0);
     ResetRenderStates = true;
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_ENABLE_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDepthMask(GL_FALSE);
+    pushShadowState();
     glShadeModel(GL_FLAT);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -251,11 +251,8 @@ TEST(TheoraVideoStream, OpensPathsThroughTheDeviceFileSystem) {
     EXPECT_FALSE(stream.open(core::stringc("/nonexistent/clip.ogv")));
     EXPECT_EQ(log.count(ELL_ERROR, "/nonexistent/clip.ogv"), 1u) << log.all();
 
-    const std::string path = ::testing::TempDir() + "qen_theora_stream_test.ogv";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(defaultClip().data(), 1, defaultClip().size(), out);
-    std::fclose(out);
+    const std::string path = test::writeScratchFile("theora_stream.ogv", defaultClip());
+    ASSERT_FALSE(path.empty());
     EXPECT_TRUE(stream.open(core::stringc(path.c_str())));
     EXPECT_TRUE(stream.advance(40));
     std::remove(path.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers of the video tests: clips as memory files, clips with a changed
-// identification header, and the luma of a decoded frame.
+// Helpers of the video tests: clips as memory files and scratch files, clips
+// with a changed identification header, and the luma of a decoded frame.
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
@@ -11,6 +11,11 @@
 
 #include <ogg/ogg.h>
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -51,6 +56,24 @@ inline std::string withFirstPageBody(const std::string& clip, const std::functio
     for (size_t i = 0; i < pages.size(); ++i)
         out += i == 0 ? withPageBody(pages[i], edit) : pages[i];
     return out;
+}
+
+// A file name of the scratch folder for this process alone: CTest runs the
+// tests of one executable as parallel processes.
+inline std::string scratchPath(const std::string& name) {
+    return ::testing::TempDir() + "qen_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Writes the bytes to a scratch file; its path, empty when it cannot be
+// written.
+inline std::string writeScratchFile(const std::string& name, const std::string& bytes) {
+    const std::string path = scratchPath(name);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return std::string();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    std::fclose(out);
+    return written ? path : std::string();
 }
 
 // The luma sample at the centre of the last decoded frame; -1 without one.

@@ -61,6 +61,21 @@ TEST_F(OpenGLDriverTest, ScaledImagesBlendOnlyWhenAColourIsTranslucent) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
+TEST_F(OpenGLDriverTest, ImagesAreSampledNearestWhateverTheTextureWasSetTo) {
+    // Red and blue side by side, filtered linearly since it was made.
+    core::refptr<IVideoTexture> texture =
+        makeTexture(2, 1, ColorFormat::A8R8G8B8, [](u32 x, u32) { return x == 0 ? 0xFFFF0000u : 0xFF0000FFu; });
+    // Another texture is bound when the image call comes.
+    core::refptr<IVideoTexture> other = makeSolidTexture(2, 2, 0xFFFFFFFFu);
+    clear();
+    drawQuad(materialOf(EMT_SOLID, other.get()), core::rectf(0, 40, 4, 44));
+    // Magnified, the texels keep their own colours up to the seam.
+    Driver->drawImageScaled2D(
+        texture.get(), core::recti(0, 0, 64, 8), core::recti(0, 0, 2, 1), nullptr, nullptr, false);
+    EXPECT_EQ(Context->rgbAt(24, 4), "ff0000");
+    EXPECT_EQ(Context->rgbAt(40, 4), "0000ff");
+}
+
 TEST_F(OpenGLDriverTest, AnImageCallsClipRectangleLeavesTheDriversScissorAsItWas) {
     core::refptr<IVideoTexture> texture = makeSolidTexture(4, 4, 0xFFFFFFFFu);
     clear();

@@ -100,6 +100,22 @@ TEST(ExtensionHandlerOpenGLTest, DriverNamesEndAtTheFirstSpaceOfTheVersion) {
         EXPECT_TRUE(getOpenGLDriverName(c.version) == c.name) << c.version;
 }
 
+TEST(ExtensionHandlerOpenGLTest, WithoutAContextOwnerTheLibraryResolvesEntryPoints) {
+    test::OpenGLTestContext context(16, 16);
+    ASSERT_TRUE(context.isReady()) << context.getError();
+    SQENVideoParameters parameters;
+    parameters.WindowSize = core::size2d<int>(16, 16);
+    core::refptr<CVideoDriverOpenGL> driver(createVideoDriverOpenGL(parameters, nullptr, nullptr));
+    EXPECT_TRUE(driver->hasFeature(EVDF_MULTITEXTURE));
+    EXPECT_TRUE(driver->hasFeature(EVDF_FRAME_BUFFER_OBJECT));
+    core::refptr<IVideoTexture> target(driver->addRenderTargetTexture(core::size2du(8, 8), 0));
+    EXPECT_TRUE(target && target->isFrameBufferObject());
+    // The frame ends without an owner to show it.
+    EXPECT_TRUE(driver->beginFrame(true, true, core::color(0)));
+    EXPECT_TRUE(driver->endFrame());
+    EXPECT_EQ(context.Flushes, 0u);
+}
+
 // --- The driver on Mesa -----------------------------------------------------------
 
 TEST_F(OpenGLDriverTest, FindsTheVersionExtensionsAndLimitsOfTheContext) {
@@ -149,6 +165,10 @@ TEST_F(OpenGLDriverTest, NamesItselfFromTheVersionAndReportsItsKind) {
     EXPECT_TRUE(Driver->getVendorInfo() == reinterpret_cast<const c8*>(glGetString(GL_VENDOR)));
     EXPECT_EQ(Driver->getShaderServices(), static_cast<IShaderServices*>(Driver.get()));
     EXPECT_EQ(Driver->getMaxLightCount(), Driver->getExtensions().getMaxLights());
+    GLint textureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+    EXPECT_EQ(Driver->getMaxTextureSize(), static_cast<u32>(textureSize));
+    EXPECT_GE(Driver->getMaxTextureSize(), 1024u);
 }
 
 TEST_F(OpenGLDriverTest, LogsWhatItFoundAtStartUp) {

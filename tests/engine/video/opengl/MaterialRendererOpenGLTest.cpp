@@ -172,6 +172,32 @@ TEST_F(OpenGLDriverTest, OneTextureBlendUnpacksFactorsAndScale) {
     EXPECT_EQ(getTextureEnv(GL_COMBINE_ALPHA), GL_REPLACE);
 }
 
+TEST_F(OpenGLDriverTest, EveryFixedFunctionRendererSendsOnlyValidState) {
+    core::refptr<IVideoTexture> first = makeSolidTexture(2, 2, 0xFFFFFFFFu);
+    core::refptr<IVideoTexture> second = makeSolidTexture(2, 2, 0xFF808080u);
+    for (s32 type = 0; type < BuiltInMaterialTypeCount; ++type) {
+        if (!hasOpenGLMaterialRenderer(type))
+            continue;
+        SVideoMaterial material = materialOf(type, first.get());
+        material.layerCount = 2;
+        material.textureLayers[1].texture = second.get();
+        material.materialTypeParam = static_cast<f32>(0x010607);
+        clear();
+        drawQuad(material, core::rectf(0, 0, 8, 8));
+        // Set in 3D as well, then let go of it again.
+        Driver->setMaterial(material);
+        Driver->setRenderMode3D();
+        drawQuad(materialOf(EMT_SOLID, first.get()), core::rectf(0, 0, 8, 8));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << getBuiltInMaterialTypeName(type);
+    }
+    // The sphere map turns the texture matrix over each time it is set.
+    const f32 before = Driver->getTransform(TransformState::Texture0)[5];
+    Driver->setRenderMode3D();
+    Driver->setMaterial(materialOf(EMT_SPHERE_MAP, first.get()));
+    Driver->setRenderMode3D();
+    EXPECT_EQ(Driver->getTransform(TransformState::Texture0)[5], -before);
+}
+
 TEST_F(OpenGLDriverTest, TypesWithoutARendererKeepThePreviousState) {
     core::refptr<IVideoTexture> texture = makeSolidTexture(2, 2, 0xFFFFFFFFu);
     clear();

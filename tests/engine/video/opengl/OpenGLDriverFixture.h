@@ -44,6 +44,10 @@ protected:
     }
 
     void TearDown() override {
+        // Nothing the driver sent may have been refused by OpenGL.
+        if (Context && Context->isReady()) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
         Driver = nullptr;
         Context.reset();
     }

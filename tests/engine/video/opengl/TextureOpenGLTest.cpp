@@ -249,6 +249,19 @@ TEST_F(OpenGLRenderTargetTest, DrawingIntoATargetUsesTheTargetsSize) {
     EXPECT_EQ(Driver->getCurrentRenderTargetSize(), core::size2du(Width, Height));
 }
 
+TEST_F(OpenGLRenderTargetTest, MakingATargetWhileDrawingIntoAnotherKeepsDrawingThere) {
+    core::refptr<IVideoTexture> target = makeTarget();
+    ASSERT_TRUE(Driver->setRenderTarget(target.get(), true, true, core::color(0xFF000000u)));
+    core::refptr<IVideoTexture> other = makeTarget();
+    ASSERT_TRUE(other);
+    core::refptr<IVideoTexture> red = makeSolidTexture(2, 2, 0xFFFF0000u);
+    drawQuad(materialOf(EMT_SOLID, red.get()), core::rectf(0, 0, TargetSize / 2, TargetSize / 2));
+    ASSERT_TRUE(Driver->setRenderTarget(nullptr, true, true, core::color(0xFF000000u)));
+    // The red quarter went into the first target, not onto the screen.
+    EXPECT_EQ(Context->rgbAt(4, 4), "000000");
+    expectUprightOnScreen(target.get());
+}
+
 TEST_F(OpenGLRenderTargetTest, LocksTopRowFirstAndRoundTripsWithoutFlipping) {
     core::refptr<IVideoTexture> target = makeTarget();
     drawIntoTarget(target.get());
@@ -345,6 +358,18 @@ TEST_F(OpenGLRenderTargetTest, RefusesTexturesOfAnotherDriver) {
     EXPECT_FALSE(Driver->setRenderTarget(foreign.get(), true, true, core::color(0)));
     EXPECT_TRUE(log.contains(ELL_ERROR, "Fatal Error: Tried to set a texture not owned by this driver."));
     EXPECT_EQ(Driver->getCurrentRenderTargetSize(), core::size2du(Width, Height));
+}
+
+TEST_F(OpenGLRenderTargetTest, RefusesSizesNoTextureCanHave) {
+    const u32 largest = Driver->getExtensions().getMaxTextureSize();
+    ASSERT_GT(largest, 0u);
+    const core::size2du sizes[] = {{0, 16}, {16, 0}, {largest + 1, 4}, {4, largest * 2}};
+    for (const core::size2du& size : sizes) {
+        test::LogRecorder log;
+        EXPECT_EQ(Driver->addRenderTargetTexture(size, 0), nullptr) << size.Width << "x" << size.Height;
+        EXPECT_EQ(log.count(ELL_ERROR, "Could not make a render target"), 1u);
+    }
+    EXPECT_TRUE(Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS));
 }
 
 TEST_F(OpenGLRenderTargetTest, TargetKindsOtherThanTheFrameBufferAreRefused) {
