@@ -36,11 +36,7 @@ void CheckBoxNode::applyTemplate() {
 // --- Visual states ---------------------------------------------------------------------------
 
 SNameId CheckBoxNode::checkFallbackState(SNameId stateId) {
-    struct SFallback {
-        SNameId state;
-        SNameId fallback;
-    };
-    static const SFallback table[] = {
+    static const SStateFallback table[] = {
         {QEN_NAME_ID("FocusCheck"), QEN_NAME_ID("NormalCheck")},
         {QEN_NAME_ID("NormalCheckDisable"), QEN_NAME_ID("NormalCheck")},
         {QEN_NAME_ID("FocusCheckDisable"), QEN_NAME_ID("FocusCheck")},
@@ -49,10 +45,8 @@ SNameId CheckBoxNode::checkFallbackState(SNameId stateId) {
         {QEN_NAME_ID("FocusCheckHover"), QEN_NAME_ID("NormalCheckHover")},
         {QEN_NAME_ID("FocusCheckKillHover"), QEN_NAME_ID("FocusCheck")},
     };
-    for (const SFallback& row : table)
-        if (row.state == stateId)
-            return row.fallback;
-    return ControlNode::fallbackState(stateId);
+    const SNameId fallback = findFallback(table, stateId);
+    return fallback.isEmpty() ? ControlNode::fallbackState(stateId) : fallback;
 }
 
 void CheckBoxNode::enterCheckVisualState() {

@@ -563,11 +563,7 @@ void ControlNode::render(IVideoDriver* driver) {
 // --- Visual states ---------------------------------------------------------------------------
 
 SNameId ControlNode::fallbackState(SNameId stateId) {
-    struct SFallback {
-        SNameId state;
-        SNameId fallback;
-    };
-    static const SFallback table[] = {
+    static const SStateFallback table[] = {
         {QEN_NAME_ID("Focus"), QEN_NAME_ID("Normal")},
         {QEN_NAME_ID("KillFocus"), QEN_NAME_ID("Normal")},
         {QEN_NAME_ID("NormalDisable"), QEN_NAME_ID("Normal")},
@@ -579,10 +575,7 @@ SNameId ControlNode::fallbackState(SNameId stateId) {
         {QEN_NAME_ID("FocusHover"), QEN_NAME_ID("NormalHover")},
         {QEN_NAME_ID("FocusKillHover"), QEN_NAME_ID("Focus")},
     };
-    for (const SFallback& row : table)
-        if (row.state == stateId)
-            return row.fallback;
-    return SNameId();
+    return findFallback(table, stateId);
 }
 
 void ControlNode::requestVisualState(SNameId stateId, StateFallback fallback) { setState(stateId, fallback, 1); }

@@ -194,6 +194,20 @@ public:
     static SNameId fallbackState(SNameId stateId);
 
 protected:
+    // One row of a visual-state fallback table.
+    struct SStateFallback {
+        SNameId state;
+        SNameId fallback;
+    };
+    // The fallback of the state in the table; the empty id for none.
+    template <size_t N>
+    static SNameId findFallback(const SStateFallback (&table)[N], SNameId stateId) {
+        for (const SStateFallback& row : table)
+            if (row.state == stateId)
+                return row.fallback;
+        return SNameId();
+    }
+
     // Asks the children (and the template root) to enter a visual state.
     void requestVisualState(SNameId stateId, StateFallback fallback = &ControlNode::fallbackState);
     // The template root's direct child of that name when it is of the

@@ -678,6 +678,13 @@ s32 toInt(const stringc& text);
 const wchar_t* parseFloat(const wchar_t* text, f32& out);
 const c8* parseFloat(const c8* text, f32& out);
 
+// Reads up to `count` numbers of a list into `out`, whatever separates them:
+// a number starts at a '-' or a digit and is read by parseFloat, every other
+// character is passed over. Numbers that are missing, and those that are not
+// finite, are 0; surplus numbers are ignored. Returns how many were read.
+u32 readNumberList(const wchar_t* text, f32* out, u32 count);
+u32 readNumberList(const c8* text, f32* out, u32 count);
+
 // Decimal text with `separator` between groups of three digits, e.g.
 // 1234567 -> "1,234,567"; -999 to 999 or a separator of 0 give plain text.
 stringw formatThousands(s32 value, wchar_t separator);

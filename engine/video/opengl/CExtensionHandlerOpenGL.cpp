@@ -103,9 +103,6 @@ void CExtensionHandlerOpenGL::readLimits() {
     if (Version > VersionWithTextureUnitQuery || Multitexture)
         MaxTextureUnits = toByte(getInteger(GL_MAX_TEXTURE_UNITS));
     MaxLights = toByte(getInteger(GL_MAX_LIGHTS));
-    const GLint textureSize = getInteger(GL_MAX_TEXTURE_SIZE);
-    if (textureSize > 0)
-        MaxTextureSize = static_cast<u32>(textureSize);
     if (isPresent(KE_EXT_texture_filter_anisotropic))
         MaxAnisotropy = toByte(getInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
     MaxUserClipPlanes = toByte(getInteger(GL_MAX_CLIP_PLANES));

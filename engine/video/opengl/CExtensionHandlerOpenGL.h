@@ -67,8 +67,6 @@ public:
     // Texture units the driver uses, 1 to MaxUsedTextureUnits.
     u8 getMaxTextureUnits() const { return MaxTextureUnits; }
     u8 getMaxLights() const { return MaxLights; }
-    // GL_MAX_TEXTURE_SIZE: the longest texture side the context takes.
-    u32 getMaxTextureSize() const { return MaxTextureSize; }
     u8 getMaxAnisotropy() const { return MaxAnisotropy; }
     u8 getMaxUserClipPlanes() const { return MaxUserClipPlanes; }
     // The longest side a texture may have (GL_MAX_TEXTURE_SIZE).
@@ -93,8 +91,6 @@ private:
     bool ShaderObjects = false;
     u8 MaxTextureUnits = 1;
     u8 MaxLights = 1;
-    // Until the context is asked: the smallest limit OpenGL allows.
-    u32 MaxTextureSize = 64;
     u8 MaxAnisotropy = 1;
     u8 MaxUserClipPlanes = 0;
     u8 MaxAuxBuffers = 0;

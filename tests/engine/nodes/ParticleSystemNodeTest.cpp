@@ -429,6 +429,15 @@ TEST_F(ParticleSystemTest, DrawsAfterTheBatchWithOneCall) {
     EXPECT_FALSE(draws[1].material.zWriteEnable);
     EXPECT_EQ(draws[1].material.textureLayers[0].texture, Frame->getImageTexture()->getTexture());
     EXPECT_EQ(driver->getTransform(TransformState::World), core::matrix4()) << "set back to the identity";
+
+    // A new driver rebuilds the image texture; the next draw uses the new
+    // texture, not the one that went with the old driver.
+    refptr<ImageTextureResource> rebuilt = test::makeImageTexture(16, 8);
+    Frame->getImageTexture()->setTexture(rebuilt->getTexture());
+    driver->clearRecordedDraws();
+    node->render(driver.get());
+    ASSERT_EQ(driver->getRecordedDraws().size(), 1u);
+    EXPECT_EQ(driver->getRecordedDraws()[0].material.textureLayers[0].texture, rebuilt->getTexture());
 }
 
 TEST_F(ParticleSystemTest, PropertiesSaveWhatDiffersAndReadBack) {
