@@ -34,8 +34,12 @@ function(qen_add_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Tests run without a sound card or a display: openal-soft's null backend
+  # and SDL's offscreen video driver. Each variable is its own property,
+  # because the test discovery splits a list value into separate arguments.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+                       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
+                                  ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")
 endfunction()
 
 # qen_add_bench(<name> <library>...): one Google Benchmark executable from every
