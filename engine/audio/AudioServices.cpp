@@ -3,12 +3,14 @@
 #include "audio/CAudioDriverNull.h"
 #include "audio/CContentProcessorSound.h"
 #include "audio/CContentProcessorSoundPack.h"
+#include "audio/CPropertyDataSound.h"
 #include "audio/CSoundDecoderRegistry.h"
 #include "audio/CSoundManager.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
 #include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/CPropertyDataFactory.h"
 #include "device/AudioLinks.h"
 #include "device/CQENDevice.h"
 #include "device/events/CEventSystemDriver.h"
@@ -42,6 +44,7 @@ IAudioDriver* makeDriver(const SQENAudioParameters& parameters, IFileSystem* fil
 
 void registerAudioServices() {
     CEngineServices::registerCreator(CEngineServices::ESS_SOUND_DECODERS, &createSoundDecoderRegistry);
+    registerEnginePropertyType(L"sound", &createPropertyValueWithManager<CPropertyDataSound>);
     SAudioLinks links;
     links.createAudioDriver = &createDeviceAudioDriver;
     links.releaseAudioDriver = &releaseDeviceAudioDriver;

@@ -6,7 +6,7 @@ class CQENDevice;
 class CSoundDecoderRegistry;
 
 // The audio library's members of the engine services (the sound decoder
-// registry) and its links into the device (audio driver, sound manager,
+// registry), its property value type ("sound") and its links into the device (audio driver, sound manager,
 // sound content processors). Whoever builds the device calls this once
 // before creating it; calling it again is harmless.
 void registerAudioServices();

@@ -9,10 +9,13 @@
 #include "controls/SliderNode.h"
 #include "controls/TabSceneNode.h"
 #include "core/CEngineServices.h"
+#include "core/properties/CPropertyDataFactory.h"
 #include "core/properties/Reflection.h"
 #include "device/CContentProcessorsManager.h"
+#include "nodes/CContentProcessorFont.h"
 #include "nodes/CContentProcessorParticles.h"
 #include "nodes/CEmitterFactory.h"
+#include "nodes/CPropertyDataFont.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PolygonNode.h"
@@ -53,6 +56,10 @@ CRefCounted* createNodeFactory() {
 
 CRefCounted* createEmitterFactory() { return new CEmitterFactory(); }
 
+IContentProcessor* createFontProcessor(const CContentProcessorsManager& manager) {
+    return new CContentProcessorFont(manager.getFileSystem());
+}
+
 IContentProcessor* createParticleCollectionProcessor(const CContentProcessorsManager& manager) {
     return new CContentProcessorParticleCollection(manager.getFileSystem());
 }
@@ -92,6 +99,8 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
 bool registerEngineNodeServices() {
     const bool nodes = CEngineServices::registerCreator(CEngineServices::ESS_NODE_FACTORY, &createNodeFactory);
     const bool emitters = CEngineServices::registerCreator(CEngineServices::ESS_EMITTER_FACTORY, &createEmitterFactory);
+    // A second registration of the same value type is refused harmlessly.
+    registerEnginePropertyType(L"font", &createPropertyValueWithManager<CPropertyDataFont>);
     return nodes && emitters;
 }
 
@@ -99,8 +108,7 @@ void registerEngineContentProcessors() {
     using Manager = CContentProcessorsManager;
     registerVideoContentProcessors();
     registerSceneContentProcessors();
-    // The font processor joins here, between the scenes and the particles,
-    // with the bitmap fonts.
+    Manager::registerProcessorCreator(Manager::EPS_FONT, &createFontProcessor);
     Manager::registerProcessorCreator(Manager::EPS_PARTICLE_COLLECTION, &createParticleCollectionProcessor);
     Manager::registerProcessorCreator(Manager::EPS_PARTICLE_EMITTER, &createParticleEmitterProcessor);
 }

@@ -6,8 +6,8 @@ class CEmitterFactory;
 class CNodeFactory;
 
 // The engine services members that belong to the node libraries: the node
-// factory with every engine node class registered, and the particle emitter
-// factory. Called once at start-up, before any of them is reached; calling
+// factory with every engine node class registered, the particle emitter
+// factory, and the font property value type ("font"). Called once at start-up, before any of them is reached; calling
 // it again is harmless. False when a slot already holds another creator.
 bool registerEngineNodeServices();
 

@@ -1,6 +1,7 @@
 #include "nodes/SpriteNode.h"
 
 #include "core/properties/CProperties.h"
+#include "nodes/NodeProperties.h"
 #include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
@@ -330,7 +331,7 @@ void SpriteNode::writeProperties(CProperties& out) const {
     if (BlendType != EBT_MODULATE)
         out.setInt("BlendType", BlendType);
     if (AtlasTexture)
-        out.set("AtlasTexture", PropertyValueTraits<AtlasTextureResource*>::make(AtlasTexture.get()).get());
+        writeAtlasTexture(out, "AtlasTexture", AtlasTexture.get());
 }
 
 void SpriteNode::readProperties(const CProperties& in) {

@@ -27,26 +27,6 @@ const wchar_t* const AfterAttribute = L"a";
 constexpr u32 RectNumbers = 4;
 constexpr u32 PairNumbers = 2;
 
-bool startsNumber(wchar_t c) { return c == L'-' || (c >= L'0' && c <= L'9'); }
-
-// Up to `count` numbers of the text, whatever separates them; the missing
-// ones stay 0.
-void readNumbers(const core::stringw& text, f32* out, u32 count) {
-    for (u32 i = 0; i < count; ++i)
-        out[i] = 0.f;
-    const wchar_t* p = text.c_str();
-    for (u32 i = 0; i < count && *p;) {
-        if (!startsNumber(*p)) {
-            ++p;
-            continue;
-        }
-        const wchar_t* next = core::parseFloat(p, out[i]);
-        // A lone '-' reads as nothing: step over it rather than stall.
-        p = next && next > p ? next : p + 1;
-        ++i;
-    }
-}
-
 core::stringw joinNumbers(const f32* values, u32 count) {
     core::stringw text;
     for (u32 i = 0; i < count; ++i) {
@@ -113,9 +93,9 @@ void AtlasTextureCollection::readSubImage(IXMLReader* reader) {
     f32 rect[RectNumbers];
     f32 before[PairNumbers];
     f32 after[PairNumbers];
-    readNumbers(reader->getAttributeValue(RectAttribute), rect, RectNumbers);
-    readNumbers(reader->getAttributeValue(BeforeAttribute), before, PairNumbers);
-    readNumbers(reader->getAttributeValue(AfterAttribute), after, PairNumbers);
+    core::readNumberList(reader->getAttributeValue(RectAttribute).c_str(), rect, RectNumbers);
+    core::readNumberList(reader->getAttributeValue(BeforeAttribute).c_str(), before, PairNumbers);
+    core::readNumberList(reader->getAttributeValue(AfterAttribute).c_str(), after, PairNumbers);
     record.rect = core::recti(
         static_cast<s32>(rect[0]), static_cast<s32>(rect[1]), static_cast<s32>(rect[2]), static_cast<s32>(rect[3]));
     record.offsetBefore = core::vector2df(before[0], before[1]);

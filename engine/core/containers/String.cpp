@@ -216,9 +216,33 @@ s32 toInt(const stringw& text) { return toIntText(text.c_str()); }
 
 s32 toInt(const stringc& text) { return toIntText(text.c_str()); }
 
+template <typename C>
+u32 readNumberListText(const C* text, f32* out, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        out[i] = 0.f;
+    }
+    u32 filled = 0;
+    for (const C* p = text; p != nullptr && *p != 0 && filled < count;) {
+        if (*p != C('-') && !(*p >= C('0') && *p <= C('9'))) {
+            ++p;
+            continue;
+        }
+        f32 number = 0.f;
+        const C* next = parseFloatText(p, number);
+        out[filled++] = std::isfinite(number) && number != 0.f ? number : 0.f;
+        // A lone '-' reads as nothing: step over it rather than stall.
+        p = next > p ? next : p + 1;
+    }
+    return filled;
+}
+
 const wchar_t* parseFloat(const wchar_t* text, f32& out) { return parseFloatText(text, out); }
 
 const c8* parseFloat(const c8* text, f32& out) { return parseFloatText(text, out); }
+
+u32 readNumberList(const wchar_t* text, f32* out, u32 count) { return readNumberListText(text, out, count); }
+
+u32 readNumberList(const c8* text, f32* out, u32 count) { return readNumberListText(text, out, count); }
 
 stringw formatThousands(s32 value, wchar_t separator) {
     constexpr s32 SmallestGrouped = 1000;

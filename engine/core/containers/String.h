@@ -202,18 +202,35 @@ public:
             return;
         }
         const u32 count = length < 0 ? detail::textLength(text) : detail::textLength(text, static_cast<u32>(length));
+        if constexpr (std::is_same_v<B, T>) {
+            assignRun(text, count);
+        } else {
+            T* oldBlock = Characters;
+            Used = count + 1;
+            if (Allocated < Used) {
+                takeCapacity(Used);
+            }
+            for (u32 i = 0; i < count; ++i) {
+                Characters[i] = detail::convertChar<T>(text[i]);
+            }
+            Characters[count] = 0;
+            if (oldBlock != Characters && oldBlock != nullptr && oldBlock != Inline) {
+                Allocator.deallocate(oldBlock);
+            }
+        }
+    }
+
+    // Replaces the text by exactly `count` characters of this width, which
+    // must hold no terminator: for parsers that have measured the run
+    // already, so that it is not scanned a second time. The run may lie
+    // inside this string's own block.
+    void assignRun(const T* text, u32 count) {
         T* oldBlock = Characters;
         Used = count + 1;
         if (Allocated < Used) {
             takeCapacity(Used);
         }
-        if constexpr (std::is_same_v<B, T>) {
-            std::memmove(Characters, text, count * sizeof(T));
-        } else {
-            for (u32 i = 0; i < count; ++i) {
-                Characters[i] = detail::convertChar<T>(text[i]);
-            }
-        }
+        std::memmove(Characters, text, count * sizeof(T));
         Characters[count] = 0;
         if (oldBlock != Characters && oldBlock != nullptr && oldBlock != Inline) {
             Allocator.deallocate(oldBlock);
@@ -660,6 +677,13 @@ s32 toInt(const stringc& text);
 // position after it; null text gives null and 0.
 const wchar_t* parseFloat(const wchar_t* text, f32& out);
 const c8* parseFloat(const c8* text, f32& out);
+
+// Reads up to `count` numbers of a list into `out`, whatever separates them:
+// a number starts at a '-' or a digit and is read by parseFloat, every other
+// character is passed over. Numbers that are missing, and those that are not
+// finite, are 0; surplus numbers are ignored. Returns how many were read.
+u32 readNumberList(const wchar_t* text, f32* out, u32 count);
+u32 readNumberList(const c8* text, f32* out, u32 count);
 
 // Decimal text with `separator` between groups of three digits, e.g.
 // 1234567 -> "1,234,567"; -999 to 999 or a separator of 0 give plain text.

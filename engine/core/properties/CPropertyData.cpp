@@ -56,25 +56,6 @@ s32 parseDecimalInt(const c8* p) {
     return static_cast<s32>(v > kIntMax ? kIntMax : (v < kIntMin ? kIntMin : v));
 }
 
-// Reads up to `count` numbers into `out`, all starting at 0. Any character
-// other than "-" or a digit separates; surplus numbers are ignored.
-template <typename C>
-void parseNumberList(const C* text, f32* out, u32 count) {
-    for (u32 i = 0; i < count; ++i)
-        out[i] = 0.f;
-    u32 filled = 0;
-    for (const C* p = text; *p != 0 && filled < count;) {
-        if (*p != C('-') && !isDecimalDigit(*p)) {
-            ++p;
-            continue;
-        }
-        f32 number = 0.f;
-        const C* next = core::parseFloat(p, number);
-        out[filled++] = finiteOrZero(number);
-        p = next > p ? next : p + 1;
-    }
-}
-
 template <typename C>
 core::string<C> joinNumbers(const f32* values, u32 count) {
     core::string<C> text;
@@ -240,13 +221,13 @@ core::stringc CPropertyDataColorf::toString() const {
 
 void CPropertyDataColorf::fromStringW(const core::stringw& text) {
     f32 c[kColorfComponents];
-    parseNumberList(text.c_str(), c, kColorfComponents);
+    core::readNumberList(text.c_str(), c, kColorfComponents);
     value = core::colorf(c[0], c[1], c[2], c[3]);
 }
 
 void CPropertyDataColorf::fromString(const core::stringc& text) {
     f32 c[kColorfComponents];
-    parseNumberList(text.c_str(), c, kColorfComponents);
+    core::readNumberList(text.c_str(), c, kColorfComponents);
     value = core::colorf(c[0], c[1], c[2], c[3]);
 }
 
@@ -278,13 +259,13 @@ core::stringc CPropertyDataVector2d::toString() const {
 
 void CPropertyDataVector2d::fromStringW(const core::stringw& text) {
     f32 c[kVector2dComponents];
-    parseNumberList(text.c_str(), c, kVector2dComponents);
+    core::readNumberList(text.c_str(), c, kVector2dComponents);
     value.set(c[0], c[1]);
 }
 
 void CPropertyDataVector2d::fromString(const core::stringc& text) {
     f32 c[kVector2dComponents];
-    parseNumberList(text.c_str(), c, kVector2dComponents);
+    core::readNumberList(text.c_str(), c, kVector2dComponents);
     value.set(c[0], c[1]);
 }
 
@@ -322,13 +303,13 @@ core::stringc CPropertyDataVector3d::toString() const {
 
 void CPropertyDataVector3d::fromStringW(const core::stringw& text) {
     f32 c[kVector3dComponents];
-    parseNumberList(text.c_str(), c, kVector3dComponents);
+    core::readNumberList(text.c_str(), c, kVector3dComponents);
     value.set(c[0], c[1], c[2]);
 }
 
 void CPropertyDataVector3d::fromString(const core::stringc& text) {
     f32 c[kVector3dComponents];
-    parseNumberList(text.c_str(), c, kVector3dComponents);
+    core::readNumberList(text.c_str(), c, kVector3dComponents);
     value.set(c[0], c[1], c[2]);
 }
 
@@ -372,13 +353,13 @@ core::stringc CPropertyDataRect::toString() const {
 
 void CPropertyDataRect::fromStringW(const core::stringw& text) {
     f32 c[kRectComponents];
-    parseNumberList(text.c_str(), c, kRectComponents);
+    core::readNumberList(text.c_str(), c, kRectComponents);
     value = core::rectf(c[0], c[1], c[2], c[3]);
 }
 
 void CPropertyDataRect::fromString(const core::stringc& text) {
     f32 c[kRectComponents];
-    parseNumberList(text.c_str(), c, kRectComponents);
+    core::readNumberList(text.c_str(), c, kRectComponents);
     value = core::rectf(c[0], c[1], c[2], c[3]);
 }
 
@@ -417,6 +398,7 @@ bool copyAtEnd(const T& end, T& out, f32 t) {
 core::stringw CPropertyDataString::toStringW() const { return core::stringw(value); }
 core::stringc CPropertyDataString::toString() const { return value; }
 void CPropertyDataString::fromString(const core::stringc& text) { value = text; }
+void CPropertyDataString::fromStringW(const core::stringw& text) { value = text; }
 
 bool CPropertyDataString::equals(const IPropertyData* other) const {
     const auto* o = propertyCast<CPropertyDataString>(other);

@@ -66,10 +66,12 @@ TEST_F(EngineProcessorsTest, AreRegisteredInTheEnginesOrder) {
                             ECT_ATLAS_COLLECTION,
                             ECT_IMAGE,
                             ECT_SCENE_NODE,
+                            ECT_FONT,
                             ECT_PARTICLE_COLLECTION,
                             ECT_PARTICLE_EMITTER};
-    ASSERT_EQ(processors->getProcessorCount(), 7u);
-    for (u32 i = 0; i < 7; ++i) {
+    const u32 count = sizeof(expected) / sizeof(expected[0]);
+    ASSERT_EQ(processors->getProcessorCount(), count);
+    for (u32 i = 0; i < count; ++i) {
         IContentProcessor* processor = processors->getProcessor(i);
         EXPECT_EQ(processor->getContentType(), expected[i]) << i;
         EXPECT_EQ(processor->getEventOrder(), expected[i] == ECT_IMAGE_TEXTURE ? 1 : 0) << i;
@@ -86,7 +88,7 @@ TEST_F(EngineProcessorsTest, AreRegisteredInTheEnginesOrder) {
     // Registering again changes nothing.
     registerEngineContentProcessors();
     core::refptr<CContentProcessorsManager> second(new CContentProcessorsManager(nullptr, nullptr, files, nullptr));
-    EXPECT_EQ(second->getProcessorCount(), 7u);
+    EXPECT_EQ(second->getProcessorCount(), count);
 }
 
 const char* const NamedEmitterFile =
