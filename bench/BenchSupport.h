@@ -1,9 +1,14 @@
 // Shared pieces of the benchmarks that set one of our operations against a
 // standard or library counterpart in the same run.
 //
-// PairTimer times both halves of a case in every iteration, hands our time to
-// the benchmark as the manual iteration time (cases register UseManualTime())
-// and reports both totals and their ratio (ours / theirs) as counters.
+// PairTimer times both halves of a case in every iteration, in alternating
+// order, hands our time to the benchmark as the manual iteration time (cases
+// register UseManualTime()) and reports the median time of each half and the
+// ratio of the medians (ours / theirs) as counters. A pair is only worth its
+// ratio when both halves did the same work: halves that return a value have
+// the two values compared on every run, and cases compare larger outputs
+// with check(). A difference fails the case and makes the benchmark program
+// exit with status 1 (see BenchMain.cpp); it never fails the build.
 
 #pragma once
 
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +36,32 @@ constexpr SPairCounters kNanosecondsAgainstStd{"ours_ns", "std_ns", 1e9};
 // Microseconds per iteration, for whole-container operations.
 constexpr SPairCounters kMicrosecondsAgainstStd{"ours_us", "std_us", 1e6};
 
+// Set once any case found its halves disagreeing or could not run; the
+// program's exit status reports it.
+inline bool& anyCaseFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+// Ends the case with the message and marks the run as failed.
+inline void failCase(benchmark::State& state, const std::string& message) {
+    anyCaseFailed() = true;
+    state.SkipWithError(message.c_str());
+}
+
+// The middle value (the mean of the two middle ones for an even count).
+inline double median(std::vector<double> samples) {
+    if (samples.empty())
+        return 0;
+    const size_t middle = samples.size() / 2;
+    std::nth_element(samples.begin(), samples.begin() + middle, samples.end());
+    const double upper = samples[middle];
+    if (samples.size() % 2 == 1)
+        return upper;
+    const double lower = *std::max_element(samples.begin(), samples.begin() + middle);
+    return (lower + upper) / 2;
+}
+
 class PairTimer {
 public:
     enum class ETimeSource {
@@ -43,10 +75,58 @@ public:
     explicit PairTimer(ETimeSource source = ETimeSource::Wall) : Source(source) {}
 
     // The halves swap places every iteration so that neither always meets
-    // the warmer caches or the memory the other has just freed. A half that
-    // returns a value has it kept from the optimiser.
+    // the warmer caches or the memory the other has just freed. Halves that
+    // return a value must return equal values (compared with ==); the values
+    // are also kept from the optimiser.
     template <typename Ours, typename Theirs>
     void run(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+        using OursResult = std::decay_t<decltype(ours())>;
+        using TheirsResult = std::decay_t<decltype(theirs())>;
+        static_assert(std::is_void_v<OursResult> == std::is_void_v<TheirsResult>,
+                      "either both halves return a result to compare or neither does");
+        if constexpr (std::is_void_v<OursResult>) {
+            timeBoth(state, ours, theirs);
+        } else {
+            OursResult oursResult{};
+            TheirsResult theirsResult{};
+            timeBoth(
+                state, [&] { oursResult = ours(); }, [&] { theirsResult = theirs(); });
+            benchmark::DoNotOptimize(oursResult);
+            benchmark::DoNotOptimize(theirsResult);
+            check(state, oursResult == theirsResult, "the halves returned different results");
+        }
+    }
+
+    // Compares what the halves produced where it is too large to return.
+    void check(benchmark::State& state, bool same, const char* what) {
+        if (!same && !Failed) {
+            Failed = true;
+            failCase(state, what);
+        }
+    }
+
+    // The median time of each half's iterations in seconds, for cases that
+    // report counters of their own; 0 before the first iteration.
+    double oursMedian() const { return median(OursSeconds); }
+    double theirsMedian() const { return median(TheirsSeconds); }
+
+    // Median time of each half per item (itemsPerIteration items each
+    // iteration) in the counters' unit, and the ratio of the medians.
+    void report(benchmark::State& state, const SPairCounters& counters, double itemsPerIteration = 1) const {
+        if (Failed || OursSeconds.empty())
+            return;
+        const double ours = median(OursSeconds) / itemsPerIteration;
+        const double theirs = median(TheirsSeconds) / itemsPerIteration;
+        state.counters[counters.Ours] = ours * counters.UnitsPerSecond;
+        state.counters[counters.Theirs] = theirs * counters.UnitsPerSecond;
+        state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    template <typename Ours, typename Theirs>
+    void timeBoth(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
         double oursSeconds;
         double theirsSeconds;
         if (OursFirst) {
@@ -57,37 +137,9 @@ public:
             oursSeconds = timed(ours);
         }
         OursFirst = !OursFirst;
-        OursTotal += oursSeconds;
-        TheirsTotal += theirsSeconds;
-        OursTimes.push_back(oursSeconds);
-        TheirsTimes.push_back(theirsSeconds);
+        OursSeconds.push_back(oursSeconds);
+        TheirsSeconds.push_back(theirsSeconds);
         state.SetIterationTime(oursSeconds);
-    }
-
-    // The median time of each half's iterations in seconds, for cases whose
-    // single iterations vary widely (a GPU or a shared machine); 0 before
-    // the first iteration.
-    double oursMedian() const { return median(OursTimes); }
-    double theirsMedian() const { return median(TheirsTimes); }
-
-    // Mean time of each half per item (itemsPerIteration items each
-    // iteration) in the counters' unit, and the ratio ours / theirs.
-    void report(benchmark::State& state, const SPairCounters& counters, double itemsPerIteration = 1) const {
-        const double items = static_cast<double>(state.iterations()) * itemsPerIteration;
-        state.counters[counters.Ours] = OursTotal / items * counters.UnitsPerSecond;
-        state.counters[counters.Theirs] = TheirsTotal / items * counters.UnitsPerSecond;
-        state.counters["ratio"] = TheirsTotal > 0 ? OursTotal / TheirsTotal : 0;
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-
-    static double median(std::vector<double> times) {
-        if (times.empty())
-            return 0;
-        const size_t middle = times.size() / 2;
-        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(middle), times.end());
-        return times[middle];
     }
 
     static double threadCpuSeconds() {
@@ -97,31 +149,22 @@ private:
     }
 
     template <typename Operation>
-    static void call(Operation& operation) {
-        if constexpr (std::is_void_v<decltype(operation())>)
-            operation();
-        else
-            benchmark::DoNotOptimize(operation());
-    }
-
-    template <typename Operation>
     double timed(Operation& operation) const {
         if (Source == ETimeSource::ThreadCpu) {
             const double start = threadCpuSeconds();
-            call(operation);
+            operation();
             return threadCpuSeconds() - start;
         }
         const Clock::time_point start = Clock::now();
-        call(operation);
+        operation();
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
     ETimeSource Source;
     bool OursFirst = true;
-    double OursTotal = 0;
-    double TheirsTotal = 0;
-    std::vector<double> OursTimes;
-    std::vector<double> TheirsTimes;
+    bool Failed = false;
+    std::vector<double> OursSeconds;
+    std::vector<double> TheirsSeconds;
 };
 
 } // namespace bench

@@ -34,8 +34,12 @@ function(qen_add_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Tests run without a sound card or a display: openal-soft's null backend
+  # and SDL's offscreen video driver. Each variable is its own property,
+  # because the test discovery splits a list value into separate arguments.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+                       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null"
+                                  ENVIRONMENT_MODIFICATION "SDL_VIDEODRIVER=set:offscreen")
 endfunction()
 
 # qen_add_bench(<name> <library>...): one Google Benchmark executable from every
@@ -45,10 +49,11 @@ function(qen_add_bench name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  # Shared benchmark helpers (BenchSupport.h) live at the top of bench/.
+  # Shared benchmark helpers (BenchSupport.h) and the main function, whose
+  # exit status reports cases whose halves disagreed, live at the top of bench/.
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/bench/BenchMain.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
-  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark)
 endfunction()
 
 # qen_bench_use_pugixml(<target>): links pugixml into a benchmark that compares
@@ -72,4 +77,17 @@ function(qen_bench_use_pugixml target)
     target_link_libraries(${target} PRIVATE PkgConfig::PUGIXML)
   endif()
   target_compile_definitions(${target} PRIVATE QEN_BENCH_HAVE_PUGIXML)
+endfunction()
+
+# qen_bench_use_expat(<target>): the same for expat, defining
+# QEN_BENCH_HAVE_EXPAT.
+function(qen_bench_use_expat target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  find_package(EXPAT QUIET)
+  if(TARGET EXPAT::EXPAT)
+    target_link_libraries(${target} PRIVATE EXPAT::EXPAT)
+    target_compile_definitions(${target} PRIVATE QEN_BENCH_HAVE_EXPAT)
+  endif()
 endfunction()

@@ -61,8 +61,10 @@ void BaseNode::addChild(BaseNode* child) {
         return;
     child->grab();
     child->detachFromParent();
-    if (!child->PartNode)
+    if (!child->PartNode) {
         Children.push_back(child);
+        ChildMasks.push_back(child->getCategoryMask());
+    }
     child->Parent = this;
     child->setSceneManager(SceneManagerPtr, Scene);
 }
@@ -78,12 +80,9 @@ void BaseNode::insertChildAfter(BaseNode* child, BaseNode* sibling) {
         return;
     // Looked up only now: entering the scene may have changed the children.
     const s32 found = sibling ? Children.linearSearch(sibling) : -1;
-    if (!sibling)
-        Children.insert(child, 0);
-    else if (found < 0)
-        Children.push_back(child);
-    else
-        Children.insert(child, static_cast<u32>(found) + 1);
+    const u32 index = !sibling ? 0 : (found < 0 ? Children.size() : static_cast<u32>(found) + 1);
+    Children.insert(child, index);
+    ChildMasks.insert(child->getCategoryMask(), index);
 }
 
 bool BaseNode::removeChild(BaseNode* child) {
@@ -93,6 +92,7 @@ bool BaseNode::removeChild(BaseNode* child) {
     child->Parent = nullptr;
     child->setSceneManager(nullptr, nullptr);
     Children.erase(static_cast<u32>(index));
+    ChildMasks.erase(static_cast<u32>(index));
     child->releaseRef();
     return true;
 }
@@ -100,12 +100,24 @@ bool BaseNode::removeChild(BaseNode* child) {
 void BaseNode::removeAllChildren() {
     core::array<BaseNode*> released;
     released.swap(Children);
+    ChildMasks.clear();
     for (BaseNode* child : released) {
         child->Parent = nullptr;
         child->SceneManagerPtr = nullptr;
         child->Scene = nullptr;
         child->releaseRef();
     }
+}
+
+void BaseNode::onCategoryMaskChanged() {
+    if (Parent)
+        Parent->noteChildMask(this);
+}
+
+void BaseNode::noteChildMask(const BaseNode* child) {
+    const s32 index = Children.linearSearch(const_cast<BaseNode*>(child));
+    if (index >= 0)
+        ChildMasks[static_cast<u32>(index)] = child->getCategoryMask();
 }
 
 void BaseNode::setParent(BaseNode* newParent) {

@@ -248,6 +248,7 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // --- Events ---------------------------------------------------------------
 
     bool onEvent(CEvent* event) override { return handleEvent(event); }
+    PropertyContainer* asPropertyContainer() override { return this; }
     // Pre-handlers, the class's event map, post-handlers.
     virtual bool handleEvent(CEvent* event);
     static const EventMap& getEventMap();
@@ -255,12 +256,16 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // RouteEvent on the parent, when its mask wants the event.
     bool forwardToParent(u32 mode, CEvent* event) override;
     // RouteEvent on each child whose mask wants the event, last to first,
-    // until one handles it.
+    // until one handles it. The masks are read from the node's own copy, so
+    // that children which do not want the event are passed over without
+    // touching them.
     bool forwardToChildren(u32 mode, CEvent* event) override;
 
     // RouteEvent on the child when its mask wants the event, holding it
     // while it handles the event (which may detach it); true when handled.
     static bool routeToChild(BaseNode* child, u32 mode, CEvent* event);
+    // The same once the mask is known to want the event.
+    static bool routeHeld(BaseNode* child, u32 mode, CEvent* event);
 
     // Queue an event on the scene manager for later delivery; nothing
     // without a manager or when the receiver's mask does not want it.
@@ -327,6 +332,11 @@ protected:
     void renderClipped(IVideoDriver* driver, RenderList& items);
 
 private:
+    // Tells the parent the node's new mask.
+    void onCategoryMaskChanged() override;
+    // Copies the child's mask into its entry; nothing for a part node.
+    void noteChildMask(const BaseNode* child);
+
     // False for null, this node and its ancestors (a cycle), with a log line
     // for the last.
     bool canAdopt(const BaseNode* child) const;
@@ -360,6 +370,10 @@ private:
 
     BaseNode* Parent = nullptr;
     core::array<BaseNode*> Children;
+    // The category mask of each child, by the same index: what forwarding
+    // reads of every child, kept beside the child pointers. Each child
+    // updates its entry when its mask changes.
+    core::array<u32> ChildMasks;
 
     core::map<u32, NodeState*> States;
     SNameId DefaultState;

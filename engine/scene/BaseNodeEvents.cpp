@@ -37,16 +37,19 @@ bool BaseNode::forwardToChildren(u32 mode, CEvent* event) {
     const u32 count = Children.size();
     for (u32 i = count; i-- > 0;) {
         // A handler may have removed children meanwhile: skip the slots that
-        // are gone rather than read past the array.
-        if (i < Children.size() && routeToChild(Children[i], mode, event))
+        // are gone rather than read past the array. The mask is the node's
+        // copy, so a child that does not want the event is not touched.
+        if (i < Children.size() && (ChildMasks[i] & event->category) != 0 && routeHeld(Children[i], mode, event))
             return true;
     }
     return false;
 }
 
 bool BaseNode::routeToChild(BaseNode* child, u32 mode, CEvent* event) {
-    if (!child->wantsEvent(*event))
-        return false;
+    return child->wantsEvent(*event) && routeHeld(child, mode, event);
+}
+
+bool BaseNode::routeHeld(BaseNode* child, u32 mode, CEvent* event) {
     child->grab();
     const bool handled = RouteEvent(child, mode, event);
     child->releaseRef();

@@ -21,63 +21,90 @@ bool differs(const core::vector3df& value, const core::vector3df& fallback) {
 
 bool isNonZero(const core::vector2df& value) { return value.x != 0.f || value.y != 0.f; }
 
+// The saved names, built once: every node read or written looks each of
+// them up, which would otherwise build the name's string every time.
+struct SSavedNames {
+    const core::stringc Name{"Name"};
+    const core::stringc Visible{"Visible"};
+    const core::stringc Position{"Position"};
+    const core::stringc Rotation{"Rotation"};
+    const core::stringc Scale{"Scale"};
+    const core::stringc Bounds{"Bounds"};
+    const core::stringc PivotPoint{"PivotPoint"};
+    const core::stringc Skew{"Skew"};
+    const core::stringc TintColor{"TintColor"};
+    const core::stringc NodeLayout{"NodeLayout"};
+    const core::stringc DefaultState{"DefaultState"};
+    const core::stringc ChildrenClipped{"ChildrenClipped"};
+    const core::stringc CanBeHit{"CanBeHit"};
+    const core::stringc DebugDataVisible{"DebugDataVisible"};
+    const core::stringc BubbleAnimStateEvents{"BubbleAnimStateEvents"};
+};
+
+const SSavedNames& savedNames() {
+    static const SSavedNames names;
+    return names;
+}
+
 } // namespace
 
 void BaseNode::writeProperties(CProperties& out) const {
+    const SSavedNames& saved = savedNames();
     if (!Name.isEmpty())
-        out.setString("Name", Name.getName());
+        out.setString(saved.Name, Name.getName());
     if (!Visible)
-        out.setBool("Visible", false);
+        out.setBool(saved.Visible, false);
     if (differs(Position, kZeroVector3))
-        out.setVector3d("Position", Position);
+        out.setVector3d(saved.Position, Position);
     if (differs(Rotation, kZeroVector3))
-        out.setVector3d("Rotation", Rotation);
+        out.setVector3d(saved.Rotation, Rotation);
     if (differs(Scale, kUnitScale))
-        out.setVector3d("Scale", Scale);
+        out.setVector3d(saved.Scale, Scale);
     if (differs(Bounds, kDefaultBounds))
-        out.setVector3d("Bounds", Bounds);
+        out.setVector3d(saved.Bounds, Bounds);
     if (isNonZero(PivotPoint))
-        out.setVector2d("PivotPoint", PivotPoint);
+        out.setVector2d(saved.PivotPoint, PivotPoint);
     if (isNonZero(Skew))
-        out.setVector2d("Skew", Skew);
+        out.setVector2d(saved.Skew, Skew);
     if (TintColor.value != kDefaultTint)
-        out.setColor("TintColor", TintColor);
+        out.setColor(saved.TintColor, TintColor);
     if (NodeLayout != 0)
-        out.setInt("NodeLayout", NodeLayout);
+        out.setInt(saved.NodeLayout, NodeLayout);
     if (!DefaultState.isEmpty())
-        out.setString("DefaultState", DefaultState.getName());
+        out.setString(saved.DefaultState, DefaultState.getName());
     if (ChildrenClipped)
-        out.setBool("ChildrenClipped", true);
+        out.setBool(saved.ChildrenClipped, true);
     if (!CanBeHit)
-        out.setBool("CanBeHit", false);
+        out.setBool(saved.CanBeHit, false);
     if (DebugDataVisible)
-        out.setBool("DebugDataVisible", true);
+        out.setBool(saved.DebugDataVisible, true);
     if (BubbleAnimStateEvents)
-        out.setBool("BubbleAnimStateEvents", true);
+        out.setBool(saved.BubbleAnimStateEvents, true);
 }
 
 void BaseNode::readProperties(const CProperties& in) {
-    readPresent(in, "Name", Name);
-    readPresent(in, "Visible", Visible);
-    if (readPresent(in, "Position", Position))
+    const SSavedNames& saved = savedNames();
+    readPresent(in, saved.Name, Name);
+    readPresent(in, saved.Visible, Visible);
+    if (readPresent(in, saved.Position, Position))
         TransformDirty = true;
-    if (readPresent(in, "Rotation", Rotation))
+    if (readPresent(in, saved.Rotation, Rotation))
         TransformDirty = true;
-    if (readPresent(in, "Scale", Scale))
+    if (readPresent(in, saved.Scale, Scale))
         TransformDirty = true;
-    if (readPresent(in, "Bounds", Bounds))
+    if (readPresent(in, saved.Bounds, Bounds))
         TransformDirty = true;
-    if (readPresent(in, "PivotPoint", PivotPoint))
+    if (readPresent(in, saved.PivotPoint, PivotPoint))
         TransformDirty = true;
-    if (readPresent(in, "Skew", Skew))
+    if (readPresent(in, saved.Skew, Skew))
         SkewDirty = true;
-    if (readPresent(in, "TintColor", TintColor))
+    if (readPresent(in, saved.TintColor, TintColor))
         ColorDirty = true;
-    readPresent(in, "NodeLayout", NodeLayout);
-    readPresent(in, "DefaultState", DefaultState);
-    readPresent(in, "CanBeHit", CanBeHit);
-    readPresent(in, "BubbleAnimStateEvents", BubbleAnimStateEvents);
-    readPresent(in, "ChildrenClipped", ChildrenClipped);
+    readPresent(in, saved.NodeLayout, NodeLayout);
+    readPresent(in, saved.DefaultState, DefaultState);
+    readPresent(in, saved.CanBeHit, CanBeHit);
+    readPresent(in, saved.BubbleAnimStateEvents, BubbleAnimStateEvents);
+    readPresent(in, saved.ChildrenClipped, ChildrenClipped);
     // The debug-data flag is saved for tools but never loaded.
 }
 

@@ -22,12 +22,6 @@ class CEventMouseInputLeftDown;
 class CEventMouseInputLeftUp;
 class CEventMouseInputMove;
 
-// The interactive node: keyboard focus, hover, press and click, navigation
-// between sibling controls and a look copied from a named template into the
-// part node "TemplateRoot". It draws nothing itself; its look is its
-// children plus that part, which the control owns (one reference). Buttons,
-// lists, sliders and every scene derive from it. Keyboard events reach it
-// only while it holds the focus (the keyboard bit of its event mask).
 // The engine key codes the controls react to.
 enum E_CONTROL_KEY_CODE : u32 {
     ECK_BACKSPACE = 8,
@@ -54,6 +48,14 @@ enum E_PRESS_MODE : u32 {
     EPM_DOWN_AND_UP = 3,
 };
 
+// The interactive node: keyboard focus, hover, press and click, navigation
+// between sibling controls and a look copied from a named template into the
+// part node "TemplateRoot". It draws nothing itself; its look is its
+// children plus that part, which the control owns (one reference). Buttons,
+// lists, sliders and every scene derive from it. Keyboard events reach it
+// only while it holds the focus (the keyboard bit of its event mask). Input
+// is hit-tested against the transforms of the last frame drawn: a mouse
+// move costs each control it passes one hit test of its subtree.
 class ControlNode : public BaseNode {
     QEN_REFLECTIVE_CLASS(ControlNode,
                          BaseNode,

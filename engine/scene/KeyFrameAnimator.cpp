@@ -143,6 +143,7 @@ IPropertyData* KeyFrameAnimator::frameValue(u32 k, u32 p) const {
 s32 KeyFrameAnimator::mappedIndex(u32 p) const { return p < propertyIndex.size() ? propertyIndex[p] : -1; }
 
 void KeyFrameAnimator::pushToNode(u32 p) {
+    // Held while the setter runs: it may change what the animator holds.
     core::refptr<IPropertyData> working;
     working.share(properties->getValue(p));
     target->setPropertyAt(mappedIndex(p), working);

@@ -117,6 +117,7 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     // --- Events ---------------------------------------------------------------
 
     bool onEvent(CEvent* event) override { return handleEvent(event); }
+    PropertyContainer* asPropertyContainer() override { return this; }
     // Pre-handlers, the state's event map, post-handlers.
     virtual bool handleEvent(CEvent* event);
     static const EventMap& getEventMap();

@@ -121,8 +121,10 @@ void SceneFile::readUses(BaseNode* node, IXMLReader* reader) {
 }
 
 void SceneFile::readProperties(BaseNode* node, IXMLReader* reader) {
+    // Built once rather than for every node.
+    static const core::stringw elementName(PropertiesElement);
     CProperties* properties = new CProperties(node->getContentKey().manager);
-    if (properties->readXml(reader, true, PropertiesElement))
+    if (properties->readXml(reader, true, elementName))
         node->readProperties(*properties);
     properties->releaseRef();
 }

@@ -30,6 +30,8 @@
 
 #include "support/SoundFixtures.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,13 +61,6 @@ constexpr u32 kStreamPeriodUs = CAudioDriverOpenAL::StreamIntervalMs * 1000;
 
 double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // There is no sound card: every OpenAL device here is the library's null
@@ -162,38 +157,20 @@ SDecoded decodeDirect(std::vector<s16>& block) {
     return result;
 }
 
+// Milliseconds per whole decode.
+constexpr bench::SPairCounters kAgainstVorbisfile{"ours_ms", "vorbisfile_ms", 1e3};
+
 void OggDecode(benchmark::State& state) {
     CSoundDecoderRegistry registry;
     std::vector<s16> block(kBlockFrames * 2);
-    std::vector<double> ours;
-    std::vector<double> direct;
-    bool oursFirst = true;
+    bench::PairTimer timer;
     for (auto _ : state) {
-        SDecoded a;
-        SDecoded b;
-        double oursTime = 0;
-        double directTime = 0;
-        for (int half = 0; half < 2; ++half) {
-            const bool runOurs = (half == 0) == oursFirst;
-            const Clock::time_point start = Clock::now();
-            if (runOurs)
-                a = decodeOurs(registry, block);
-            else
-                b = decodeDirect(block);
-            (runOurs ? oursTime : directTime) = seconds(start, Clock::now());
-        }
-        oursFirst = !oursFirst;
-        if (!(a == b) || a.frames != static_cast<u64>(kRate) * kSeconds) {
-            state.SkipWithError("the two decodes differ");
-            break;
-        }
-        ours.push_back(oursTime);
-        direct.push_back(directTime);
-        state.SetIterationTime(oursTime);
+        SDecoded ours;
+        timer.run(
+            state, [&] { return ours = decodeOurs(registry, block); }, [&] { return decodeDirect(block); });
+        timer.check(state, ours.frames == static_cast<u64>(kRate) * kSeconds, "the decode came out short");
     }
-    state.counters["ours_ms"] = median(ours) * 1e3;
-    state.counters["vorbisfile_ms"] = median(direct) * 1e3;
-    state.counters["ratio"] = median(direct) > 0 ? median(ours) / median(direct) : 0;
+    timer.report(state, kAgainstVorbisfile);
 }
 BENCHMARK(OggDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -255,7 +232,7 @@ void StreamingThreadCpu(benchmark::State& state) {
         stillPlaying += sound->getState() == ESS_PLAYING ? 1 : 0;
     if (stillPlaying != streams)
         state.SkipWithError("a stream stopped");
-    state.counters["cpu_percent"] = median(shares) * 100;
+    state.counters["cpu_percent"] = bench::median(shares) * 100;
     state.counters["playing"] = stillPlaying;
 }
 BENCHMARK(StreamingThreadCpu)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -330,7 +307,7 @@ void PlayCueToFirstSample(benchmark::State& state) {
         manager->stopGroup(-1);
         manager->update(1);
     }
-    state.counters["median_us"] = median(latencies) * 1e6;
+    state.counters["median_us"] = bench::median(latencies) * 1e6;
     state.counters["max_us"] = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end()) * 1e6;
     contents->clearCache();
     std::remove(path.c_str());

@@ -4,9 +4,12 @@
 // the same shuffled order in one run.
 //
 // Each case times our half and the standard half in every iteration and
-// reports both per request and their ratio (ours / std) as counters. Besides
-// the whole request, two cases time its parts alone: interning the path into
-// a content key, and the cache lookup with a ready key.
+// reports both median times per request and their ratio (ours / std) as
+// counters; both halves answer the sum of the text sizes they were handed
+// (or of the ids they found), which must agree. Besides the whole request,
+// two cases time its parts alone: interning the path into a content key
+// (against looking the path up in a hash map of the same ids), and the cache
+// lookup with a ready key.
 
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
@@ -77,6 +80,9 @@ struct Data {
     std::vector<stringw> ourRelativePaths;
     std::vector<SContentKey> ourKeys;
     std::vector<std::wstring> stdPaths;
+    // The name id our keys got for each path, as the standard side would
+    // keep it: the stand-in for interning a known path.
+    std::unordered_map<std::wstring, s32> stdNameIds;
 
     Data() {
         addProcessor(kSharedType, ECF_SHARED);
@@ -99,6 +105,7 @@ struct Data {
             ourPaths.emplace_back(stdPaths.back().c_str());
             ourRelativePaths.emplace_back((L"../" + name).c_str());
             ourKeys.emplace_back(manager, ourPaths.back());
+            stdNameIds.emplace(stdPaths.back(), ourKeys.back().nameId);
         }
         manager->pushFolder(kReferringFile);
     }
@@ -130,34 +137,36 @@ Data& data() {
 // Our request for every path, the result released again; the sum of text
 // sizes keeps the work observable.
 template <typename Paths>
-void requestAll(CContentManager* manager, u32 type, const Paths& paths, bool relative) {
+size_t requestAll(CContentManager* manager, u32 type, const Paths& paths, bool relative) {
     size_t sum = 0;
     for (const stringw& path : paths) {
         IContent* content = manager->getContent(type, path, relative);
+        if (!content)
+            continue;
         sum += static_cast<test::CTextContent*>(content)->Text.size();
         content->releaseRef();
     }
-    benchmark::DoNotOptimize(sum);
+    return sum;
 }
 
-void stdShareAll(const StdCache& cache, const std::vector<std::wstring>& paths) {
+size_t stdShareAll(const StdCache& cache, const std::vector<std::wstring>& paths) {
     size_t sum = 0;
     for (const std::wstring& path : paths) {
         const auto found = cache.find(path);
         std::shared_ptr<StdContent> content = found->second;
         sum += content->text.size();
     }
-    benchmark::DoNotOptimize(sum);
+    return sum;
 }
 
-void stdCloneAll(const StdCache& cache, const std::vector<std::wstring>& paths) {
+size_t stdCloneAll(const StdCache& cache, const std::vector<std::wstring>& paths) {
     size_t sum = 0;
     for (const std::wstring& path : paths) {
         const auto found = cache.find(path);
         std::shared_ptr<StdContent> content = std::make_shared<StdContent>(*found->second);
         sum += content->text.size();
     }
-    benchmark::DoNotOptimize(sum);
+    return sum;
 }
 
 // A shared content by its full path: the cached instance with a reference.
@@ -167,8 +176,8 @@ void CacheSharedHit(benchmark::State& state) {
     for (auto _ : state) {
         timer.run(
             state,
-            [&] { requestAll(d.manager, kSharedType, d.ourPaths, false); },
-            [&] { stdShareAll(d.stdShared, d.stdPaths); });
+            [&] { return requestAll(d.manager, kSharedType, d.ourPaths, false); },
+            [&] { return stdShareAll(d.stdShared, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
@@ -182,8 +191,8 @@ void CacheSharedHitRelative(benchmark::State& state) {
     for (auto _ : state) {
         timer.run(
             state,
-            [&] { requestAll(d.manager, kSharedType, d.ourRelativePaths, true); },
-            [&] { stdShareAll(d.stdShared, d.stdPaths); });
+            [&] { return requestAll(d.manager, kSharedType, d.ourRelativePaths, true); },
+            [&] { return stdShareAll(d.stdShared, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
@@ -196,14 +205,15 @@ void CacheCloneHit(benchmark::State& state) {
     for (auto _ : state) {
         timer.run(
             state,
-            [&] { requestAll(d.manager, kPrototypeType, d.ourPaths, false); },
-            [&] { stdCloneAll(d.stdPrototypes, d.stdPaths); });
+            [&] { return requestAll(d.manager, kPrototypeType, d.ourPaths, false); },
+            [&] { return stdCloneAll(d.stdPrototypes, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
 
 // Part of a request alone: turning the path into a content key, which
-// interns the name in the wide-name registry.
+// interns the name in the wide-name registry, against finding the same id in
+// a hash map by the path.
 void CacheKeyFromPath(benchmark::State& state) {
     Data& d = data();
     PairTimer timer;
@@ -211,12 +221,17 @@ void CacheKeyFromPath(benchmark::State& state) {
         timer.run(
             state,
             [&] {
-                s32 sum = 0;
+                s64 sum = 0;
                 for (const stringw& path : d.ourPaths)
                     sum += SContentKey(d.manager, path).nameId;
-                benchmark::DoNotOptimize(sum);
+                return sum;
             },
-            [&] { stdShareAll(d.stdShared, d.stdPaths); });
+            [&] {
+                s64 sum = 0;
+                for (const std::wstring& path : d.stdPaths)
+                    sum += d.stdNameIds.find(path)->second;
+                return sum;
+            });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }
@@ -233,13 +248,15 @@ void CacheFindByKey(benchmark::State& state) {
                 size_t sum = 0;
                 for (const SContentKey& key : d.ourKeys) {
                     IContent* content = d.manager->findCached(kSharedType, key);
+                    if (!content)
+                        continue;
                     content->grab();
                     sum += static_cast<test::CTextContent*>(content)->Text.size();
                     content->releaseRef();
                 }
-                benchmark::DoNotOptimize(sum);
+                return sum;
             },
-            [&] { stdShareAll(d.stdShared, d.stdPaths); });
+            [&] { return stdShareAll(d.stdShared, d.stdPaths); });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kContentCount);
 }

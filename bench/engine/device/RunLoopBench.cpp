@@ -29,11 +29,9 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 using namespace qen;
 
@@ -139,73 +137,39 @@ void bareFrame(SDL_Window* window, bool yield, u32* pixel = nullptr) {
         sleepOneMs();
 }
 
-double threadCpuSeconds() {
-    timespec cpu;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    return static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9;
-}
-
-double wallSeconds() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One frame of each side per iteration, in alternating order; the medians
 // of both and their ratio (ours / bare) as counters, in µs per frame.
-void runLoopAgainstBareLoop(benchmark::State& state, double (*clock)()) {
+void runLoopAgainstBareLoop(benchmark::State& state, bench::PairTimer::ETimeSource source) {
     SRunLoopWorld world;
     if (!world.Device) {
         state.SkipWithError("no OpenGL window on this machine");
         return;
     }
     SDL_Window* window = world.Device->getWindow()->getHandle();
-    std::vector<double> ours, bare;
-    bool oursFirst = true;
-    bool same = false;
-    u64 framesBefore = world.Renderer->Frames;
-    for (auto _ : state) {
-        double oursTime = 0, bareTime = 0;
-        for (int half = 0; half < 2; ++half) {
-            const bool runOurs = (half == 0) == oursFirst;
-            const double start = clock();
-            if (runOurs)
-                world.Device->run();
-            else
-                bareFrame(window, true);
-            (runOurs ? oursTime : bareTime) = clock() - start;
-        }
-        oursFirst = !oursFirst;
-        ours.push_back(oursTime);
-        bare.push_back(bareTime);
-        state.SetIterationTime(oursTime);
-    }
+    const u64 framesBefore = world.Renderer->Frames;
+    bench::PairTimer timer(source);
+    for (auto _ : state)
+        timer.run(
+            state, [&] { world.Device->run(); }, [&] { bareFrame(window, true); });
     // Both sides draw the same frame: checked once more outside the timing.
     world.Renderer->ReadPixel = true;
     world.Device->run();
     u32 barePixel = 0;
     bareFrame(window, false, &barePixel);
     const u32 ourPixel = world.Renderer->Pixel;
-    same = barePixel == ourPixel && ourPixel == (ClearColor.value & 0xFFFFFFu);
+    const bool same = barePixel == ourPixel && ourPixel == (ClearColor.value & 0xFFFFFFu);
     const u64 frames = world.Renderer->Frames - framesBefore;
-    if (!same || frames < static_cast<u64>(state.iterations())) {
-        state.SkipWithError("the two loops did not draw the same frames");
-        return;
-    }
-    state.counters["ours_us"] = median(ours) * 1e6;
-    state.counters["bare_us"] = median(bare) * 1e6;
-    state.counters["ratio"] = median(bare) > 0 ? median(ours) / median(bare) : 0;
+    timer.check(
+        state, same && frames >= static_cast<u64>(state.iterations()), "the two loops did not draw the same frames");
+    timer.report(state, bench::SPairCounters{"ours_us", "bare_us", 1e6});
 }
 
-void BM_RunLoopFrameWall(benchmark::State& state) { runLoopAgainstBareLoop(state, &wallSeconds); }
-void BM_RunLoopFrameMainThreadCpu(benchmark::State& state) { runLoopAgainstBareLoop(state, &threadCpuSeconds); }
+void BM_RunLoopFrameWall(benchmark::State& state) {
+    runLoopAgainstBareLoop(state, bench::PairTimer::ETimeSource::Wall);
+}
+void BM_RunLoopFrameMainThreadCpu(benchmark::State& state) {
+    runLoopAgainstBareLoop(state, bench::PairTimer::ETimeSource::ThreadCpu);
+}
 
 BENCHMARK(BM_RunLoopFrameWall)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_RunLoopFrameMainThreadCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -218,17 +218,14 @@ void ParticleSystemsTick(benchmark::State& state) {
     const u32 systems = static_cast<u32>(state.range(0));
     SParticleWorld world(systems);
     if (!world.sameVertices()) {
-        state.SkipWithError("the two sides started apart");
+        qen::bench::failCase(state, "the two sides started apart");
         return;
     }
     PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
     for (auto _ : state) {
         timer.run(
             state, [&] { world.oursTick(); }, [&] { world.limitTick(); });
-        if (!world.sameVertices()) {
-            state.SkipWithError("the two sides wrote different vertices");
-            return;
-        }
+        timer.check(state, world.sameVertices(), "the two sides wrote different vertices");
     }
     timer.report(state, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, systems * kParticlesPerSystem);
     state.counters["particles"] = static_cast<double>(systems * kParticlesPerSystem);

@@ -163,10 +163,8 @@ void SceneFrame(benchmark::State& state) {
                 limitDraws = data.driver->Draws;
                 limitPrimitives = data.driver->Primitives;
             });
-        if (oursDraws != limitDraws || oursPrimitives != limitPrimitives) {
-            state.SkipWithError("the two sides drew differently");
-            return;
-        }
+        timer.check(
+            state, oursDraws == limitDraws && oursPrimitives == limitPrimitives, "the two sides drew differently");
     }
     timer.report(state, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, count);
     state.counters["draws"] = static_cast<double>(oursDraws);

@@ -2,10 +2,12 @@
 // libjpeg directly on the same in-memory file into a plain buffer.
 //
 // The 2048 x 2048 test picture (smooth gradients with a little noise, like a
-// background or photo) is encoded once. Each iteration decodes it both ways
-// and the case reports both times and their ratio (ours / direct). The
-// engine's side reads through a memory file (the same IReadFile path as a
-// disk or archive file), checks sizes and hands the buffer to the image.
+// background or photo) is encoded once. Each iteration decodes it both ways,
+// in alternating order, checks that both gave the same pixels, and the case
+// reports both median times and their ratio (ours / direct). The engine's
+// side reads through a memory file (the same IReadFile path as a disk or
+// archive file), checks sizes and hands the buffer to the image. Both sides
+// free their pixels after the check, outside the timed halves.
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
@@ -13,9 +15,10 @@
 #include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +33,6 @@ using namespace qen;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<u8>;
 
 constexpr u32 kSide = 2048;
@@ -178,40 +180,41 @@ std::unique_ptr<u8[]> decodeJpegDirect(const Bytes& file) {
 using EngineDecoder = CSoftwareImage* (*)(IReadFile*, const SContentKey&);
 using DirectDecoder = std::unique_ptr<u8[]> (*)(const Bytes&);
 
+// Milliseconds per decode of the whole picture.
+constexpr bench::SPairCounters kAgainstDirect{"ours_ms", "direct_ms", 1e3};
+
 void compare(benchmark::State& state, const Bytes& file, EngineDecoder ours, DirectDecoder direct) {
-    double oursSeconds = 0;
-    double directSeconds = 0;
+    const size_t pixelBytes = static_cast<size_t>(kSide) * kSide * 3;
+    bench::PairTimer timer;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        core::refptr<CMemoryFile> memory(
-            new CMemoryFile(const_cast<u8*>(file.data()), static_cast<s64>(file.size()), L"bench", false));
-        core::refptr<CSoftwareImage> image(ours(memory.get(), SContentKey()));
-        benchmark::DoNotOptimize(image.get());
-        image = nullptr;
-        const auto middle = Clock::now();
-        std::unique_ptr<u8[]> pixels = direct(file);
-        benchmark::DoNotOptimize(pixels.get());
-        pixels.reset();
-        const auto end = Clock::now();
-        oursSeconds += std::chrono::duration<double>(middle - start).count();
-        directSeconds += std::chrono::duration<double>(end - middle).count();
+        core::refptr<CSoftwareImage> image;
+        std::unique_ptr<u8[]> pixels;
+        timer.run(
+            state,
+            [&] {
+                core::refptr<CMemoryFile> memory(
+                    new CMemoryFile(const_cast<u8*>(file.data()), static_cast<s64>(file.size()), L"bench", false));
+                image = ours(memory.get(), SContentKey());
+            },
+            [&] { pixels = direct(file); });
+        const bool same = image && pixels && image->getColorFormat() == ColorFormat::R8G8B8 &&
+                          image->getDataSize() == pixelBytes &&
+                          std::memcmp(image->getData(), pixels.get(), pixelBytes) == 0;
+        timer.check(state, same, "the decoders gave different pixels");
     }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = oursSeconds * 1000 / iterations;
-    state.counters["direct_ms"] = directSeconds * 1000 / iterations;
-    state.counters["ratio"] = directSeconds > 0 ? oursSeconds / directSeconds : 0;
+    timer.report(state, kAgainstDirect);
 }
 
 void BM_DecodePng2048(benchmark::State& state) {
     static const Bytes file = encodePng(picture());
     compare(state, file, &decodePngImage, &decodePngDirect);
 }
-BENCHMARK(BM_DecodePng2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng2048)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpeg2048(benchmark::State& state) {
     static const Bytes file = encodeJpeg(picture());
     compare(state, file, &decodeJpegImage, &decodeJpegDirect);
 }
-BENCHMARK(BM_DecodeJpeg2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpeg2048)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -311,7 +311,7 @@ BENCHMARK(ConfigurationAlone)->Unit(benchmark::kMillisecond);
 void ConfigurationVsPugixmlDom(benchmark::State& state) {
     MemoryFileSystem files;
     if (readOurs(files) != readPugixml()) {
-        state.SkipWithError("the two readers found different configurations");
+        qen::bench::failCase(state, "the two readers found different configurations");
         return;
     }
     PairTimer timer(PairTimer::ETimeSource::ThreadCpu);

@@ -164,7 +164,7 @@ void BM_DecodeAndConvert640x480(benchmark::State& state) {
         same = same && oursResult == limitResult;
     }
     if (!same)
-        state.SkipWithError("the reader and libtheora ended with different frames");
+        bench::failCase(state, "the reader and libtheora ended with different frames");
     timer.report(state, bench::SPairCounters{"ours_ms", "limit_ms", 1e3}, kFrames);
 }
 BENCHMARK(BM_DecodeAndConvert640x480)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -202,18 +202,35 @@ public:
             return;
         }
         const u32 count = length < 0 ? detail::textLength(text) : detail::textLength(text, static_cast<u32>(length));
+        if constexpr (std::is_same_v<B, T>) {
+            assignRun(text, count);
+        } else {
+            T* oldBlock = Characters;
+            Used = count + 1;
+            if (Allocated < Used) {
+                takeCapacity(Used);
+            }
+            for (u32 i = 0; i < count; ++i) {
+                Characters[i] = detail::convertChar<T>(text[i]);
+            }
+            Characters[count] = 0;
+            if (oldBlock != Characters && oldBlock != nullptr && oldBlock != Inline) {
+                Allocator.deallocate(oldBlock);
+            }
+        }
+    }
+
+    // Replaces the text by exactly `count` characters of this width, which
+    // must hold no terminator: for parsers that have measured the run
+    // already, so that it is not scanned a second time. The run may lie
+    // inside this string's own block.
+    void assignRun(const T* text, u32 count) {
         T* oldBlock = Characters;
         Used = count + 1;
         if (Allocated < Used) {
             takeCapacity(Used);
         }
-        if constexpr (std::is_same_v<B, T>) {
-            std::memmove(Characters, text, count * sizeof(T));
-        } else {
-            for (u32 i = 0; i < count; ++i) {
-                Characters[i] = detail::convertChar<T>(text[i]);
-            }
-        }
+        std::memmove(Characters, text, count * sizeof(T));
         Characters[count] = 0;
         if (oldBlock != Characters && oldBlock != nullptr && oldBlock != Inline) {
             Allocator.deallocate(oldBlock);

@@ -3,8 +3,10 @@
 #include "core/containers/Map.h"
 #include "core/events/CEvent.h"
 #include "core/events/IEventHandler.h"
+#include "core/properties/PropertyContainer.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 namespace qen {
 
@@ -74,6 +76,10 @@ private:
         using Event = E;
     };
 
+    // The receiver as a Class, or null when it is not one.
+    template <typename Class>
+    static Class* receiverAs(IEventHandler& receiver);
+
     template <auto Method>
     static bool callMethod(IEventHandler& receiver, CEvent* event);
 
@@ -87,13 +93,26 @@ SEventMapRow EventMap::row() {
     return row<Method>(Event::StaticTypeId);
 }
 
+template <typename Class>
+Class* EventMap::receiverAs(IEventHandler& receiver) {
+    // Reflective classes reach their class from the receiver's property
+    // container part with one comparison of class records. Other handling
+    // classes (those without a table of their own among them), and
+    // receivers that do not expose that part, fall back to the language's
+    // dynamic cast.
+    if constexpr (std::is_base_of_v<PropertyContainer, Class> && HasOwnReflectedClass<Class>::value) {
+        if (PropertyContainer* object = receiver.asPropertyContainer())
+            return tableCast<Class>(object);
+    }
+    return dynamic_cast<Class*>(&receiver);
+}
+
 template <auto Method>
 bool EventMap::callMethod(IEventHandler& receiver, CEvent* event) {
     using Traits = MethodTraits<decltype(Method)>;
-    // The handler part is a virtual base, so only a dynamic cast leads back
-    // to the class. A row reached with an unrelated object or an event of
-    // another class refuses the event instead of calling through a bad cast.
-    auto* self = dynamic_cast<typename Traits::Class*>(&receiver);
+    // A row reached with an unrelated object or an event of another class
+    // refuses the event instead of calling through a bad cast.
+    auto* self = receiverAs<typename Traits::Class>(receiver);
     auto* typed = eventCast<typename Traits::Event>(event);
     if (!self || !typed)
         return false;

@@ -7,6 +7,7 @@
 namespace qen {
 
 class EventMap;
+class PropertyContainer;
 
 // A receiver of events: nodes, scene managers, content processors, drivers
 // and the game's listeners.
@@ -28,10 +29,19 @@ public:
     virtual bool forwardToParent(u32 mode, CEvent* event);
     virtual bool forwardToChildren(u32 mode, CEvent* event);
 
+    // The receiver's property container part, for receivers of reflective
+    // classes (nodes, node states): their event map rows reach the class
+    // from it without a search through the language's type information.
+    // Null for other receivers, whose rows fall back to a dynamic cast.
+    virtual PropertyContainer* asPropertyContainer() { return nullptr; }
+
     u32 getCategoryMask() const { return CategoryMask; }
-    void setCategoryMask(u32 mask) { CategoryMask = mask; }
-    void addCategories(u32 bits) { CategoryMask |= bits; }
-    void removeCategories(u32 bits) { CategoryMask &= ~bits; }
+    void setCategoryMask(u32 mask) {
+        CategoryMask = mask;
+        onCategoryMaskChanged();
+    }
+    void addCategories(u32 bits) { setCategoryMask(CategoryMask | bits); }
+    void removeCategories(u32 bits) { setCategoryMask(CategoryMask & ~bits); }
     // True when the mask shares a bit with the event's category.
     bool wantsEvent(const CEvent& event) const { return (CategoryMask & event.category) != 0; }
 
@@ -46,6 +56,10 @@ public:
     const core::array<IEventHandler*>& getPostHandlers() const { return PostHandlers; }
 
 protected:
+    // Called after every change of the mask, for receivers whose neighbours
+    // keep a copy of it (nodes: their parent). Nothing by default.
+    virtual void onCategoryMaskChanged() {}
+
     // The dispatch of a handling class: the pre-handlers in order (the first
     // that takes the event ends it), then the map row of the event's exact
     // type id, then, when that did not take it, the post-handlers in order.

@@ -52,11 +52,13 @@ CProperties::CProperties(CContentManager* context) : Context(context) {}
 
 CProperties::~CProperties() { clear(); }
 
-void CProperties::add(const core::stringc& name, IPropertyData* value) {
-    auto* entry = new SPropertyEntry{name, nullptr};
+void CProperties::add(const core::stringc& name, IPropertyData* value) { add(core::stringc(name), value); }
+
+void CProperties::add(core::stringc&& name, IPropertyData* value) {
+    auto* entry = new SPropertyEntry{std::move(name), nullptr};
     entry->value.share(value);
     Entries.push_back(entry);
-    Index[name] = static_cast<s32>(Entries.size() - 1);
+    Index[entry->name] = static_cast<s32>(Entries.size() - 1);
 }
 
 void CProperties::set(const core::stringc& name, IPropertyData* value) {
@@ -139,7 +141,11 @@ bool CProperties::readXml(IXMLReader* reader, bool checkElementName, const core:
     if (!reader)
         return false;
     clear();
-    const core::stringw name(chosenName(elementName));
+    // Reading changes the reader's own node name: a name taken from it is
+    // copied, any other is used as it stands.
+    const bool nameIsTheReaders = &elementName == &reader->getNodeName();
+    const core::stringw copiedName = nameIsTheReaders ? elementName : core::stringw();
+    const wchar_t* name = chosenName(nameIsTheReaders ? copiedName : elementName);
     if (checkElementName && reader->getNodeName() != name)
         return false;
     if (NestingGuard::tooDeep()) {
@@ -161,18 +167,18 @@ bool CProperties::readXml(IXMLReader* reader, bool checkElementName, const core:
 }
 
 void CProperties::readEntry(IXMLReader* reader) {
-    // Copies: reading the value moves the reader on.
-    const core::stringw typeName = reader->getNodeName();
-    const core::stringc name(reader->getAttributeValue(L"Name"));
+    // The name is taken first: reading the value moves the reader on. The
+    // type name is only needed before that.
+    core::stringc name(reader->getAttributeValue(L"Name"));
     CEngineServices* services = CEngineServices::instance();
     CPropertyDataFactory* factory = services ? services->getPropertyDataFactory() : nullptr;
-    core::refptr<IPropertyData> value(factory ? factory->create(typeName, Context) : nullptr);
+    core::refptr<IPropertyData> value(factory ? factory->create(reader->getNodeName(), Context) : nullptr);
     // An unknown type reads nothing: whatever its element holds is met by
     // the container's own loop.
     if (value)
         value->readXml(reader);
     if (!name.empty())
-        add(name, value.get());
+        add(std::move(name), value.get());
 }
 
 bool CProperties::writeXml(IXMLWriter* writer,

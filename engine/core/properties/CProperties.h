@@ -47,6 +47,8 @@ public:
     // Appends an entry (the value grabbed; null allowed) and points the name
     // at it.
     void add(const core::stringc& name, IPropertyData* value);
+    // The same, taking over the name's string.
+    void add(core::stringc&& name, IPropertyData* value);
     // Replaces the value of the entry the name points at, else adds one.
     void set(const core::stringc& name, IPropertyData* value);
     // Replaces the value at a position; a position past the end is ignored.

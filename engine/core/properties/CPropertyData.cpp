@@ -398,6 +398,7 @@ bool copyAtEnd(const T& end, T& out, f32 t) {
 core::stringw CPropertyDataString::toStringW() const { return core::stringw(value); }
 core::stringc CPropertyDataString::toString() const { return value; }
 void CPropertyDataString::fromString(const core::stringc& text) { value = text; }
+void CPropertyDataString::fromStringW(const core::stringw& text) { value = text; }
 
 bool CPropertyDataString::equals(const IPropertyData* other) const {
     const auto* o = propertyCast<CPropertyDataString>(other);

@@ -170,6 +170,9 @@ class CPropertyDataString : public IPropertyData {
     // The wide form widens each byte.
     core::stringw toStringW() const override;
     core::stringc toString() const override;
+    // Each wide character cut to its low byte, as the base does, without
+    // the base's copy on the way.
+    void fromStringW(const core::stringw& text) override;
     void fromString(const core::stringc& text) override;
     bool equals(const IPropertyData* other) const override;
     // Copies the end value once t reaches 1; true then.

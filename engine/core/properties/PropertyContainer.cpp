@@ -27,25 +27,30 @@ PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow
     return table;
 }
 
-s32 findPropertyIndex(const PropertyTable& table, const core::stringc& name) {
+namespace {
+
+// Lengths first, then the first letter: most rows differ in one of them, and
+// neither test costs a call.
+s32 findNamed(const PropertyTable& table, const c8* name, u32 length) {
     for (u32 i = 0; i < table.size(); ++i) {
-        if (table[i].name == name)
+        const core::stringc& rowName = table[i].name;
+        if (rowName.size() == length && rowName.c_str()[0] == name[0] &&
+            std::memcmp(rowName.c_str(), name, length) == 0)
             return static_cast<s32>(i);
     }
     return -1;
 }
 
+} // namespace
+
+s32 findPropertyIndex(const PropertyTable& table, const core::stringc& name) {
+    return findNamed(table, name.c_str(), name.size());
+}
+
 s32 findPropertyIndex(const PropertyTable& table, const c8* name) {
     if (!name)
         return -1;
-    // Lengths first: most rows differ in length, and the test costs nothing.
-    const u32 length = static_cast<u32>(std::strlen(name));
-    for (u32 i = 0; i < table.size(); ++i) {
-        const core::stringc& rowName = table[i].name;
-        if (rowName.size() == length && std::memcmp(rowName.c_str(), name, length) == 0)
-            return static_cast<s32>(i);
-    }
-    return -1;
+    return findNamed(table, name, static_cast<u32>(std::strlen(name)));
 }
 
 void removePropertyDescriptor(PropertyTable& table, const core::stringc& name) {
@@ -54,11 +59,24 @@ void removePropertyDescriptor(PropertyTable& table, const core::stringc& name) {
         table.erase(static_cast<u32>(index));
 }
 
+SReflectedClass::SReflectedClass(const SReflectedClass* parent) : Depth(parent ? parent->Depth + 1 : 0), Chain() {
+    for (u32 depth = 0; depth < Depth; ++depth)
+        Chain[depth] = parent->Chain[depth];
+    Chain[Depth] = this;
+}
+
 const PropertyTable& PropertyContainer::getPropertyTable() const { return staticPropertyTable(); }
+
+const SReflectedClass& PropertyContainer::getReflectedClass() const { return staticReflectedClass(); }
 
 const PropertyTable& PropertyContainer::staticPropertyTable() {
     static const PropertyTable empty;
     return empty;
+}
+
+const SReflectedClass& PropertyContainer::staticReflectedClass() {
+    static const SReflectedClass root(nullptr);
+    return root;
 }
 
 bool PropertyContainer::setPropertyByName(const core::stringc& name, const core::refptr<IPropertyData>& value) {

@@ -57,19 +57,56 @@ s32 findPropertyIndex(const PropertyTable& table, const c8* name);
 // construction: a built class table never changes.
 void removePropertyDescriptor(PropertyTable& table, const core::stringc& name);
 
+// Where a class with a property table stands in its chain of such classes,
+// from PropertyContainer (depth 0) down: its depth and, for every depth up to
+// its own, the record of the class at that depth. A class derives from
+// another exactly when the other's record sits in its chain at the other's
+// depth, so the checked casts of table rows and event map rows cost one
+// comparison instead of a search through the language's type information.
+// Each class builds its record once, on first use (QEN_PROPERTY_TABLE).
+class SReflectedClass {
+public:
+    // Deeper chains fail to compile (QEN_PROPERTY_TABLE checks).
+    static constexpr u32 MaxDepth = 16;
+
+    // The record of a class whose parent has `parent`; null for the root.
+    explicit SReflectedClass(const SReflectedClass* parent);
+    SReflectedClass(const SReflectedClass&) = delete;
+    SReflectedClass& operator=(const SReflectedClass&) = delete;
+
+    // True for the class itself and for classes below it.
+    bool derivesFrom(const SReflectedClass& ancestor) const {
+        return ancestor.Depth <= Depth && Chain[ancestor.Depth] == &ancestor;
+    }
+
+    u32 getDepth() const { return Depth; }
+
+private:
+    u32 Depth;
+    const SReflectedClass* Chain[MaxDepth];
+};
+
 // Base of every object with named properties (nodes, animators, node
-// states). The one virtual operation returns the class's static table, built
-// once on first use and shared by all objects of the class; the helpers
-// below look rows up by name or index. Costs one vtable pointer.
+// states). The virtual operations return the class's static table, built
+// once on first use and shared by all objects of the class, and the class's
+// record for checked casts; the helpers below look rows up by name or index.
+// Costs one vtable pointer.
 class PropertyContainer {
 public:
+    // The depth of the class's record: PropertyContainer's is 0.
+    static constexpr u32 ReflectedDepth = 0;
+
     virtual ~PropertyContainer() = default;
 
     // The class's table; the base's is the shared empty one.
     virtual const PropertyTable& getPropertyTable() const;
+    // The record of the object's class (of the nearest class that declares
+    // a table).
+    virtual const SReflectedClass& getReflectedClass() const;
 
     // The shared empty table every chain of tables starts from.
     static const PropertyTable& staticPropertyTable();
+    static const SReflectedClass& staticReflectedClass();
 
     s32 findProperty(const core::stringc& name) const { return findPropertyIndex(getPropertyTable(), name); }
 
@@ -115,35 +152,66 @@ struct FieldTraits<T C::*> {
     using Value = T;
 };
 
+} // namespace detail
+
+// True for classes that declare their own table (and so their own record);
+// a class without one shares its parent's record, which cannot tell it from
+// its siblings.
+template <typename T, typename = void>
+struct HasOwnReflectedClass : std::false_type {};
+
+template <typename T>
+struct HasOwnReflectedClass<T, std::void_t<typename T::Self>> : std::is_same<typename T::Self, T> {};
+
+// The object as an Owner (a class that declares a table) when its class is
+// Owner or lies below it, else null. The container part is a non-virtual
+// base, so the cast itself is a fixed adjustment known at compile time.
+template <typename Owner>
+Owner* tableCast(PropertyContainer* object) {
+    static_assert(HasOwnReflectedClass<Owner>::value, "casts need a class with its own table");
+    if (!object || !object->getReflectedClass().derivesFrom(Owner::staticReflectedClass()))
+        return nullptr;
+    return static_cast<Owner*>(object);
+}
+
+template <typename Owner>
+const Owner* tableCast(const PropertyContainer* object) {
+    static_assert(HasOwnReflectedClass<Owner>::value, "casts need a class with its own table");
+    if (!object || !object->getReflectedClass().derivesFrom(Owner::staticReflectedClass()))
+        return nullptr;
+    return static_cast<const Owner*>(object);
+}
+
+namespace detail {
+
 // The generated accessors. A row reached with an object of another class
 // (a stale index, a wrong table) does nothing and gives null instead of
-// calling through a bad cast; the check is one dynamic cast, needed anyway
-// when the container part is not the object's first base.
+// calling through a bad cast.
 template <typename Owner, auto Setter>
 void callSetter(PropertyContainer& object, const core::refptr<IPropertyData>& value) {
     using Value = typename SetterTraits<decltype(Setter)>::Value;
-    if (auto* self = dynamic_cast<Owner*>(&object))
+    if (Owner* self = tableCast<Owner>(&object))
         (self->*Setter)(PropertyValueTraits<Value>::read(value.get()));
 }
 
 template <typename Owner, auto Getter>
 core::refptr<IPropertyData> callGetter(const PropertyContainer& object) {
     using Value = typename GetterTraits<decltype(Getter)>::Value;
-    const auto* self = dynamic_cast<const Owner*>(&object);
+    const Owner* self = tableCast<Owner>(&object);
     return self ? PropertyValueTraits<Value>::make((self->*Getter)()) : nullptr;
 }
 
 template <typename Owner, auto Field>
 void setField(PropertyContainer& object, const core::refptr<IPropertyData>& value) {
     using Value = typename FieldTraits<decltype(Field)>::Value;
-    if (auto* self = dynamic_cast<Owner*>(&object))
+    if (Owner* self = tableCast<Owner>(&object))
         self->*Field = PropertyValueTraits<Value>::read(value.get());
 }
 
 template <typename Owner, auto Field>
 core::refptr<IPropertyData> getField(const PropertyContainer& object) {
     using Value = typename FieldTraits<decltype(Field)>::Value;
-    const auto* self = dynamic_cast<const Owner*>(&object);
+    const Owner* self = tableCast<Owner>(&object);
     return self ? PropertyValueTraits<Value>::make(self->*Field) : nullptr;
 }
 
@@ -177,18 +245,30 @@ constexpr SPropertyRow removedPropertyRow(const c8* name) { return {name, nullpt
 // the value class (see PropertyValueTraits): `void setSpeed(f32)` with
 // `f32 getSpeed() const` makes a float row. An accessor named in a row must
 // not be overloaded (its address has to be unambiguous); a setter may return
-// anything, which is ignored. Declares Self and Super and
-// leaves the class body in public access.
+// anything, which is ignored. Parent must be the class's base (checked) and
+// PropertyContainer or a class with a table. Also gives the class its record
+// for checked casts (SReflectedClass). Declares Self and Super and leaves the
+// class body in public access.
 #define QEN_PROPERTY_TABLE(Class, Parent, ...)                                                                         \
 public:                                                                                                                \
     using Self = Class;                                                                                                \
     using Super = Parent;                                                                                              \
+    static constexpr ::qen::u32 ReflectedDepth = Super::ReflectedDepth + 1;                                            \
+    static_assert(ReflectedDepth < ::qen::SReflectedClass::MaxDepth, "class chain too deep for its record");           \
     static const ::qen::PropertyTable& staticPropertyTable() {                                                         \
         static const ::qen::PropertyTable reflectedTable =                                                             \
             ::qen::buildPropertyTable(Super::staticPropertyTable(), {__VA_ARGS__});                                    \
         return reflectedTable;                                                                                         \
     }                                                                                                                  \
-    const ::qen::PropertyTable& getPropertyTable() const override { return staticPropertyTable(); }
+    static const ::qen::SReflectedClass& staticReflectedClass() {                                                      \
+        static const ::qen::SReflectedClass reflectedClass(&Super::staticReflectedClass());                            \
+        return reflectedClass;                                                                                         \
+    }                                                                                                                  \
+    const ::qen::PropertyTable& getPropertyTable() const override { return staticPropertyTable(); }                    \
+    const ::qen::SReflectedClass& getReflectedClass() const override {                                                 \
+        static_assert(std::is_base_of<Super, Self>::value, "the table's parent must be the class's base");             \
+        return staticReflectedClass();                                                                                 \
+    }
 
 // One row: the property name (a narrow literal), the setter and the getter
 // (member function names of the class).

@@ -73,7 +73,12 @@ template <>
 struct PropertyValueTraits<SNameId> {
     using ValueClass = CPropertyDataString;
 
-    static SNameId read(const IPropertyData* value) { return SNameId(propertyValueToString(value)); }
+    static SNameId read(const IPropertyData* value) {
+        // A string value's own text needs no copy.
+        if (const auto* text = propertyCast<CPropertyDataString>(value))
+            return SNameId(text->value);
+        return SNameId(propertyValueToString(value));
+    }
 
     static core::refptr<IPropertyData> make(const SNameId& name) { return new CPropertyDataString(name.getName()); }
 };

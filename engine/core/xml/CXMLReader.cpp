@@ -108,13 +108,26 @@ bool CXMLReader::read() {
     return true;
 }
 
+const wchar_t* CXMLReader::findNoting(const wchar_t* from, wchar_t c, const wchar_t*& entity) const {
+    const wchar_t* p = from;
+    while (p < End && *p != c && *p != L'&')
+        ++p;
+    entity = nullptr;
+    if (p < End && *p == L'&') {
+        entity = p;
+        p = find(p, c);
+    }
+    return p;
+}
+
 void CXMLReader::parseNode() {
     const wchar_t* start = P;
-    P = find(P, L'<');
+    const wchar_t* entity;
+    P = findNoting(P, L'<', entity);
     // Text after the last tag is never reported, and the last node stays.
     if (P == End)
         return;
-    if (P > start && setText(start, P))
+    if (P > start && setText(start, entity, P))
         return;
     ++P;
     const wchar_t next = P < End ? *P : 0;
@@ -130,7 +143,7 @@ void CXMLReader::parseNode() {
         parseElement();
 }
 
-bool CXMLReader::setText(const wchar_t* start, const wchar_t* end) {
+bool CXMLReader::setText(const wchar_t* start, const wchar_t* entity, const wchar_t* end) {
     if (end - start < MinReportedWhitespaceRun) {
         const wchar_t* p = start;
         while (p != end && isWhiteSpace(*p))
@@ -139,7 +152,7 @@ bool CXMLReader::setText(const wchar_t* start, const wchar_t* end) {
             return false;
     }
     NodeType = EXNT_TEXT;
-    replaceEntities(start, end, NodeName);
+    replaceEntities(start, entity, end, NodeName);
     return true;
 }
 
@@ -151,7 +164,7 @@ void CXMLReader::parseCDATA() {
     // The closing "]]>" must lie wholly after the opening.
     for (const wchar_t* q = find(P, L'>'); q != End; q = find(q + 1, L'>')) {
         if (q - begin >= 2 && q[-1] == L']' && q[-2] == L']') {
-            NodeName.assign(begin, static_cast<s32>(q - 2 - begin));
+            NodeName.assignRun(begin, static_cast<u32>(q - 2 - begin));
             P = q + 1;
             return;
         }
@@ -175,7 +188,7 @@ void CXMLReader::parseComment() {
     }
     const ptrdiff_t span = textEnd - open;
     if (span > CommentOpeningLength)
-        NodeName.assign(open + CommentOpeningLength, static_cast<s32>(span - CommentOpeningLength));
+        NodeName.assignRun(open + CommentOpeningLength, static_cast<u32>(span - CommentOpeningLength));
     else
         NodeName = L"";
 }
@@ -213,10 +226,10 @@ void CXMLReader::parseUnknown() {
 void CXMLReader::parseClosingTag() {
     NodeType = EXNT_ELEMENT_END;
     IsEmptyElement = false;
-    clearAttributes();
+    CurrentAttributes = &NoAttributes;
     const wchar_t* begin = ++P;
     P = find(P, L'>');
-    NodeName.assign(begin, static_cast<s32>(P - begin));
+    NodeName.assignRun(begin, static_cast<u32>(P - begin));
     if (P < End)
         ++P;
 }
@@ -224,15 +237,18 @@ void CXMLReader::parseClosingTag() {
 void CXMLReader::parseElement() {
     NodeType = EXNT_ELEMENT;
     IsEmptyElement = false;
-    clearAttributes();
 
     const wchar_t* nameBegin = P;
     while (P < End && *P != L'>' && !isWhiteSpace(*P))
         ++P;
     const wchar_t* nameEnd = P;
+    u32 count = 0;
     while (true) {
-        if (P == End)
+        // Text that ends inside the tag keeps the attributes read so far.
+        if (P == End) {
+            keepAttributes(count);
             return;
+        }
         if (*P == L'>')
             break;
         if (isWhiteSpace(*P)) {
@@ -241,21 +257,23 @@ void CXMLReader::parseElement() {
             IsEmptyElement = true;
             P = find(P, L'>');
             break;
-        } else if (!parseAttribute()) {
+        } else if (!parseAttribute(count)) {
+            keepAttributes(count);
             return;
         }
     }
+    keepAttributes(count);
     // "<name/>": the slash ended up in the name.
     if (nameEnd > nameBegin && nameEnd[-1] == L'/') {
         IsEmptyElement = true;
         --nameEnd;
     }
-    NodeName.assign(nameBegin, static_cast<s32>(nameEnd - nameBegin));
+    NodeName.assignRun(nameBegin, static_cast<u32>(nameEnd - nameBegin));
     if (P < End)
         ++P;
 }
 
-bool CXMLReader::parseAttribute() {
+bool CXMLReader::parseAttribute(u32& count) {
     const wchar_t* nameBegin = P;
     while (P < End && !isWhiteSpace(*P) && *P != L'=')
         ++P;
@@ -271,24 +289,21 @@ bool CXMLReader::parseAttribute() {
         return false;
     const wchar_t quote = *P++;
     const wchar_t* valueBegin = P;
-    P = find(P, quote);
+    const wchar_t* entity;
+    P = findNoting(P, quote, entity);
     if (P == End)
         return false;
 
-    SXMLAttribute& attribute = addAttribute();
-    attribute.Name.assign(nameBegin, static_cast<s32>(nameEnd - nameBegin));
-    replaceEntities(valueBegin, P, attribute.Value);
+    SXMLAttribute& attribute = attributeSlot(count++);
+    attribute.Name.assignRun(nameBegin, static_cast<u32>(nameEnd - nameBegin));
+    replaceEntities(valueBegin, entity, P, attribute.Value);
     ++P;
     return true;
 }
 
-void CXMLReader::clearAttributes() {
-    for (SXMLAttribute& attribute : Attributes)
-        SpareAttributes.push_back(std::move(attribute));
-    Attributes.set_used(0);
-}
-
-SXMLAttribute& CXMLReader::addAttribute() {
+SXMLAttribute& CXMLReader::attributeSlot(u32 index) {
+    if (index < Attributes.size())
+        return Attributes[index];
     if (SpareAttributes.empty()) {
         Attributes.push_back(SXMLAttribute());
     } else {
@@ -298,11 +313,22 @@ SXMLAttribute& CXMLReader::addAttribute() {
     return Attributes.getLast();
 }
 
-void CXMLReader::replaceEntities(const wchar_t* start, const wchar_t* end, core::stringw& out) {
+void CXMLReader::keepAttributes(u32 count) {
+    while (Attributes.size() > count) {
+        SpareAttributes.push_back(std::move(Attributes.getLast()));
+        Attributes.set_used(Attributes.size() - 1);
+    }
+    CurrentAttributes = &Attributes;
+}
+
+void CXMLReader::replaceEntities(const wchar_t* start,
+                                 const wchar_t* firstEntity,
+                                 const wchar_t* end,
+                                 core::stringw& out) {
     const size_t length = static_cast<size_t>(end - start);
-    const wchar_t* amp = std::wmemchr(start, L'&', length);
+    const wchar_t* amp = firstEntity;
     if (amp == nullptr) {
-        out.assign(start, static_cast<s32>(length));
+        out.assignRun(start, static_cast<u32>(length));
         return;
     }
     if (Scratch.size() < length)
@@ -333,7 +359,7 @@ void CXMLReader::replaceEntities(const wchar_t* start, const wchar_t* end, core:
 const SXMLAttribute* CXMLReader::findAttribute(const wchar_t* name) const {
     if (name == nullptr || *name == 0)
         return nullptr;
-    for (const SXMLAttribute& attribute : Attributes) {
+    for (const SXMLAttribute& attribute : *CurrentAttributes) {
         if (attribute.Name == name)
             return &attribute;
     }
@@ -341,9 +367,9 @@ const SXMLAttribute* CXMLReader::findAttribute(const wchar_t* name) const {
 }
 
 const SXMLAttribute* CXMLReader::attributeAt(s32 index) const {
-    if (index < 0 || static_cast<u32>(index) >= Attributes.size())
+    if (index < 0 || static_cast<u32>(index) >= CurrentAttributes->size())
         return nullptr;
-    return &Attributes[static_cast<u32>(index)];
+    return &(*CurrentAttributes)[static_cast<u32>(index)];
 }
 
 const core::stringw& CXMLReader::getAttributeName(s32 index) const {

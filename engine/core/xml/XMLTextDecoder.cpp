@@ -90,11 +90,30 @@ SXMLText takeUtf8(const u8* bytes, u32 byteCount) {
     return text;
 }
 
+bool hasZeroByte(u64 word) { return ((word - LowBits) & ~word & HighBits) != 0; }
+
+// Widens eight bytes; through pointers and unrolled, since with 32-bit
+// indices that might wrap the compiler widens byte by byte in a loop.
+void widenRun(const u8* from, wchar_t* to) {
+#pragma GCC unroll 8
+    for (u32 k = 0; k < AsciiRun; ++k)
+        to[k] = from[k];
+}
+
 SXMLText takeBytes(const u8* bytes, u32 byteCount) {
     SXMLText text;
     text.block.reset(new wchar_t[byteCount + 1]);
     wchar_t* out = text.block.get();
     u32 length = 0;
+    // Eight bytes at a time while none of them is zero.
+    while (byteCount - length >= AsciiRun) {
+        u64 word;
+        std::memcpy(&word, bytes + length, sizeof(word));
+        if (hasZeroByte(word))
+            break;
+        widenRun(bytes + length, out + length);
+        length += AsciiRun;
+    }
     while (length < byteCount && bytes[length] != 0) {
         out[length] = bytes[length];
         ++length;
@@ -117,11 +136,9 @@ u32 decodeUtf8(const u8* bytes, u32 count, wchar_t* out) {
         while (count - i >= AsciiRun) {
             u64 word;
             std::memcpy(&word, bytes + i, sizeof(word));
-            const bool hasZero = ((word - LowBits) & ~word & HighBits) != 0;
-            if ((word & HighBits) != 0 || hasZero)
+            if ((word & HighBits) != 0 || hasZeroByte(word))
                 break;
-            for (u32 k = 0; k < AsciiRun; ++k)
-                out[written + k] = bytes[i + k];
+            widenRun(bytes + i, out + written);
             i += AsciiRun;
             written += AsciiRun;
         }

@@ -173,6 +173,44 @@ TEST_F(ForwardingTree, AMaskWithoutTheCategoryCutsOffWhatLiesBehindIt) {
     EXPECT_EQ(route(root.get(), ERM_CHILDREN_FIRST, false), (Names{"b", "root"}));
 }
 
+// A parent reads its children's masks from its own copy: the copy must follow
+// every change of the children and of their masks.
+TEST_F(ForwardingTree, ChildMasksFollowInsertsRemovalsMovesAndChanges) {
+    RecordingNode* d = new RecordingNode();
+    d->setName(SNameId("d"));
+    d->log = &log;
+    d->removeCategories(EEC_NODE);
+    root->insertChildAfter(d, a);
+    d->releaseRef();
+    RecordingNode* e = new RecordingNode();
+    e->setName(SNameId("e"));
+    e->log = &log;
+    root->insertChildAfter(e, nullptr);
+    e->releaseRef();
+    EXPECT_EQ(namesOf(root->getChildren()), (Names{"e", "a", "d", "b", "c"}));
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root", "c", "c1", "b", "a", "a1", "e"}));
+
+    root->removeChild(c);
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root", "b", "a", "a1", "e"}));
+
+    a->addChild(b);
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root", "a", "b", "a1", "e"}));
+    b->setCategoryMask(0);
+    e->removeCategories(EEC_NODE);
+    d->addCategories(EEC_NODE);
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root", "d", "a", "a1"}));
+
+    // A child that left with all the others keeps its own mask into its new
+    // place.
+    core::refptr<RecordingNode> kept;
+    kept.share(b);
+    root->removeAllChildren();
+    root->addChild(kept.get());
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root"}));
+    kept->addCategories(EEC_NODE);
+    EXPECT_EQ(route(root.get(), ERM_TUNNEL, false), (Names{"root", "b"}));
+}
+
 TEST_F(ForwardingTree, NodesTakeNoMouseEventsByDefault) {
     log.clear();
     CEventMouseInputMove* move = new CEventMouseInputMove(1, 2);

@@ -1,7 +1,8 @@
 // Engine containers against their standard library counterparts.
 //
 // Each case runs our operation and the standard one on the same data in every
-// iteration and reports both times and their ratio (ours / std) as counters.
+// iteration and reports both median times and their ratio (ours / std) as
+// counters; both halves return what they built or found, which must agree.
 // The iteration time shown is ours.
 
 #include "core/containers/Array.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using qen::u32;
+using qen::u64;
 using qen::bench::PairTimer;
 using qen::core::array;
 using qen::core::map;
@@ -33,6 +35,14 @@ std::vector<u32> randomKeys(u32 count, u32 seed) {
     return keys;
 }
 
+// A cheap digest of a sequence, so that building halves can be compared.
+u64 contentSum(const u32* values, size_t count) {
+    u64 sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum = sum * 31 + values[i];
+    return sum + count;
+}
+
 void ArrayPushBackVsVector(benchmark::State& state) {
     const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
     PairTimer timer;
@@ -43,13 +53,13 @@ void ArrayPushBackVsVector(benchmark::State& state) {
                 array<u32> ours;
                 for (u32 key : keys)
                     ours.push_back(key);
-                benchmark::DoNotOptimize(ours.pointer());
+                return contentSum(ours.pointer(), ours.size());
             },
             [&] {
                 std::vector<u32> theirs;
                 for (u32 key : keys)
                     theirs.push_back(key);
-                benchmark::DoNotOptimize(theirs.data());
+                return contentSum(theirs.data(), theirs.size());
             });
     }
     timer.report(state, qen::bench::kMicrosecondsAgainstStd);
@@ -60,6 +70,10 @@ void ArraySortVsStdSort(benchmark::State& state) {
     array<u32> unsorted;
     for (u32 key : keys)
         unsorted.push_back(key);
+    // Our result is copied out inside its half, as the standard half sorts
+    // its copy in place.
+    std::vector<u32> oursSorted;
+    std::vector<u32> theirsSorted;
     PairTimer timer;
     for (auto _ : state) {
         // Both halves include one copy of the input, so the ratio is of sorts.
@@ -68,13 +82,13 @@ void ArraySortVsStdSort(benchmark::State& state) {
             [&] {
                 array<u32> ours = unsorted;
                 ours.sort();
-                benchmark::DoNotOptimize(ours.pointer());
+                oursSorted.assign(ours.pointer(), ours.pointer() + ours.size());
             },
             [&] {
-                std::vector<u32> theirs = keys;
-                std::sort(theirs.begin(), theirs.end());
-                benchmark::DoNotOptimize(theirs.data());
+                theirsSorted = keys;
+                std::sort(theirsSorted.begin(), theirsSorted.end());
             });
+        timer.check(state, oursSorted == theirsSorted, "the sorted sequences differ");
     }
     timer.report(state, qen::bench::kMicrosecondsAgainstStd);
 }
@@ -107,7 +121,7 @@ void ArrayBinarySearchVsStd(benchmark::State& state) {
                 u32 found = 0;
                 for (u32 query : queries)
                     found += ours.binarySearch(query) >= 0;
-                benchmark::DoNotOptimize(found);
+                return found;
             },
             [&] {
                 u32 found = 0;
@@ -119,7 +133,7 @@ void ArrayBinarySearchVsStd(benchmark::State& state) {
                         found += std::binary_search(theirs.begin(), theirs.end(), query);
                     }
                 }
-                benchmark::DoNotOptimize(found);
+                return found;
             });
     }
     timer.report(state, qen::bench::kMicrosecondsAgainstStd);
@@ -135,13 +149,13 @@ void MapInsertVsStdMap(benchmark::State& state) {
                 map<u32, u32> ours;
                 for (u32 key : keys)
                     ours.insert(key, key);
-                benchmark::DoNotOptimize(ours.getRoot());
+                return ours.size();
             },
             [&] {
                 std::map<u32, u32> theirs;
                 for (u32 key : keys)
                     theirs.emplace(key, key);
-                benchmark::DoNotOptimize(theirs.begin());
+                return static_cast<u32>(theirs.size());
             });
     }
     timer.report(state, qen::bench::kMicrosecondsAgainstStd);
@@ -164,13 +178,13 @@ void MapFindVsStdMap(benchmark::State& state) {
                 u32 found = 0;
                 for (u32 query : queries)
                     found += ours.find(query) != nullptr;
-                benchmark::DoNotOptimize(found);
+                return found;
             },
             [&] {
                 u32 found = 0;
                 for (u32 query : queries)
                     found += theirs.find(query) != theirs.end();
-                benchmark::DoNotOptimize(found);
+                return found;
             });
     }
     timer.report(state, qen::bench::kMicrosecondsAgainstStd);

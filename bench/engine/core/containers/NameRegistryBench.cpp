@@ -2,10 +2,13 @@
 // reverse direction, the obvious stand-in, on the same names in one run.
 //
 // Each case times our half and the standard half in every iteration and
-// reports both times and their ratio (ours / std) as counters. The registry is
-// the process-wide one, so both sides are filled once with the same names and
-// the interning of new names runs last, growing both sides alike. One more
-// case sets the registry's ordered name tree against std::map.
+// reports both median times and their ratio (ours / std) as counters. The
+// registry is the process-wide one, so both sides are filled once with the
+// same names and the interning of new names runs last, growing both sides
+// alike. One more case sets the registry's ordered name tree against
+// std::map. The two sides issue different ids, so each half counts the names
+// that got the id its side gave them when it was filled (all of them, when
+// both work) and the counts are compared.
 
 #include "core/containers/CNameRegistry.h"
 #include "core/containers/SNameId.h"
@@ -61,6 +64,8 @@ public:
         return result.first->second;
     }
 
+    u32 getCount() const { return static_cast<u32>(Names.size()); }
+
     const std::string& getName(u32 id) const {
         static const std::string empty;
         const u32 index = id - 1;
@@ -75,6 +80,10 @@ private:
 struct Data {
     std::vector<std::string> stdNames = makeNames(kKnownNames, "");
     std::vector<stringc> ourNames;
+    // The id of each name, in the order of the names.
+    std::vector<u32> ourIdOfName;
+    std::vector<u32> stdIdOfName;
+    // The same ids, shuffled, for the reverse direction.
     std::vector<u32> ourIds;
     std::vector<u32> stdIds;
     StdNameTable table;
@@ -87,10 +96,12 @@ struct Data {
         std::shuffle(stdNames.begin(), stdNames.end(), std::mt19937(kRandomSeed));
         for (const std::string& name : stdNames) {
             ourNames.emplace_back(name.c_str());
-            ourIds.push_back(CNameRegistry::instance().getId(ourNames.back()));
-            stdIds.push_back(table.getId(name));
-            tree.emplace(name, stdIds.back());
+            ourIdOfName.push_back(CNameRegistry::instance().getId(ourNames.back()));
+            stdIdOfName.push_back(table.getId(name));
+            tree.emplace(name, stdIdOfName.back());
         }
+        ourIds = ourIdOfName;
+        stdIds = stdIdOfName;
         std::shuffle(ourIds.begin(), ourIds.end(), std::mt19937(kRandomSeed + 1));
         std::shuffle(stdIds.begin(), stdIds.end(), std::mt19937(kRandomSeed + 1));
     }
@@ -110,16 +121,16 @@ void NameToIdKnown(benchmark::State& state) {
         timer.run(
             state,
             [&] {
-                u32 sum = 0;
-                for (const stringc& name : d.ourNames)
-                    sum += registry.getId(name);
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += registry.getId(d.ourNames[i]) == d.ourIdOfName[i];
+                return known;
             },
             [&] {
-                u32 sum = 0;
-                for (const std::string& name : d.stdNames)
-                    sum += d.table.getId(name);
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += d.table.getId(d.stdNames[i]) == d.stdIdOfName[i];
+                return known;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
@@ -135,16 +146,16 @@ void NameToIdKnownVsStdTree(benchmark::State& state) {
         timer.run(
             state,
             [&] {
-                u32 sum = 0;
-                for (const stringc& name : d.ourNames)
-                    sum += registry.getId(name);
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += registry.getId(d.ourNames[i]) == d.ourIdOfName[i];
+                return known;
             },
             [&] {
-                u32 sum = 0;
-                for (const std::string& name : d.stdNames)
-                    sum += d.tree.try_emplace(name, 0).first->second;
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += d.tree.try_emplace(d.stdNames[i], 0).first->second == d.stdIdOfName[i];
+                return known;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
@@ -159,16 +170,16 @@ void NameToIdFromText(benchmark::State& state) {
         timer.run(
             state,
             [&] {
-                u32 sum = 0;
-                for (const std::string& name : d.stdNames)
-                    sum += SNameId(name.c_str()).getId();
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += SNameId(d.stdNames[i].c_str()).getId() == d.ourIdOfName[i];
+                return known;
             },
             [&] {
-                u32 sum = 0;
-                for (const std::string& name : d.stdNames)
-                    sum += d.table.getId(std::string(name.c_str()));
-                benchmark::DoNotOptimize(sum);
+                u32 known = 0;
+                for (u32 i = 0; i < kKnownNames; ++i)
+                    known += d.table.getId(std::string(d.stdNames[i].c_str())) == d.stdIdOfName[i];
+                return known;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
@@ -185,19 +196,20 @@ void IdToName(benchmark::State& state) {
                 u32 sum = 0;
                 for (u32 id : d.ourIds)
                     sum += registry.getName(id).size();
-                benchmark::DoNotOptimize(sum);
+                return sum;
             },
             [&] {
                 u32 sum = 0;
                 for (u32 id : d.stdIds)
                     sum += static_cast<u32>(d.table.getName(id).size());
-                benchmark::DoNotOptimize(sum);
+                return sum;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
 }
 
 // Interning names never seen before; each iteration brings its own batch.
+// Each half answers how many new ids its side issued.
 void InternNew(benchmark::State& state) {
     Data& d = data();
     CNameRegistry& registry = CNameRegistry::instance();
@@ -211,16 +223,20 @@ void InternNew(benchmark::State& state) {
         timer.run(
             state,
             [&] {
-                u32 sum = 0;
+                const u32 before = registry.getCount();
+                u32 last = 0;
                 for (const stringc& name : ourNames)
-                    sum += registry.getId(name);
-                benchmark::DoNotOptimize(sum);
+                    last = registry.getId(name);
+                benchmark::DoNotOptimize(last);
+                return registry.getCount() - before;
             },
             [&] {
-                u32 sum = 0;
+                const u32 before = d.table.getCount();
+                u32 last = 0;
                 for (const std::string& name : stdNames)
-                    sum += d.table.getId(name);
-                benchmark::DoNotOptimize(sum);
+                    last = d.table.getId(name);
+                benchmark::DoNotOptimize(last);
+                return d.table.getCount() - before;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kNewNamesPerIteration);

@@ -1,14 +1,19 @@
 // Engine strings against the standard library on the same data: building a
 // text from short pieces, from single characters, copying short names, and
 // comparing (equality and map-key order). Narrow pairs stringc with
-// std::string, wide pairs stringw with std::u32string.
+// std::string, wide pairs stringw with std::u32string. Each case times both
+// in every iteration and reports both median times per item and their ratio
+// (ours / std); both sides must answer the same length or count.
 #include "core/containers/String.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+using qen::bench::PairTimer;
 using qen::core::stringc;
 using qen::core::stringw;
 
@@ -36,63 +41,50 @@ std::vector<std::string> makeNames() {
 std::u32string widen(const std::string& text) { return std::u32string(text.begin(), text.end()); }
 
 // Appends short pieces: our block grows to exactly the needed size each time.
+// Each operation answers a count or a length, which both sides must share.
 template <typename Str, typename Piece>
-void appendPieces(benchmark::State& state, const std::vector<Piece>& pieces) {
-    for (auto _ : state) {
-        Str text;
-        for (const Piece& p : pieces) {
-            text += p.c_str();
-        }
-        benchmark::DoNotOptimize(text.c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pieces.size()));
+size_t appendPieces(const std::vector<Piece>& pieces) {
+    Str text;
+    for (const Piece& p : pieces)
+        text += p.c_str();
+    benchmark::DoNotOptimize(text.c_str());
+    return text.size();
 }
 
 template <typename Str, typename Ch>
-void appendCharacters(benchmark::State& state, const std::vector<Ch>& chars) {
-    for (auto _ : state) {
-        Str text;
-        for (Ch c : chars) {
-            text += c;
-        }
-        benchmark::DoNotOptimize(text.c_str());
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(chars.size()));
+size_t appendCharacters(const std::vector<Ch>& chars) {
+    Str text;
+    for (Ch c : chars)
+        text += c;
+    benchmark::DoNotOptimize(text.c_str());
+    return text.size();
 }
 
 template <typename Str>
-void copyNames(benchmark::State& state, const std::vector<Str>& names) {
-    for (auto _ : state) {
-        for (const Str& n : names) {
-            Str copy(n);
-            benchmark::DoNotOptimize(copy.c_str());
-        }
+size_t copyNames(const std::vector<Str>& names) {
+    size_t total = 0;
+    for (const Str& n : names) {
+        Str copy(n);
+        benchmark::DoNotOptimize(copy.c_str());
+        total += copy.size();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+    return total;
 }
 
 template <typename Str>
-void compareEqual(benchmark::State& state, const std::vector<Str>& a, const std::vector<Str>& b) {
-    for (auto _ : state) {
-        int equal = 0;
-        for (size_t i = 0; i < a.size(); ++i) {
-            equal += a[i] == b[i] ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(equal);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+int compareEqual(const std::vector<Str>& a, const std::vector<Str>& b) {
+    int equal = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        equal += a[i] == b[i] ? 1 : 0;
+    return equal;
 }
 
 template <typename Str>
-void compareLess(benchmark::State& state, const std::vector<Str>& names) {
-    for (auto _ : state) {
-        int less = 0;
-        for (size_t i = 0; i + 1 < names.size(); ++i) {
-            less += names[i] < names[i + 1] ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(less);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size() - 1));
+int compareLess(const std::vector<Str>& names) {
+    int less = 0;
+    for (size_t i = 0; i + 1 < names.size(); ++i)
+        less += names[i] < names[i + 1] ? 1 : 0;
+    return less;
 }
 
 // --- the data, built once ---------------------------------------------------
@@ -143,53 +135,103 @@ std::vector<wchar_t> wideCharsAsWchar() {
     return out;
 }
 
-void BM_Narrow_AppendPieces_Ours(benchmark::State& s) { appendPieces<stringc>(s, data().pieces); }
-void BM_Narrow_AppendPieces_Std(benchmark::State& s) { appendPieces<std::string>(s, data().pieces); }
-void BM_Wide_AppendPieces_Ours(benchmark::State& s) { appendPieces<stringw>(s, data().ourWidePieces); }
-void BM_Wide_AppendPieces_Std(benchmark::State& s) { appendPieces<std::u32string>(s, data().widePieces); }
-
-void BM_Narrow_AppendChars_Ours(benchmark::State& s) { appendCharacters<stringc>(s, data().chars); }
-void BM_Narrow_AppendChars_Std(benchmark::State& s) { appendCharacters<std::string>(s, data().chars); }
-void BM_Wide_AppendChars_Ours(benchmark::State& s) {
-    static const std::vector<wchar_t> chars = wideCharsAsWchar();
-    appendCharacters<stringw>(s, chars);
+// One pair: both halves in every iteration, per-item medians and their ratio.
+template <typename Ours, typename Theirs>
+void pair(benchmark::State& state, size_t items, Ours ours, Theirs theirs) {
+    PairTimer timer;
+    for (auto _ : state)
+        timer.run(state, ours, theirs);
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, static_cast<double>(items));
 }
-void BM_Wide_AppendChars_Std(benchmark::State& s) { appendCharacters<std::u32string>(s, data().wideChars); }
 
-void BM_Narrow_Copy_Ours(benchmark::State& s) { copyNames(s, data().ourNames); }
-void BM_Narrow_Copy_Std(benchmark::State& s) { copyNames(s, data().names); }
-void BM_Wide_Copy_Ours(benchmark::State& s) { copyNames(s, data().ourWideNames); }
-void BM_Wide_Copy_Std(benchmark::State& s) { copyNames(s, data().wideNames); }
+void NarrowAppendPieces(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s,
+        d.pieces.size(),
+        [&] { return appendPieces<stringc>(d.pieces); },
+        [&] { return appendPieces<std::string>(d.pieces); });
+}
 
-void BM_Narrow_Equal_Ours(benchmark::State& s) { compareEqual(s, data().ourNames, data().ourNamesCopy); }
-void BM_Narrow_Equal_Std(benchmark::State& s) { compareEqual(s, data().names, data().namesCopy); }
-void BM_Wide_Equal_Ours(benchmark::State& s) { compareEqual(s, data().ourWideNames, data().ourWideNamesCopy); }
-void BM_Wide_Equal_Std(benchmark::State& s) { compareEqual(s, data().wideNames, data().wideNamesCopy); }
+void WideAppendPieces(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s,
+        d.widePieces.size(),
+        [&] { return appendPieces<stringw>(d.ourWidePieces); },
+        [&] { return appendPieces<std::u32string>(d.widePieces); });
+}
 
-void BM_Narrow_Less_Ours(benchmark::State& s) { compareLess(s, data().ourNames); }
-void BM_Narrow_Less_Std(benchmark::State& s) { compareLess(s, data().names); }
-void BM_Wide_Less_Ours(benchmark::State& s) { compareLess(s, data().ourWideNames); }
-void BM_Wide_Less_Std(benchmark::State& s) { compareLess(s, data().wideNames); }
+void NarrowAppendChars(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s,
+        d.chars.size(),
+        [&] { return appendCharacters<stringc>(d.chars); },
+        [&] { return appendCharacters<std::string>(d.chars); });
+}
+
+void WideAppendChars(benchmark::State& s) {
+    static const std::vector<wchar_t> chars = wideCharsAsWchar();
+    const Data& d = data();
+    pair(
+        s,
+        chars.size(),
+        [&] { return appendCharacters<stringw>(chars); },
+        [&] { return appendCharacters<std::u32string>(d.wideChars); });
+}
+
+void NarrowCopy(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s, d.names.size(), [&] { return copyNames(d.ourNames); }, [&] { return copyNames(d.names); });
+}
+
+void WideCopy(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s, d.names.size(), [&] { return copyNames(d.ourWideNames); }, [&] { return copyNames(d.wideNames); });
+}
+
+void NarrowEqual(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s,
+        d.names.size(),
+        [&] { return compareEqual(d.ourNames, d.ourNamesCopy); },
+        [&] { return compareEqual(d.names, d.namesCopy); });
+}
+
+void WideEqual(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s,
+        d.names.size(),
+        [&] { return compareEqual(d.ourWideNames, d.ourWideNamesCopy); },
+        [&] { return compareEqual(d.wideNames, d.wideNamesCopy); });
+}
+
+void NarrowLess(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s, d.names.size() - 1, [&] { return compareLess(d.ourNames); }, [&] { return compareLess(d.names); });
+}
+
+void WideLess(benchmark::State& s) {
+    const Data& d = data();
+    pair(
+        s, d.names.size() - 1, [&] { return compareLess(d.ourWideNames); }, [&] { return compareLess(d.wideNames); });
+}
 
 } // namespace
 
-BENCHMARK(BM_Narrow_AppendPieces_Ours);
-BENCHMARK(BM_Narrow_AppendPieces_Std);
-BENCHMARK(BM_Wide_AppendPieces_Ours);
-BENCHMARK(BM_Wide_AppendPieces_Std);
-BENCHMARK(BM_Narrow_AppendChars_Ours);
-BENCHMARK(BM_Narrow_AppendChars_Std);
-BENCHMARK(BM_Wide_AppendChars_Ours);
-BENCHMARK(BM_Wide_AppendChars_Std);
-BENCHMARK(BM_Narrow_Copy_Ours);
-BENCHMARK(BM_Narrow_Copy_Std);
-BENCHMARK(BM_Wide_Copy_Ours);
-BENCHMARK(BM_Wide_Copy_Std);
-BENCHMARK(BM_Narrow_Equal_Ours);
-BENCHMARK(BM_Narrow_Equal_Std);
-BENCHMARK(BM_Wide_Equal_Ours);
-BENCHMARK(BM_Wide_Equal_Std);
-BENCHMARK(BM_Narrow_Less_Ours);
-BENCHMARK(BM_Narrow_Less_Std);
-BENCHMARK(BM_Wide_Less_Ours);
-BENCHMARK(BM_Wide_Less_Std);
+BENCHMARK(NarrowAppendPieces)->UseManualTime();
+BENCHMARK(WideAppendPieces)->UseManualTime();
+BENCHMARK(NarrowAppendChars)->UseManualTime();
+BENCHMARK(WideAppendChars)->UseManualTime();
+BENCHMARK(NarrowCopy)->UseManualTime();
+BENCHMARK(WideCopy)->UseManualTime();
+BENCHMARK(NarrowEqual)->UseManualTime();
+BENCHMARK(WideEqual)->UseManualTime();
+BENCHMARK(NarrowLess)->UseManualTime();
+BENCHMARK(WideLess)->UseManualTime();

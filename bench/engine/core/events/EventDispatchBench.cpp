@@ -1,9 +1,18 @@
 // Event dispatch through a class's event map (tree lookup by id, then a row
-// that casts back from the handler part and calls a virtual method) against
-// the obvious alternative: a hand-written switch on the type id calling the
-// same virtual methods. Both receivers sit one class below the handling class,
-// the way controls sit below nodes, with twelve rows.
+// that casts back from the handler part and calls the class's handler)
+// against the obvious alternative: a hand-written switch on the type id
+// calling the same handlers, which count the event through a virtual method.
+// Both receivers sit one class below the handling class, the way controls sit
+// below nodes, with twelve rows. The handling class is reflective, as nodes
+// and node states are, so the rows reach it from its property container part
+// without a search; a second case uses a plain handling class, whose rows
+// fall back to a dynamic cast. Both halves deliver the same events in every
+// iteration and count the ones handled, which must agree; the ratio is of the
+// median times per event.
 #include "core/events/EventMap.h"
+#include "core/properties/PropertyContainer.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +29,16 @@ class BenchEvent : public CEvent {
 constexpr u32 RowCount = 12;
 constexpr u32 FirstId = 50;
 
-class Handling : public IEventHandler {
-public:
+class ReflectiveHandling : public PropertyContainer, public IEventHandler {
+    QEN_PROPERTY_TABLE(ReflectiveHandling, PropertyContainer)
+
+    PropertyContainer* asPropertyContainer() override { return this; }
+
     template <u32 Id>
     bool on(BenchEvent<Id>*) {
+        return count();
+    }
+    virtual bool count() {
         ++Handled;
         return true;
     }
@@ -31,85 +46,120 @@ public:
     u64 Handled = 0;
 };
 
+class PlainHandling : public IEventHandler {
+public:
+    template <u32 Id>
+    bool on(BenchEvent<Id>*) {
+        return count();
+    }
+    virtual bool count() {
+        ++Handled;
+        return true;
+    }
+
+    u64 Handled = 0;
+};
+
+template <typename Handling>
 class MapReceiver : public Handling {
 public:
     static const EventMap& getEventMap() {
         static const EventMap map(EventMap::getEmptyMap(),
                                   {
-                                      EventMap::row<&Handling::on<50>>(),
-                                      EventMap::row<&Handling::on<51>>(),
-                                      EventMap::row<&Handling::on<52>>(),
-                                      EventMap::row<&Handling::on<53>>(),
-                                      EventMap::row<&Handling::on<54>>(),
-                                      EventMap::row<&Handling::on<55>>(),
-                                      EventMap::row<&Handling::on<56>>(),
-                                      EventMap::row<&Handling::on<57>>(),
-                                      EventMap::row<&Handling::on<58>>(),
-                                      EventMap::row<&Handling::on<59>>(),
-                                      EventMap::row<&Handling::on<60>>(),
-                                      EventMap::row<&Handling::on<61>>(),
+                                      EventMap::row<&Handling::template on<50>>(),
+                                      EventMap::row<&Handling::template on<51>>(),
+                                      EventMap::row<&Handling::template on<52>>(),
+                                      EventMap::row<&Handling::template on<53>>(),
+                                      EventMap::row<&Handling::template on<54>>(),
+                                      EventMap::row<&Handling::template on<55>>(),
+                                      EventMap::row<&Handling::template on<56>>(),
+                                      EventMap::row<&Handling::template on<57>>(),
+                                      EventMap::row<&Handling::template on<58>>(),
+                                      EventMap::row<&Handling::template on<59>>(),
+                                      EventMap::row<&Handling::template on<60>>(),
+                                      EventMap::row<&Handling::template on<61>>(),
                                   });
         return map;
     }
 
-    bool onEvent(CEvent* event) override { return dispatchThroughMap(getEventMap(), event); }
+    bool onEvent(CEvent* event) override { return this->dispatchThroughMap(getEventMap(), event); }
 };
 
+template <typename Handling>
 class SwitchReceiver : public Handling {
 public:
     bool onEvent(CEvent* event) override {
         switch (event->getTypeId()) {
         case 50:
-            return on(static_cast<BenchEvent<50>*>(event));
+            return this->on(static_cast<BenchEvent<50>*>(event));
         case 51:
-            return on(static_cast<BenchEvent<51>*>(event));
+            return this->on(static_cast<BenchEvent<51>*>(event));
         case 52:
-            return on(static_cast<BenchEvent<52>*>(event));
+            return this->on(static_cast<BenchEvent<52>*>(event));
         case 53:
-            return on(static_cast<BenchEvent<53>*>(event));
+            return this->on(static_cast<BenchEvent<53>*>(event));
         case 54:
-            return on(static_cast<BenchEvent<54>*>(event));
+            return this->on(static_cast<BenchEvent<54>*>(event));
         case 55:
-            return on(static_cast<BenchEvent<55>*>(event));
+            return this->on(static_cast<BenchEvent<55>*>(event));
         case 56:
-            return on(static_cast<BenchEvent<56>*>(event));
+            return this->on(static_cast<BenchEvent<56>*>(event));
         case 57:
-            return on(static_cast<BenchEvent<57>*>(event));
+            return this->on(static_cast<BenchEvent<57>*>(event));
         case 58:
-            return on(static_cast<BenchEvent<58>*>(event));
+            return this->on(static_cast<BenchEvent<58>*>(event));
         case 59:
-            return on(static_cast<BenchEvent<59>*>(event));
+            return this->on(static_cast<BenchEvent<59>*>(event));
         case 60:
-            return on(static_cast<BenchEvent<60>*>(event));
+            return this->on(static_cast<BenchEvent<60>*>(event));
         case 61:
-            return on(static_cast<BenchEvent<61>*>(event));
+            return this->on(static_cast<BenchEvent<61>*>(event));
         default:
             return false;
         }
     }
 };
 
+// Events per timed half: enough for the clock's own cost to vanish.
+constexpr u32 kRounds = 256;
+
 template <typename Receiver>
-void dispatchAll(benchmark::State& state) {
+u32 dispatchAll(Receiver& receiver, CEvent* const* events, u32 eventCount) {
+    IEventHandler* asHandler = &receiver;
+    u32 handled = 0;
+    for (u32 round = 0; round < kRounds; ++round) {
+        for (u32 i = 0; i < eventCount; ++i)
+            handled += asHandler->onEvent(events[i]) ? 1 : 0;
+    }
+    return handled;
+}
+
+template <typename Handling>
+void compareDispatch(benchmark::State& state) {
+    static_assert(FirstId + RowCount == 62, "rows cover ids 50 to 61");
     BenchEvent<50> e0;
     BenchEvent<53> e1;
     BenchEvent<56> e2;
     BenchEvent<61> e3;
-    CEvent* events[] = {&e0, &e1, &e2, &e3};
-    Receiver receiver;
-    IEventHandler* asHandler = &receiver;
+    CEvent* const events[] = {&e0, &e1, &e2, &e3};
+    constexpr u32 eventCount = sizeof(events) / sizeof(events[0]);
+    MapReceiver<Handling> mapReceiver;
+    SwitchReceiver<Handling> switchReceiver;
+    qen::bench::PairTimer timer;
     for (auto _ : state) {
-        for (CEvent* event : events)
-            benchmark::DoNotOptimize(asHandler->onEvent(event));
+        timer.run(
+            state,
+            [&] { return dispatchAll(mapReceiver, events, eventCount); },
+            [&] { return dispatchAll(switchReceiver, events, eventCount); });
     }
-    state.SetItemsProcessed(state.iterations() * 4);
-    static_assert(FirstId + RowCount == 62, "rows cover ids 50 to 61");
+    timer.check(state, mapReceiver.Handled == switchReceiver.Handled, "the receivers handled different events");
+    timer.report(state, qen::bench::kNanosecondsAgainstStd, kRounds * eventCount);
 }
 
-void BM_DispatchThroughEventMap(benchmark::State& state) { dispatchAll<MapReceiver>(state); }
-void BM_DispatchThroughSwitch(benchmark::State& state) { dispatchAll<SwitchReceiver>(state); }
-
-BENCHMARK(BM_DispatchThroughEventMap);
-BENCHMARK(BM_DispatchThroughSwitch);
+void EventMapVsSwitch(benchmark::State& state) { compareDispatch<ReflectiveHandling>(state); }
+void EventMapVsSwitchPlainHandler(benchmark::State& state) { compareDispatch<PlainHandling>(state); }
 
 } // namespace
+
+BENCHMARK(EventMapVsSwitch)->UseManualTime();
+BENCHMARK(EventMapVsSwitchPlainHandler)->UseManualTime();

@@ -1,9 +1,12 @@
 // Reading a deflated zip entry through the file system (openRead of a name
 // found in a mounted zip) against inflating the same raw deflate bytes with
-// zlib directly, the limit the archive can approach. The archive's extra work
-// is the failed disk lookup, copying the packed bytes out of the archive
-// file, checking the CRC-32 and handing the bytes over through a read.
-// Reports both times and their ratio (archive / zlib) as counters.
+// zlib directly, the limit the archive can approach. Both sides check the
+// CRC-32 of what they inflated, and both outputs are compared byte for byte.
+// The archive also looks for the name on disk first, copies the packed bytes
+// out of the archive file and hands the bytes over through a read: one case
+// leaves that to the archive alone, the other has zlib's side do the same
+// disk probe and copy, so both figures show. Reports both median times and
+// their ratio (archive / zlib) as counters.
 
 #include "core/io/CFileSystem.h"
 #include "core/io/CMemoryFile.h"
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,46 +116,73 @@ Bytes makeArchive(const std::string& content, const Bytes& packed) {
     return out;
 }
 
-void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) {
+// What zlib's side adds to inflating, to match the archive's extra work.
+enum class EPeerWork {
+    InflateAndCrc,
+    AlsoDiskProbeAndCopy,
+};
+
+void compareWithZlib(benchmark::State& state, EPeerWork peerWork) {
     const std::string content = makeContent();
     const Bytes packed = rawDeflate(content);
     Bytes archiveBytes = makeArchive(content, packed);
+    const u32 storedCrc = static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(content.data()), EntrySize));
+    const char* const entryName = "level/data.bin";
 
     const core::refptr<IReadFile> archiveFile(
         new CMemoryFile(archiveBytes.data(), static_cast<s64>(archiveBytes.size()), L"bench.zip", false));
     const core::refptr<CFileSystem> fileSystem(new CFileSystem());
     if (!fileSystem->addArchive(archiveFile.get(), nullptr)) {
-        state.SkipWithError("the archive did not mount");
+        bench::failCase(state, "the archive did not mount");
         return;
     }
-    std::vector<u8> out(EntrySize);
+    Bytes oursOut(EntrySize);
+    Bytes theirsOut(EntrySize);
+    Bytes packedCopy(packed.size());
 
-    auto ours = [&] {
-        const core::refptr<IReadFile> file(fileSystem->openRead(L"level/data.bin"));
-        if (!file || file->read(out.data(), EntrySize) != static_cast<s32>(EntrySize))
-            state.SkipWithError("the entry did not read");
-        benchmark::DoNotOptimize(out.data());
+    auto ours = [&]() -> u32 {
+        const core::refptr<IReadFile> file(fileSystem->openRead(core::stringw(entryName)));
+        if (!file)
+            return 0;
+        return static_cast<u32>(file->read(oursOut.data(), EntrySize));
     };
-    auto theirs = [&] {
+    auto theirs = [&]() -> u32 {
+        const Bytef* source = packed.data();
+        if (peerWork == EPeerWork::AlsoDiskProbeAndCopy) {
+            if (std::FILE* onDisk = std::fopen(entryName, "rb"))
+                std::fclose(onDisk);
+            std::memcpy(packedCopy.data(), packed.data(), packed.size());
+            source = packedCopy.data();
+        }
         z_stream stream{};
         inflateInit2(&stream, -MAX_WBITS);
-        stream.next_in = const_cast<Bytef*>(packed.data());
+        stream.next_in = const_cast<Bytef*>(source);
         stream.avail_in = static_cast<uInt>(packed.size());
-        stream.next_out = out.data();
+        stream.next_out = theirsOut.data();
         stream.avail_out = EntrySize;
-        if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
-            state.SkipWithError("zlib did not inflate");
+        const bool inflated = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+        const u32 size = static_cast<u32>(stream.total_out);
         inflateEnd(&stream);
-        benchmark::DoNotOptimize(out.data());
+        const u32 crc = static_cast<u32>(crc32(0L, theirsOut.data(), size));
+        return inflated && crc == storedCrc ? size : 0;
     };
 
     bench::PairTimer timer;
-    for (auto _ : state)
+    for (auto _ : state) {
         timer.run(state, ours, theirs);
+        timer.check(state, oursOut == theirsOut, "the entry's bytes differ");
+    }
     timer.report(state, kAgainstZlib);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * EntrySize);
+}
+
+void ZipDeflatedEntryVsZlibInflate(benchmark::State& state) { compareWithZlib(state, EPeerWork::InflateAndCrc); }
+
+void ZipDeflatedEntryVsZlibWithProbeAndCopy(benchmark::State& state) {
+    compareWithZlib(state, EPeerWork::AlsoDiskProbeAndCopy);
 }
 
 } // namespace
 
 BENCHMARK(ZipDeflatedEntryVsZlibInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ZipDeflatedEntryVsZlibWithProbeAndCopy)->UseManualTime()->Unit(benchmark::kMillisecond);

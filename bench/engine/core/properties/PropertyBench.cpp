@@ -5,7 +5,9 @@
 // std::unordered_map from std::string to row index. Parsing: the int, float,
 // colour and vector values reading their text, against std::from_chars and
 // strtof/strtoul doing the same work. Each case times both halves in every
-// iteration and reports both per-item times and the ratio ours / std.
+// iteration and reports both median per-item times and their ratio ours /
+// std. Lookups answer the sum of the indices found, which must agree; the
+// parsers' numbers are compared after each iteration.
 
 #include "core/properties/CPropertyData.h"
 #include "core/properties/PropertyContainer.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -114,13 +117,13 @@ void PropertyLookupByName(benchmark::State& state) {
                 s32 sum = 0;
                 for (const stringc& name : d.ourQueries)
                     sum += qen::findPropertyIndex(d.table, name);
-                benchmark::DoNotOptimize(sum);
+                return sum;
             },
             [&] {
                 s32 sum = 0;
                 for (const std::string& name : d.stdQueries)
                     sum += mapFind(d.map, name);
-                benchmark::DoNotOptimize(sum);
+                return sum;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
@@ -138,13 +141,13 @@ void PropertyLookupByText(benchmark::State& state) {
                 s32 sum = 0;
                 for (const std::string& name : d.stdQueries)
                     sum += qen::findPropertyIndex(d.table, name.c_str());
-                benchmark::DoNotOptimize(sum);
+                return sum;
             },
             [&] {
                 s32 sum = 0;
                 for (const std::string& name : d.stdQueries)
                     sum += mapFind(d.map, std::string(name.c_str()));
-                benchmark::DoNotOptimize(sum);
+                return sum;
             });
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
@@ -185,78 +188,119 @@ TextData& textData() {
     return data;
 }
 
-template <typename Value, typename Standard>
+// Each half stores what it read from every text into its own list of
+// numbers; the lists are compared after the halves ran. Ints and colours must
+// match exactly. Our float parser is the engine's fast one, which adds the
+// fraction from a table of powers of ten instead of rounding correctly, so
+// floats only have to agree to a relative 1e-6 (a few units of the last place).
+using Numbers = std::vector<double>;
+
+bool sameNumbers(const Numbers& ours, const Numbers& theirs, double tolerance) {
+    if (ours.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const double limit = tolerance * std::max(std::fabs(ours[i]), std::fabs(theirs[i]));
+        if (std::fabs(ours[i] - theirs[i]) > limit)
+            return false;
+    }
+    return true;
+}
+
+constexpr double kExact = 0;
+constexpr double kFloatTolerance = 1e-6;
+
+// `addOurs` appends what our value holds after reading a text, `standard`
+// parses the same text and appends what it read.
+template <typename Value, typename Ours, typename Standard>
 void parseCase(benchmark::State& state,
                const std::vector<stringc>& ours,
                const std::vector<std::string>& theirs,
+               double tolerance,
+               Ours&& addOurs,
                Standard&& standard) {
     Value value;
+    Numbers oursRead;
+    Numbers theirsRead;
     PairTimer timer;
     for (auto _ : state) {
+        oursRead.clear();
+        theirsRead.clear();
         timer.run(
             state,
             [&] {
                 for (const stringc& text : ours) {
                     value.fromString(text);
-                    benchmark::DoNotOptimize(value.value);
+                    addOurs(oursRead, value.value);
                 }
             },
             [&] {
                 for (const std::string& text : theirs)
-                    standard(text);
+                    standard(theirsRead, text);
             });
+        timer.check(state, sameNumbers(oursRead, theirsRead, tolerance), "the parsers read different numbers");
     }
     timer.report(state, qen::bench::kNanosecondsAgainstStd, static_cast<u32>(ours.size()));
 }
 
+void addNumber(Numbers& out, s32 number) { out.push_back(number); }
+void addFloat(Numbers& out, float number) { out.push_back(number); }
+void addColor(Numbers& out, const qen::core::color& color) { out.push_back(color.value); }
+void addVector(Numbers& out, const qen::core::vector3df& vector) {
+    out.push_back(vector.x);
+    out.push_back(vector.y);
+    out.push_back(vector.z);
+}
+
 void ParseInt(benchmark::State& state) {
     TextData& d = textData();
-    parseCase<qen::CPropertyDataInt>(state, d.ourInts, d.ints, [](const std::string& text) {
-        s32 number = 0;
-        std::from_chars(text.data(), text.data() + text.size(), number);
-        benchmark::DoNotOptimize(number);
-    });
+    parseCase<qen::CPropertyDataInt>(
+        state, d.ourInts, d.ints, kExact, addNumber, [](Numbers& out, const std::string& text) {
+            s32 number = 0;
+            std::from_chars(text.data(), text.data() + text.size(), number);
+            out.push_back(number);
+        });
 }
 
 void ParseFloat(benchmark::State& state) {
     TextData& d = textData();
-    parseCase<qen::CPropertyDataFloat>(state, d.ourFloats, d.floats, [](const std::string& text) {
-        float number = std::strtof(text.c_str(), nullptr);
-        benchmark::DoNotOptimize(number);
-    });
+    parseCase<qen::CPropertyDataFloat>(
+        state, d.ourFloats, d.floats, kFloatTolerance, addFloat, [](Numbers& out, const std::string& text) {
+            out.push_back(std::strtof(text.c_str(), nullptr));
+        });
 }
 
 // The same floats through std::from_chars, the fastest standard parser.
 void ParseFloatVsFromChars(benchmark::State& state) {
     TextData& d = textData();
-    parseCase<qen::CPropertyDataFloat>(state, d.ourFloats, d.floats, [](const std::string& text) {
-        float number = 0;
-        std::from_chars(text.data(), text.data() + text.size(), number);
-        benchmark::DoNotOptimize(number);
-    });
+    parseCase<qen::CPropertyDataFloat>(
+        state, d.ourFloats, d.floats, kFloatTolerance, addFloat, [](Numbers& out, const std::string& text) {
+            float number = 0;
+            std::from_chars(text.data(), text.data() + text.size(), number);
+            out.push_back(number);
+        });
 }
 
 void ParseColor(benchmark::State& state) {
     TextData& d = textData();
-    parseCase<qen::CPropertyDataColor>(state, d.ourColors, d.colors, [](const std::string& text) {
-        u32 word = 0;
-        std::from_chars(text.data(), text.data() + text.size(), word, 16);
-        benchmark::DoNotOptimize(word);
-    });
+    parseCase<qen::CPropertyDataColor>(
+        state, d.ourColors, d.colors, kExact, addColor, [](Numbers& out, const std::string& text) {
+            u32 word = 0;
+            std::from_chars(text.data(), text.data() + text.size(), word, 16);
+            out.push_back(word);
+        });
 }
 
 void ParseVector3d(benchmark::State& state) {
     TextData& d = textData();
-    parseCase<qen::CPropertyDataVector3d>(state, d.ourVectors, d.vectors, [](const std::string& text) {
-        float xyz[3] = {0, 0, 0};
-        const char* cursor = text.c_str();
-        for (float& component : xyz) {
-            char* end = nullptr;
-            component = std::strtof(cursor, &end);
-            cursor = *end == ';' ? end + 1 : end;
-        }
-        benchmark::DoNotOptimize(xyz);
-    });
+    parseCase<qen::CPropertyDataVector3d>(
+        state, d.ourVectors, d.vectors, kFloatTolerance, addVector, [](Numbers& out, const std::string& text) {
+            const char* cursor = text.c_str();
+            for (int component = 0; component < 3; ++component) {
+                char* end = nullptr;
+                out.push_back(std::strtof(cursor, &end));
+                cursor = *end == ';' ? end + 1 : end;
+            }
+        });
 }
 
 } // namespace

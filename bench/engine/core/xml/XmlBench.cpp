@@ -1,13 +1,14 @@
 // The engine's XML reader against expat (a streaming parser) and pugixml (an
 // in-place tree parser) on the same generated scene-like document of about
 // 10 MB, UTF-8 with a byte-order mark, held in memory. Every parser visits
-// every node, element name, attribute name and value and text; the sum of
-// their lengths is checked to agree across parsers.
+// every node, element name, attribute name and value and text, and counts
+// elements, attributes, texts (text that is not only layout whitespace),
+// comments and the characters of all of them; the counts must agree.
 //
 // Each case times our reader and the other parser in every iteration and
-// reports both times and their ratio (ours / theirs) as counters. Our half
-// includes building the reader, which copies and converts the whole text;
-// pugixml's half includes copying the buffer it parses in place.
+// reports both median times and their ratio (ours / theirs) as counters. Our
+// half includes building the reader, which copies and converts the whole
+// text; pugixml's half includes copying the buffer it parses in place.
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
@@ -77,57 +78,119 @@ const std::string& sceneDocument() {
     return document;
 }
 
+// What every parser's half answers about the document.
+struct SXmlCounts {
+    size_t Elements = 0;
+    size_t Attributes = 0;
+    size_t Texts = 0;
+    size_t Comments = 0;
+    // Characters (not bytes) of names, values, texts and comments.
+    size_t Characters = 0;
+
+    bool operator==(const SXmlCounts& other) const {
+        return Elements == other.Elements && Attributes == other.Attributes && Texts == other.Texts &&
+               Comments == other.Comments && Characters == other.Characters;
+    }
+};
+
+template <typename Char>
+bool isLayout(const Char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+size_t utf8Characters(const char* text, size_t length) {
+    size_t count = 0;
+    for (size_t i = 0; i < length; ++i)
+        count += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return count;
+}
+
+size_t utf8Characters(const char* text) { return utf8Characters(text, std::strlen(text)); }
+
 // What a caller of our reader does: walk every node and look at everything.
-size_t readOurs(const std::string& document) {
+SXmlCounts readOurs(const std::string& document) {
     qen::core::refptr<qen::CMemoryFile> file(new qen::CMemoryFile(
         const_cast<char*>(document.data()), static_cast<s64>(document.size()), L"scene.xml", false));
     qen::core::refptr<qen::CXMLReader> reader(new qen::CXMLReader(file.get()));
-    size_t total = 0;
+    SXmlCounts counts;
     while (reader->read()) {
+        const qen::core::stringw& name = reader->getNodeName();
         switch (reader->getNodeType()) {
         case qen::EXNT_ELEMENT:
-            total += reader->getNodeName().size();
-            for (const qen::SXMLAttribute& attribute : reader->getAttributes())
-                total += attribute.Name.size() + attribute.Value.size();
-            break;
-        case qen::EXNT_ELEMENT_END:
+            ++counts.Elements;
+            counts.Characters += name.size();
+            for (const qen::SXMLAttribute& attribute : reader->getAttributes()) {
+                ++counts.Attributes;
+                counts.Characters += attribute.Name.size() + attribute.Value.size();
+            }
             break;
         case qen::EXNT_TEXT:
-        case qen::EXNT_COMMENT:
         case qen::EXNT_CDATA:
-            total += reader->getNodeName().size();
+            if (!isLayout(name.c_str(), name.size())) {
+                ++counts.Texts;
+                counts.Characters += name.size();
+            }
+            break;
+        case qen::EXNT_COMMENT:
+            ++counts.Comments;
+            counts.Characters += name.size();
             break;
         default:
             break;
         }
     }
-    return total;
+    return counts;
 }
 
 #if defined(QEN_BENCH_HAVE_EXPAT)
-// Expat reports text in pieces and keeps layout whitespace; both only add up.
+// Expat reports a text in pieces: they are gathered until the next tag.
 struct SExpatCount {
-    size_t total = 0;
+    SXmlCounts counts;
+    size_t pendingCharacters = 0;
+    bool pendingLayout = true;
+
+    void endText() {
+        if (pendingCharacters > 0 && !pendingLayout) {
+            ++counts.Texts;
+            counts.Characters += pendingCharacters;
+        }
+        pendingCharacters = 0;
+        pendingLayout = true;
+    }
 };
 
 void XMLCALL expatStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     SExpatCount& count = *static_cast<SExpatCount*>(data);
-    count.total += std::strlen(name);
-    for (const XML_Char** a = attributes; *a; ++a)
-        count.total += std::strlen(*a);
+    count.endText();
+    ++count.counts.Elements;
+    count.counts.Characters += utf8Characters(name);
+    for (const XML_Char** a = attributes; a[0] && a[1]; a += 2) {
+        ++count.counts.Attributes;
+        count.counts.Characters += utf8Characters(a[0]) + utf8Characters(a[1]);
+    }
 }
 
-void XMLCALL expatEnd(void*, const XML_Char*) {}
+void XMLCALL expatEnd(void* data, const XML_Char*) { static_cast<SExpatCount*>(data)->endText(); }
 
-void XMLCALL expatText(void* data, const XML_Char*, int length) {
-    static_cast<SExpatCount*>(data)->total += static_cast<size_t>(length);
+void XMLCALL expatText(void* data, const XML_Char* text, int length) {
+    SExpatCount& count = *static_cast<SExpatCount*>(data);
+    count.pendingCharacters += utf8Characters(text, static_cast<size_t>(length));
+    count.pendingLayout = count.pendingLayout && isLayout(text, static_cast<size_t>(length));
 }
 
 void XMLCALL expatComment(void* data, const XML_Char* text) {
-    static_cast<SExpatCount*>(data)->total += std::strlen(text);
+    SExpatCount& count = *static_cast<SExpatCount*>(data);
+    count.endText();
+    ++count.counts.Comments;
+    count.counts.Characters += utf8Characters(text);
 }
 
-size_t readExpat(const std::string& document) {
+SXmlCounts readExpat(const std::string& document) {
     XML_Parser parser = XML_ParserCreate(nullptr);
     SExpatCount count;
     XML_SetUserData(parser, &count);
@@ -135,27 +198,50 @@ size_t readExpat(const std::string& document) {
     XML_SetCharacterDataHandler(parser, expatText);
     XML_SetCommentHandler(parser, expatComment);
     if (XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_ERROR)
-        count.total = 0;
+        count.counts = SXmlCounts();
     XML_ParserFree(parser);
-    return count.total;
+    return count.counts;
 }
 #endif
 
 #if defined(QEN_BENCH_HAVE_PUGIXML)
-size_t visitPugi(const pugi::xml_node& node) {
-    size_t total = std::strlen(node.name()) + std::strlen(node.value());
-    for (const pugi::xml_attribute& attribute : node.attributes())
-        total += std::strlen(attribute.name()) + std::strlen(attribute.value());
+void visitPugi(const pugi::xml_node& node, SXmlCounts& counts) {
+    switch (node.type()) {
+    case pugi::node_element:
+        ++counts.Elements;
+        counts.Characters += utf8Characters(node.name());
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            ++counts.Attributes;
+            counts.Characters += utf8Characters(attribute.name()) + utf8Characters(attribute.value());
+        }
+        break;
+    case pugi::node_pcdata:
+    case pugi::node_cdata: {
+        const char* text = node.value();
+        const size_t length = std::strlen(text);
+        if (!isLayout(text, length)) {
+            ++counts.Texts;
+            counts.Characters += utf8Characters(text, length);
+        }
+        break;
+    }
+    case pugi::node_comment:
+        ++counts.Comments;
+        counts.Characters += utf8Characters(node.value());
+        break;
+    default:
+        break;
+    }
     for (const pugi::xml_node& child : node.children())
-        total += visitPugi(child);
-    return total;
+        visitPugi(child, counts);
 }
 
-size_t readPugixml(const std::string& document) {
+SXmlCounts readPugixml(const std::string& document) {
     pugi::xml_document tree;
-    if (!tree.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_comments))
-        return 0;
-    return visitPugi(tree);
+    SXmlCounts counts;
+    if (tree.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_comments))
+        visitPugi(tree, counts);
+    return counts;
 }
 #endif
 
@@ -176,7 +262,7 @@ void compareReaders(benchmark::State& state, Theirs& theirs) {
 void XmlReaderAlone(benchmark::State& state) {
     const std::string& document = sceneDocument();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readOurs(document));
+        benchmark::DoNotOptimize(readOurs(document).Characters);
     state.SetBytesProcessed(static_cast<int64_t>(document.size()) * state.iterations());
 }
 BENCHMARK(XmlReaderAlone)->Unit(benchmark::kMillisecond);

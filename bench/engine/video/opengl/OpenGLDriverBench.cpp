@@ -247,7 +247,7 @@ void SpritesPerFrame(benchmark::State& state) {
     SpriteScene scene(bench, count, static_cast<int>(state.range(1)), state.range(2) != 0);
     const double share = scene.matchingShare();
     if (share < kMatchingShare) {
-        state.SkipWithError("the two frames differ");
+        qen::bench::failCase(state, "the two frames differ");
         return;
     }
     PairTimer timer;
@@ -328,7 +328,7 @@ void TextureUpload(benchmark::State& state) {
         const std::vector<u32> theirs = readTexels(bare);
         glDeleteTextures(1, &bare);
         if (ours != theirs) {
-            state.SkipWithError("the two uploads hold different texels");
+            qen::bench::failCase(state, "the two uploads hold different texels");
             return;
         }
     }

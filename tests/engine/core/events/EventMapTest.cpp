@@ -1,5 +1,6 @@
 #include "core/events/EventMap.h"
 #include "core/events/CEventSystemFlow.h"
+#include "core/properties/PropertyContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,87 @@ TEST_F(EventDispatch, RowRefusesAnUnrelatedReceiverOrEventClass) {
     // A row keyed by hand to an id of another class must not reach the method.
     EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).handler(receiver, &locale));
     EXPECT_EQ(gLog, "");
+}
+
+// Handling classes with property tables, as nodes and node states are: their
+// rows reach the class from the receiver's property container part.
+class ReflectiveReceiver : public PropertyContainer, public IEventHandler {
+    QEN_PROPERTY_TABLE(ReflectiveReceiver, PropertyContainer)
+
+    static const EventMap& getEventMap() {
+        static const EventMap map(EventMap::getEmptyMap(), {EventMap::row<&ReflectiveReceiver::onLocale>()});
+        return map;
+    }
+
+    PropertyContainer* asPropertyContainer() override { return this; }
+    bool onEvent(CEvent* event) override { return dispatchThroughMap(getEventMap(), event); }
+
+    virtual bool onLocale(LocaleEvent*) {
+        note("reflective locale");
+        return true;
+    }
+};
+
+class ReflectiveDerived : public ReflectiveReceiver {
+    QEN_PROPERTY_TABLE(ReflectiveDerived, ReflectiveReceiver)
+
+    bool onLocale(LocaleEvent*) override {
+        note("derived locale");
+        return true;
+    }
+};
+
+class ReflectiveSibling : public PropertyContainer, public IEventHandler {
+    QEN_PROPERTY_TABLE(ReflectiveSibling, PropertyContainer)
+
+    PropertyContainer* asPropertyContainer() override { return this; }
+};
+
+// Has the table but does not expose its container part to the rows.
+class UnexposedReceiver : public PropertyContainer, public IEventHandler {
+    QEN_PROPERTY_TABLE(UnexposedReceiver, PropertyContainer)
+
+    static const EventMap& getEventMap() {
+        static const EventMap map(EventMap::getEmptyMap(), {EventMap::row<&UnexposedReceiver::onLocale>()});
+        return map;
+    }
+
+    bool onLocale(LocaleEvent*) {
+        note("unexposed locale");
+        return true;
+    }
+};
+
+TEST_F(EventDispatch, ReflectiveRowsReachTheirClassAndTheClassesBelowItOnly) {
+    ReflectiveReceiver own;
+    ReflectiveDerived derived;
+    ReflectiveSibling sibling;
+    UnexposedReceiver unexposed;
+    IEventHandler stranger;
+    const EventHandlerFunction row = ReflectiveReceiver::getEventMap().find(EET_NODE_LOCALE_CHANGED);
+    const EventHandlerFunction unexposedRow = UnexposedReceiver::getEventMap().find(EET_NODE_LOCALE_CHANGED);
+    ASSERT_NE(row, nullptr);
+    struct SReachCase {
+        const char* what;
+        EventHandlerFunction row;
+        IEventHandler& receiver;
+        const char* log;
+    };
+    const SReachCase cases[] = {
+        {"own class", row, own, "reflective locale"},
+        {"a class below, through its override", row, derived, "derived locale"},
+        {"another reflective class", row, sibling, ""},
+        {"a receiver without a table", row, stranger, ""},
+        {"a reflective class that keeps its container part to itself", unexposedRow, unexposed, "unexposed locale"},
+        {"that class's row on another receiver", unexposedRow, own, ""},
+    };
+    LocaleEvent locale;
+    for (const SReachCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gLog.clear();
+        EXPECT_EQ(c.row(c.receiver, &locale), *c.log != 0);
+        EXPECT_EQ(gLog, c.log);
+    }
 }
 
 struct ListenerCase {

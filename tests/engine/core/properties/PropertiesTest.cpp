@@ -284,6 +284,17 @@ TEST_F(PropertiesTest, ReadingChecksTheElementNameAndEmptiesFirst) {
     EXPECT_FALSE(properties->readXml(nullptr));
 }
 
+TEST_F(PropertiesTest, AnElementNameTakenFromTheReaderItselfStillEndsTheElement) {
+    XmlInput input("<Group><int Name=\"A\" Value=\"1\"></int><int Name=\"B\" Value=\"2\"/></Group>"
+                   "<int Name=\"After\" Value=\"3\"/>");
+    ASSERT_TRUE(input.toElement());
+    // The reader's name changes with every node it reads: the end tag of the
+    // first entry must not pass for the container's.
+    EXPECT_TRUE(properties->readXml(input.reader(), true, input.reader()->getNodeName()));
+    EXPECT_EQ(properties->getCount(), 2u) << "ended at </Group>";
+    EXPECT_EQ(properties->indexOf("After"), -1);
+}
+
 std::string nestedText(u32 depth) {
     std::string text = "<Properties>";
     for (u32 i = 0; i < depth; ++i)

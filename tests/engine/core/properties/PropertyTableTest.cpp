@@ -106,6 +106,45 @@ TEST(PropertyTable, RowOfAnotherClassLeavesTheObjectAlone) {
     EXPECT_FALSE(text.getter(widget));
 }
 
+// A row reaches objects of its own class and of the classes below it, and
+// leaves siblings and unrelated classes alone, however deep each sits.
+TEST(PropertyTable, RowsReachTheirClassAndTheClassesBelowItOnly) {
+    TestWidget widget;
+    TestLabel label;
+    TestButton button;
+    TestPanel panel;
+    const SPropertyDescriptor& labelText = TestLabel::staticPropertyTable()[2];
+    const SPropertyDescriptor& panelLayout = TestPanel::staticPropertyTable()[1];
+    const SPropertyDescriptor& widgetVisible = TestWidget::staticPropertyTable()[0];
+    ASSERT_EQ(labelText.name, core::stringc("Text"));
+    ASSERT_EQ(panelLayout.name, core::stringc("Layout"));
+    ASSERT_EQ(widgetVisible.name, core::stringc("Visible"));
+    struct SReachCase {
+        const char* what;
+        const SPropertyDescriptor& row;
+        PropertyContainer& object;
+        bool reaches;
+    };
+    const SReachCase cases[] = {
+        {"own class", labelText, label, true},
+        {"a class below", labelText, button, true},
+        {"the root's row, two classes below", widgetVisible, button, true},
+        {"the root's row on a class that replaced it", widgetVisible, panel, true},
+        {"a sibling of the row's class", labelText, panel, false},
+        {"a sibling's class below it", panelLayout, button, false},
+        {"the class above", panelLayout, widget, false},
+    };
+    for (const SReachCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::refptr<IPropertyData> before = c.row.getter(c.object);
+        EXPECT_EQ(static_cast<bool>(before), c.reaches);
+        // Any value: a setter that reaches the object stores something.
+        c.row.setter(c.object, new CPropertyDataInt(1));
+        EXPECT_EQ(static_cast<bool>(c.row.getter(c.object)), c.reaches);
+    }
+    EXPECT_EQ(panel.Layout, ETL_ROW) << "the panel's own attributes stay";
+}
+
 // Each case starts from a button whose attributes are all non-zero, so a
 // zero result is the setter's doing.
 struct SetterCase {

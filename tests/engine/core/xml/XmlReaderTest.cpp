@@ -359,6 +359,12 @@ TEST(XmlReaderNodes, ManyElementsReuseNoStaleAttributes) {
     refptr<CXMLReader> reader = readerFor(data);
     EXPECT_EQ(readAll(*reader, data.size()),
               (std::vector<std::wstring>{L"1:a/ p=1 q=2 r=3", L"1:b/ s=4", L"1:c/", L"1:d/ t=5 u=6"}));
+    // Closing tags between them show none, and take none from what follows.
+    data = bytesOf("<a p='1' q='2'></a><b s='3'></b><c/></x><d t='4' u='5' v='6'/>");
+    reader = readerFor(data);
+    EXPECT_EQ(
+        readAll(*reader, data.size()),
+        (std::vector<std::wstring>{L"1:a p=1 q=2", L"2:a", L"1:b s=3", L"2:b", L"1:c/", L"2:x", L"1:d/ t=4 u=5 v=6"}));
 }
 
 // --- attribute getters ---------------------------------------------------------

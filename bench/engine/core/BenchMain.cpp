@@ -1,1 +1,0 @@
-// Benchmarks of the engine core; each file adds its own cases.
