@@ -1,10 +1,6 @@
 #include "audio/AudioServices.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include "support/ScratchHomeEnvironment.h"
 
 // Before any test of this folder runs: a scratch home for the device that
 // the scene manager and the sound nodes make on first use, and the audio
@@ -13,29 +9,7 @@
 
 namespace {
 
-class NodesTestEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        char folder[] = "/tmp/qen-nodes-home-XXXXXX";
-        if (mkdtemp(folder)) {
-            Home = folder;
-            setenv("HOME", folder, 1);
-            unsetenv("XDG_DATA_HOME");
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        qen::registerAudioServices();
-    }
-
-    void TearDown() override {
-        std::error_code ignored;
-        if (!Home.empty())
-            std::filesystem::remove_all(Home, ignored);
-    }
-
-private:
-    std::string Home;
-};
-
-::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new NodesTestEnvironment());
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(
+    new qen::test::ScratchHomeEnvironment("qen-nodes-home", [] { qen::registerAudioServices(); }));
 
 } // namespace

@@ -3,26 +3,17 @@
 // solid, against the colours the layout predicts.
 //
 // The golden image tests/data/engine/nodes/text-frame.png is made by the
-// test itself: when the file is missing (or QEN_UPDATE_GOLDEN is set in the
-// environment) the test writes the frame it drew there and passes. To make
-// it again after a deliberate change of text drawing, delete the file (or set
-// QEN_UPDATE_GOLDEN=1), run the test once and commit the new file.
+// test itself (support/GoldenImage.h).
 
-#include "core/io/CReadFile.h"
-#include "core/io/CWriteFile.h"
 #include "device/SQENDeviceParameters.h"
 #include "nodes/TextNode.h"
+#include "support/GoldenImage.h"
 #include "support/OpenGLTestContext.h"
-#include "video/CPngImageCodec.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
 
 #include "engine/nodes/FontTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 namespace qen {
 namespace {
@@ -116,25 +107,7 @@ TEST(TextGoldenOpenGLTest, AWrappedCentredTextMatchesItsGoldenFrame) {
         EXPECT_EQ(frame->getPixel(left + 8, top + 2).value, kBackground) << "after glyph " << i;
     }
 
-    const bool update = std::getenv("QEN_UPDATE_GOLDEN") != nullptr;
-    if (update || !std::filesystem::exists(GoldenText)) {
-        std::filesystem::create_directories(std::filesystem::path(GoldenText).parent_path());
-        refptr<CWriteFile> file(CWriteFile::create(core::stringw(GoldenText), false));
-        ASSERT_TRUE(file);
-        ASSERT_TRUE(CPngImageWriter().writeImage(file.get(), frame.get(), 0));
-        std::printf("Wrote the golden text frame %s\n", GoldenText);
-        return;
-    }
-    refptr<CReadFile> file(CReadFile::create(core::stringw(GoldenText)));
-    ASSERT_TRUE(file);
-    refptr<CSoftwareImage> golden(decodePngImage(file.get(), SContentKey()));
-    ASSERT_TRUE(golden);
-    ASSERT_EQ(golden->getSize(), frame->getSize());
-    u32 differing = 0;
-    for (u32 y = 0; y < kFrameHeight; ++y)
-        for (u32 x = 0; x < kFrameWidth; ++x)
-            differing += golden->getPixel(x, y) != frame->getPixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "pixels differ from " << GoldenText;
+    EXPECT_TRUE(test::matchesGoldenImage(*frame, GoldenText));
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+#include "game/nodes/GRectangleNode.h"
+
+#include "core/properties/CProperties.h"
+#include "core/properties/PropertyReading.h"
+#include "video/CQuadBatch2D.h"
+#include "video/IVideoDriver.h"
+
+namespace qen {
+
+namespace {
+
+// The tint's scale, as the game has always applied it: slightly above
+// 1/255, so that 255 under 255 stays 255 after truncation.
+constexpr f64 kChannelScale = 0.003921569;
+constexpr u32 kFillVertices = 4;
+constexpr u32 kFillTriangles = 2;
+constexpr u32 kOutlineVertices = 5;
+constexpr u32 kOutlineLines = 4;
+const u16 kOutlineIndices[kOutlineLines * 2] = {0, 1, 1, 2, 2, 3, 3, 4};
+
+u32 tintChannel(u32 value, u32 tint) { return static_cast<u32>(static_cast<f64>(value * tint) * kChannelScale); }
+
+SVertex2D cornerVertex(f32 x, f32 y, core::color color) {
+    SVertex2D vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.color = color;
+    return vertex;
+}
+
+} // namespace
+
+GRectangleNode::GRectangleNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
+    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
+
+core::color GRectangleNode::tintChannels(core::color color, core::color tint) {
+    return core::color(tintChannel(color.getAlpha(), tint.getAlpha()),
+                       tintChannel(color.getRed(), tint.getRed()),
+                       tintChannel(color.getGreen(), tint.getGreen()),
+                       tintChannel(color.getBlue(), tint.getBlue()));
+}
+
+// --- Drawing --------------------------------------------------------------------
+
+void GRectangleNode::collectRenderItems(RenderList& list) {
+    if (!isVisible())
+        return;
+    updateDirty();
+    if (getAbsoluteColor().getAlpha() >= 1)
+        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
+    for (BaseNode* child : getChildren())
+        child->collectRenderItems(list);
+}
+
+void GRectangleNode::render(IVideoDriver* driver) {
+    if (!driver)
+        return;
+    driver->getQuadBatch()->flushNow();
+    driver->setMaterial(Material);
+    driver->setRenderMode2D();
+    // The node's depth orders the render list; it takes no part in drawing.
+    core::matrix4 world = getAbsoluteTransform();
+    world[14] = 0.f;
+    driver->setTransform(TransformState::World, world);
+    const core::color fill = tintChannels(FillColor, getAbsoluteColor());
+    if (fill.getAlpha() != 0)
+        drawFill(driver, fill);
+    const core::color border = tintChannels(BorderColor, getAbsoluteColor());
+    if (border.getAlpha() != 0)
+        drawOutline(driver, border);
+    driver->setTransform(TransformState::World, core::matrix4());
+}
+
+// The rectangle starts one unit inside the node's origin: x 1..W, y 1..H.
+void GRectangleNode::drawFill(IVideoDriver* driver, core::color color) const {
+    const f32 width = getBounds().x;
+    const f32 height = getBounds().y;
+    const SVertex2D vertices[kFillVertices] = {
+        cornerVertex(1.f, 1.f, color),
+        cornerVertex(width, 1.f, color),
+        cornerVertex(width, height, color),
+        cornerVertex(1.f, height, color),
+    };
+    driver->drawVertexPrimitiveList(vertices,
+                                    kFillVertices,
+                                    nullptr,
+                                    kFillTriangles,
+                                    VertexType::Vertex2D,
+                                    IndexWidth::Bits16,
+                                    PrimitiveType::TriangleFan);
+}
+
+void GRectangleNode::drawOutline(IVideoDriver* driver, core::color color) const {
+    const f32 width = getBounds().x;
+    const f32 height = getBounds().y;
+    // At normal scale the first line also covers the corner pixel that the
+    // closing line leaves out.
+    const f32 firstX = getAbsoluteTransform().getScale().x > kFullCornerMinScale ? 0.f : 1.f;
+    const SVertex2D vertices[kOutlineVertices] = {
+        cornerVertex(firstX, 1.f, color),
+        cornerVertex(width, 1.f, color),
+        cornerVertex(width, height, color),
+        cornerVertex(1.f, height, color),
+        cornerVertex(1.f, 1.f, color),
+    };
+    driver->drawVertexPrimitiveList(vertices,
+                                    kOutlineVertices,
+                                    kOutlineIndices,
+                                    kOutlineLines,
+                                    VertexType::Vertex2D,
+                                    IndexWidth::Bits16,
+                                    PrimitiveType::Lines);
+}
+
+// --- Saving ---------------------------------------------------------------------
+
+void GRectangleNode::writeProperties(CProperties& out) const {
+    BaseNode::writeProperties(out);
+    if (BorderColor.value != 0)
+        out.setColor("BorderColor", BorderColor);
+    if (FillColor.value != 0)
+        out.setColor("FillColor", FillColor);
+}
+
+void GRectangleNode::readProperties(const CProperties& in) {
+    BaseNode::readProperties(in);
+    readPresent(in, "BorderColor", BorderColor);
+    readPresent(in, "FillColor", FillColor);
+}
+
+void GRectangleNode::copyValuesFrom(const BaseNode* source) {
+    BaseNode::copyValuesFrom(source);
+    const GRectangleNode* other = nodeCast<GRectangleNode>(source);
+    if (!other || other == this)
+        return;
+    BorderColor = other->BorderColor;
+    FillColor = other->FillColor;
+}
+
+} // namespace qen

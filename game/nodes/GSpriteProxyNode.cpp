@@ -1,0 +1,76 @@
+#include "game/nodes/GSpriteProxyNode.h"
+
+#include "core/properties/CProperties.h"
+#include "core/properties/PropertyReading.h"
+#include "device/CContentManager.h"
+#include "device/ContentCast.h"
+#include "device/ContentTypes.h"
+#include "video/AtlasTextureResource.h"
+
+namespace qen {
+
+namespace {
+
+const c8* const kProxyRow = "ProxyAtlasTexture";
+
+CFilePathContent* filePathOf(const IPropertyData* value) {
+    const auto* path = propertyCast<CPropertyDataFilePath>(value);
+    IContent* content = path ? path->getContent() : nullptr;
+    return content && content->getContentType() == ECT_FILE_PATH ? static_cast<CFilePathContent*>(content) : nullptr;
+}
+
+} // namespace
+
+GSpriteProxyNode::GSpriteProxyNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
+    : SpriteNode(key, parent, manager) {}
+
+void GSpriteProxyNode::setProxyAtlasTexture(CFilePathContent* path) {
+    ProxyPath.share(path);
+    if (!path) {
+        setAtlasTexture(nullptr);
+        return;
+    }
+    CContentManager* manager = getContentKey().manager;
+    if (!manager)
+        return;
+    // The value resolved the path against the folder of the file it was
+    // read from, so it is asked for as it stands.
+    AtlasTextureResource* frame =
+        takeContentAs<AtlasTextureResource>(manager->getContent(ECT_ATLAS_TEXTURE, path->getPath(), false));
+    setAtlasTexture(frame);
+    if (frame)
+        frame->releaseRef();
+}
+
+void GSpriteProxyNode::setProxyAtlasTextureValue(const IPropertyData* value) {
+    setProxyAtlasTexture(filePathOf(value));
+}
+
+core::refptr<IPropertyData> GSpriteProxyNode::getProxyAtlasTextureValue() const {
+    return core::refptr<IPropertyData>(new CPropertyDataFilePath(ProxyPath.get()));
+}
+
+void GSpriteProxyNode::writeProperties(CProperties& out) const {
+    SpriteNode::writeProperties(out);
+    if (ProxyPath)
+        out.set(kProxyRow, getProxyAtlasTextureValue().get());
+}
+
+void GSpriteProxyNode::readProperties(const CProperties& in) {
+    // The sprite reads the rows of this class's table, the path among them;
+    // the stored frame it no longer lists is read here, and only matters
+    // when no path overrides it.
+    SpriteNode::readProperties(in);
+    AtlasTextureResource* frame = nullptr;
+    if (in.indexOf(kProxyRow) < 0 && readPresent(in, "AtlasTexture", frame))
+        setAtlasTexture(frame);
+}
+
+void GSpriteProxyNode::copyValuesFrom(const BaseNode* source) {
+    SpriteNode::copyValuesFrom(source);
+    const GSpriteProxyNode* other = nodeCast<GSpriteProxyNode>(source);
+    if (other && other != this)
+        setProxyAtlasTexture(other->ProxyPath.get());
+}
+
+} // namespace qen
