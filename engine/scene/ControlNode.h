@@ -226,6 +226,13 @@ protected:
     BaseNode* getStatePart() const override;
     // Whether the event's point hits the control or a node below it.
     bool isHitBy(const CEventMouseInput* event);
+    // False for an input event while the control is hidden, unhittable or
+    // disabled: such a control keeps input from everything inside it,
+    // children and parts alike.
+    bool letsInputThrough(const CEvent* event) const;
+    // The part nodes drawn along with the children: the template root.
+    // Controls with parts of their own add theirs after it.
+    virtual void collectPartRenderItems(RenderList& list);
 
 private:
     // The row accessors of "PressMode": a value that is not an int counts
