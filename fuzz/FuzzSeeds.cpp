@@ -575,6 +575,40 @@ void particleSeeds(TargetSeeds& out) {
     out.dictionary(xmlWords(words));
 }
 
+// Font files: pages that load and one that does not, glyphs in each
+// number form, kerning pairs and the global adjustments.
+void fontSeeds(TargetSeeds& out) {
+    out.seed(std::string("<?xml version=\"1.0\"?><Font Type=\"Bitmap\"><Properties>"
+                         "<vector2d Name=\"GlobalKerning\" Value=\"1;2\"/><float Name=\"GlobalBaseline\" Value=\"-3\"/>"
+                         "</Properties><Texture Filename=\"page.png\"/><Texture Filename=\"missing.png\"/>"
+                         "<c c=\"a\" r=\"0,0,8,12\" b=\"1,2\" a=\"1,0\" i=\"0\"/>"
+                         "<c c=\" \" r=\"8 0 12 12\" a=\"2;0\"/><c c=\"b\" r=\"-2;0;10;12\" i=\"1\"/>"
+                         "<c c=\"a\" r=\"0,0,30,30\"/><k c=\"ab\" k=\"-2\"/><k c=\"abc\" k=\"5\"/>"
+                         "</Font>\nab ba\r\naab-bba, b"));
+    out.seed(std::string("<Font Type=\"Bitmap\"><Texture Filename=\"page.png\"/></Font>"));
+    out.seed(std::string("<Font Type=\"Vector\"><c c=\"a\" r=\"0,0,1,1\"/></Font>"));
+    out.dictionary(xmlWords({"<Font",
+                             "</Font>",
+                             "Type=\"Bitmap\"",
+                             "<Texture",
+                             "Filename=\"page.png\"",
+                             "<c",
+                             "<k",
+                             "c=\"",
+                             "r=\"",
+                             "b=\"",
+                             "a=\"",
+                             "i=\"",
+                             "k=\"",
+                             "<Properties>",
+                             "</Properties>",
+                             "GlobalKerning",
+                             "GlobalBaseline",
+                             "vector2d",
+                             "float",
+                             "\r\n"}));
+}
+
 // Short clips of every chroma layout, alone and beside a Vorbis stream
 // (before and after it), each behind the byte that chooses the playing step.
 void theoraSeeds(TargetSeeds& out) {
@@ -617,6 +651,7 @@ int main(int argc, char** argv) {
         {"ImageCodecFuzz", &imageSeeds},
         {"SceneFileFuzz", &sceneSeeds},
         {"ParticleCollectionFuzz", &particleSeeds},
+        {"BitmapFontFuzz", &fontSeeds},
         {"TheoraVideoFuzz", &theoraSeeds},
     };
     bool good = true;

@@ -7,7 +7,6 @@
 #include "device/ContentCast.h"
 #include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,11 +95,6 @@ bool CBitmapFontBase::getKerning(u32 first, u32 second, s32& amount) const {
     return true;
 }
 
-AtlasTextureResource* CBitmapFontBase::getPage(const SBitmapGlyph& glyph) const {
-    return glyph.page >= 0 && static_cast<u32>(glyph.page) < Pages.size() ? Pages[static_cast<u32>(glyph.page)]
-                                                                          : nullptr;
-}
-
 core::vector2df CBitmapFontBase::getCharSize(u32 character, bool boxOnly) const {
     const SBitmapGlyph* glyph = getGlyph(character);
     if (!glyph)
@@ -184,10 +178,9 @@ void CBitmapFont::readPage(IXMLReader* reader) {
     IContent* loaded =
         manager ? manager->getContent(ECT_ATLAS_TEXTURE, reader->getAttributeValue(L"Filename"), true) : nullptr;
     AtlasTextureResource* page = takeContentAs<AtlasTextureResource>(loaded);
-    ImageTextureResource* image = page ? page->getImageTexture() : nullptr;
     // Text never reads pixels back.
-    if (image && image->getTexture())
-        image->getTexture()->dropImage();
+    if (IVideoTexture* texture = page ? page->getDriverTexture() : nullptr)
+        texture->dropImage();
     addPage(page);
     if (page)
         page->releaseRef();

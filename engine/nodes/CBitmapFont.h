@@ -70,6 +70,12 @@ public:
     // The glyph's width and height; unless `boxOnly`, the width is its
     // advance plus the global kerning instead. Zero without any glyph.
     virtual core::vector2df getCharSize(u32 character, bool boxOnly) const;
+    // getCharSize(character, false).x without the call, for the per-character
+    // loops of line breaking.
+    f32 getCharAdvance(u32 character) const {
+        const SBitmapGlyph* glyph = getGlyph(character);
+        return glyph ? glyph->getAdvance() + GlobalKerning.x : 0.f;
+    }
     // The width and height of the text in unscaled pixels, `extraSpacing`
     // added after every glyph (x) and between lines (y). A carriage return
     // followed by a line feed is one line break; either alone is one too.
@@ -103,7 +109,10 @@ public:
     // Entries are null for pages that could not be loaded. No references.
     const core::array<AtlasTextureResource*>& getPages() const { return Pages; }
     // The page of the glyph, or null when it names none or failed to load.
-    AtlasTextureResource* getPage(const SBitmapGlyph& glyph) const;
+    AtlasTextureResource* getPage(const SBitmapGlyph& glyph) const {
+        const u32 page = static_cast<u32>(glyph.page);
+        return page < Pages.size() ? Pages[page] : nullptr;
+    }
     const core::array<SBitmapGlyph>& getGlyphs() const { return Glyphs; }
     s32 getDefaultGlyph() const { return DefaultGlyph; }
     u32 getKerningPairCount() const { return KerningPairs.size(); }

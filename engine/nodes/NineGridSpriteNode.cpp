@@ -5,7 +5,6 @@
 #include "video/AtlasTextureResource.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
 
 namespace qen {
 
@@ -28,11 +27,8 @@ void shrinkSpans(f32 lead, f32 trail, f32 size, f32& leadSpan, f32& trailSpan) {
 
 NineGridSpriteNode::NineGridSpriteNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : BaseNode(key, parent, manager), Material(makeSpriteMaterial()) {
-    SMaterialLayer& layer = Material.textureLayers[0];
-    layer.wrapMode = ETW_CLAMP;
-    layer.bilinearFilter = true;
-    layer.trilinearFilter = false;
-    layer.anisotropicFilter = 0;
+    // Bilinear filtering, without trilinear or anisotropic, as a new layer.
+    Material.textureLayers[0].wrapMode = ETW_CLAMP;
     for (SQuadBatchEntry& quad : Quads) {
         quad.material = &Material;
         for (SVertex2D& vertex : quad.vertices)
@@ -41,16 +37,14 @@ NineGridSpriteNode::NineGridSpriteNode(const SContentKey& key, BaseNode* parent,
 }
 
 IVideoTexture* NineGridSpriteNode::getDriverTexture() const {
-    const ImageTextureResource* image = AtlasTexture ? AtlasTexture->getImageTexture() : nullptr;
-    return image ? image->getTexture() : nullptr;
+    return AtlasTexture ? AtlasTexture->getDriverTexture() : nullptr;
 }
 
 void NineGridSpriteNode::setAtlasTexture(AtlasTextureResource* texture) {
     AtlasTexture.share(texture);
     if (!texture)
         return;
-    ImageTextureResource* image = texture->getImageTexture();
-    Material.textureLayers[0].texture = image ? image->getTexture() : nullptr;
+    Material.textureLayers[0].texture = texture->getDriverTexture();
     QuadsDirty = true;
 }
 

@@ -37,16 +37,7 @@ u32 modulateChannel(u32 own, u32 other) {
 } // namespace
 
 PolygonNode::PolygonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {
-    Material.materialType = EMT_TRANS_VERTEX_ALPHA;
-    Material.layerCount = 1;
-    Material.textureLayers[0].texture = nullptr;
-    Material.textureLayers[0].bilinearFilter = true;
-    Material.lighting = false;
-    Material.gouraudShading = false;
-    Material.zBuffer = EDC_OFF;
-    Material.zWriteEnable = false;
-}
+    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
 
 core::color PolygonNode::vertexColor() const {
     const core::color absolute = getAbsoluteColor();

@@ -6,7 +6,6 @@
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
 
 #include <cmath>
 
@@ -44,6 +43,21 @@ struct SAxisInput {
     f32 bound;
     bool repeats;
 };
+
+// One axis of a frame on a texture side of `side` pixels, with the margins
+// before and after it (swapped by a flip).
+SAxisInput
+axisInput(s32 mode, u32 side, f32 t0, f32 t1, f32 before, f32 after, bool flip, f32 pivot, f32 bound, bool repeats) {
+    return {mode,
+            static_cast<f32>(side) * (t1 - t0),
+            t0,
+            t1,
+            flip ? after : before,
+            flip ? before : after,
+            pivot,
+            bound,
+            repeats};
+}
 
 // Lays the frame out along one axis by its stretch mode. `fitBound` is set
 // to the length the Bounds take in the fitting mode, and left alone
@@ -91,29 +105,23 @@ void setVertex(SVertex2D& vertex, const core::matrix4& m, f32 x, f32 y, f32 u, f
 
 SpriteNode::SpriteNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : BaseNode(key, parent, manager), Material(makeSpriteMaterial()) {
-    SMaterialLayer& layer = Material.textureLayers[0];
-    layer.wrapMode = ETW_CLAMP;
-    layer.bilinearFilter = true;
-    layer.trilinearFilter = false;
-    layer.anisotropicFilter = 0;
+    // Bilinear filtering, without trilinear or anisotropic, as a new layer.
+    Material.textureLayers[0].wrapMode = ETW_CLAMP;
     Quad.material = &Material;
     for (SVertex2D& vertex : Quad.vertices)
         vertex.z = 1.f;
 }
 
 IVideoTexture* SpriteNode::getDriverTexture() const {
-    const ImageTextureResource* image = AtlasTexture ? AtlasTexture->getImageTexture() : nullptr;
-    return image ? image->getTexture() : nullptr;
+    return AtlasTexture ? AtlasTexture->getDriverTexture() : nullptr;
 }
 
 void SpriteNode::setAtlasTexture(AtlasTextureResource* texture) {
     AtlasTexture.share(texture);
     if (!texture)
         return;
-    if (Material.layerCount > 0) {
-        ImageTextureResource* image = texture->getImageTexture();
-        Material.textureLayers[0].texture = image ? image->getTexture() : nullptr;
-    }
+    if (Material.layerCount > 0)
+        Material.textureLayers[0].texture = texture->getDriverTexture();
     updateQuad();
 }
 
@@ -169,24 +177,10 @@ void SpriteNode::updateQuad() {
     const bool repeats = Material.textureLayers[0].wrapMode == ETW_REPEAT;
     const core::vector3df& bounds = getBounds();
 
-    SAxisInput inX{StretchX,
-                   static_cast<f32>(size.Width) * (uv.x2 - uv.x1),
-                   uv.x1,
-                   uv.x2,
-                   FlipX ? after.x : before.x,
-                   FlipX ? before.x : after.x,
-                   ImagePivot.x,
-                   bounds.x,
-                   repeats};
-    SAxisInput inY{StretchY,
-                   static_cast<f32>(size.Height) * (uv.y2 - uv.y1),
-                   uv.y1,
-                   uv.y2,
-                   FlipY ? after.y : before.y,
-                   FlipY ? before.y : after.y,
-                   ImagePivot.y,
-                   bounds.y,
-                   repeats};
+    const SAxisInput inX =
+        axisInput(StretchX, size.Width, uv.x1, uv.x2, before.x, after.x, FlipX, ImagePivot.x, bounds.x, repeats);
+    const SAxisInput inY =
+        axisInput(StretchY, size.Height, uv.y1, uv.y2, before.y, after.y, FlipY, ImagePivot.y, bounds.y, repeats);
     core::vector3df fitted = bounds;
     const SQuadAxis x = layoutAxis(inX, fitted.x);
     const SQuadAxis y = layoutAxis(inY, fitted.y);

@@ -35,11 +35,8 @@ const wchar_t* const TextNode::kDefaultPunctuationMarks = L"-.,;:!?";
 
 TextNode::TextNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : BaseNode(key, parent, manager), MaterialTemplate(makeSpriteMaterial()) {
-    SMaterialLayer& layer = MaterialTemplate.textureLayers[0];
-    layer.wrapMode = ETW_CLAMP_TO_BORDER;
-    layer.bilinearFilter = true;
-    layer.trilinearFilter = false;
-    layer.anisotropicFilter = 0;
+    // Bilinear filtering, without trilinear or anisotropic, as a new layer.
+    MaterialTemplate.textureLayers[0].wrapMode = ETW_CLAMP_TO_BORDER;
     breakLines();
 }
 

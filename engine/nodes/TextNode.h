@@ -184,8 +184,9 @@ private:
     s64 rawIndexOf(s32 line, s32 column) const;
     // The characters of the lines before `line`.
     u32 charactersBefore(s32 line) const;
-    // Lays one line out from the pen position; the pen's travel.
-    f32 layoutLine(u32 line, f32 top);
+    // Lays one line out from its left at `top` into the glyph quads from
+    // `written` on, counting what it writes; the pen's travel.
+    f32 layoutLine(u32 line, f32 top, u32& written);
 
     core::refptr<CBitmapFontBase> Font;
     core::stringw Text;

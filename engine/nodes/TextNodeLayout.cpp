@@ -30,6 +30,18 @@ f32 roundToPixel(f32 value) { return std::floor(value + 0.5f); }
 
 bool isLineBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
+// No glyph's page: the first glyph of a line always looks its page up.
+constexpr s32 kNoPage = std::numeric_limits<s32>::min();
+
+void setGlyphVertex(SVertex2D& vertex, f32 x, f32 y, f32 u, f32 v, core::color color) {
+    vertex.x = x;
+    vertex.y = y;
+    vertex.z = 1.f;
+    vertex.color = color;
+    vertex.u = u;
+    vertex.v = v;
+}
+
 // The characters a wrapped line may end with: a table for ASCII, the text
 // beyond it.
 class PunctuationMarks {
@@ -58,10 +70,20 @@ private:
 // --- Line breaking ------------------------------------------------------------------
 
 void TextNode::breakLines() {
-    Lines.set_used(0);
     ExplicitBreaks.set_used(0);
-    Lines.push_back(core::stringw());
     ExplicitBreaks.push_back(0);
+    const u32 length = DisplayedText.size();
+    const wchar_t* text = DisplayedText.c_str();
+    // The line strings stay from the last breaking and are refilled, so that
+    // breaking a text again allocates nothing.
+    u32 lineCount = 0;
+    auto finishLine = [&](u32 start, u32 count) {
+        if (lineCount < Lines.size())
+            Lines[lineCount].assign(text + start, static_cast<s32>(count));
+        else
+            Lines.push_back(core::stringw(text + start, static_cast<s32>(count)));
+        ++lineCount;
+    };
 
     bool charWrap = false;
     core::stringw marks(kDefaultPunctuationMarks);
@@ -71,12 +93,18 @@ void TextNode::breakLines() {
         if (named != kMissingPunctuation)
             marks = named;
     }
-    const u32 length = DisplayedText.size();
-    if (length == 0)
+    if (length == 0) {
+        finishLine(0, 0);
+        Lines.set_used(lineCount);
         return;
+    }
     const PunctuationMarks punctuation(marks);
-    const bool measuring = WordWrap && Font;
+    // Locals rather than members inside the loop: the lines it writes could
+    // otherwise alias them for the compiler.
+    const CBitmapFontBase* font = WordWrap ? Font.get() : nullptr;
     const f32 width = getBounds().x;
+    const f32 kerning = Kerning.x;
+    const f32 scale = FontScale;
 
     // A line is a run of the text: its start and how many characters it
     // holds so far. The break position is where the line may be cut back to
@@ -88,11 +116,11 @@ void TextNode::breakLines() {
     u32 breakCount = 0;
     u32 breakIndex = 0;
     for (u32 k = 0; k < length; ++k) {
-        const wchar_t c = DisplayedText[k];
+        const wchar_t c = text[k];
         const bool lineBreak = isLineBreak(c);
         bool wrapped = false;
-        if (measuring) {
-            x += (Font->getCharSize(static_cast<u32>(c), false).x + Kerning.x) * FontScale;
+        if (font) {
+            x += (font->getCharAdvance(static_cast<u32>(c)) + kerning) * scale;
             if (x > width && canBreak) {
                 lineLength = breakCount;
                 k = breakIndex;
@@ -101,15 +129,14 @@ void TextNode::breakLines() {
         }
         if (!wrapped && lineBreak) {
             ExplicitBreaks.getLast() = 1;
-            if (c == L'\r' && k + 1 < length && DisplayedText[k + 1] == L'\n')
+            if (c == L'\r' && k + 1 < length && text[k + 1] == L'\n')
                 ++k;
         }
         if (wrapped || lineBreak) {
-            Lines.getLast() = DisplayedText.subString(lineStart, static_cast<s32>(lineLength));
-            Lines.push_back(core::stringw());
+            finishLine(lineStart, lineLength);
             ExplicitBreaks.push_back(0);
             // One space after a break is dropped.
-            if (k + 1 < length && DisplayedText[k + 1] == L' ')
+            if (k + 1 < length && text[k + 1] == L' ')
                 ++k;
             lineStart = k + 1;
             lineLength = 0;
@@ -130,7 +157,8 @@ void TextNode::breakLines() {
         }
         ++lineLength;
     }
-    Lines.getLast() = DisplayedText.subString(lineStart, static_cast<s32>(lineLength));
+    finishLine(lineStart, lineLength);
+    Lines.set_used(lineCount);
 
     if (HAlign == EHA_CENTER || HAlign == EHA_JUSTIFY) {
         for (core::stringw& line : Lines)
@@ -180,23 +208,27 @@ f32 TextNode::getLineLeft(s32 line) const {
 // --- Glyph layout ---------------------------------------------------------------------
 
 void TextNode::layoutGlyphs() {
-    GlyphQuads.set_used(0);
     DrawList.set_used(0);
     LineWidths.set_used(0);
     WidestLine = 0.f;
-    if (!Font)
+    if (!Font) {
+        GlyphQuads.set_used(0);
         return;
-    if (GlyphQuads.allocatedSize() < DisplayedText.size())
-        GlyphQuads.setCapacity(DisplayedText.size());
+    }
+    // Room for a quad per character, written in place; what a layout leaves
+    // unused stays allocated for the next one.
+    GlyphQuads.set_used(DisplayedText.size());
+    u32 written = 0;
     f32 step = 0.f;
     getTextHeight(&step);
     f32 top = getLineTop(0);
     for (u32 i = 0; i < Lines.size(); ++i) {
-        const f32 travel = layoutLine(i, top);
+        const f32 travel = layoutLine(i, top, written);
         LineWidths.push_back(travel);
         WidestLine = std::max(WidestLine, travel);
         top += step;
     }
+    GlyphQuads.set_used(written);
 
     DrawList.setCapacity(GlyphQuads.size());
     for (const SQuadBatchEntry& quad : GlyphQuads)
@@ -209,12 +241,18 @@ void TextNode::layoutGlyphs() {
         std::stable_sort(DrawList.begin(), DrawList.end(), byMaterial);
 }
 
-f32 TextNode::layoutLine(u32 index, f32 top) {
-    const core::stringw& line = Lines[index];
-    const u32 length = line.size();
+f32 TextNode::layoutLine(u32 index, f32 top, u32& written) {
+    const wchar_t* line = Lines[index].c_str();
+    const u32 length = Lines[index].size();
+    // Locals rather than members inside the loop: the quads it writes could
+    // otherwise alias them for the compiler.
+    const CBitmapFontBase& font = *Font;
+    SQuadBatchEntry* quads = GlyphQuads.pointer();
+    u32 quadCount = written;
+    const bool kerns = font.getKerningPairCount() > 0;
     const f32 scale = FontScale;
-    const f32 spacing = Font->getGlobalKerning().x + Kerning.x;
-    const f32 lift = Font->getGlobalBaseline() + Baseline;
+    const f32 spacing = font.getGlobalKerning().x + Kerning.x;
+    const f32 lift = font.getGlobalBaseline() + Baseline;
     const core::color color = getAbsoluteColor();
     const f32 start = getLineLeft(static_cast<s32>(index));
     f32 x = start;
@@ -228,30 +266,35 @@ f32 TextNode::layoutLine(u32 index, f32 top) {
         for (u32 j = 0; j < length; ++j)
             spaces += line[j] == L' ' ? 1 : 0;
         if (spaces > 0) {
-            free = getBounds().x - Font->measureText(line, core::vector2df()).x * scale;
+            free = getBounds().x - font.measureText(Lines[index], core::vector2df()).x * scale;
             extra = std::floor(free / static_cast<f32>(spaces) * scale + 0.5f);
         }
     }
 
     // The page of the last glyph, so that a run on one page looks it up once.
-    const ImageTextureResource* lastPage = nullptr;
+    s32 lastPage = kNoPage;
     const SVideoMaterial* material = nullptr;
     f32 inverseWidth = 0.f;
     f32 inverseHeight = 0.f;
     for (u32 j = 0; j < length; ++j) {
         const wchar_t c = line[j];
-        const SBitmapGlyph* glyph = Font->getGlyph(static_cast<u32>(c));
-        const AtlasTextureResource* page = glyph ? Font->getPage(*glyph) : nullptr;
-        ImageTextureResource* image = page ? page->getImageTexture() : nullptr;
-        const IVideoTexture* texture = image ? image->getTexture() : nullptr;
-        if (!texture)
+        const SBitmapGlyph* glyph = font.getGlyph(static_cast<u32>(c));
+        if (!glyph)
             continue;
-        if (image != lastPage) {
-            lastPage = image;
-            material = getPageMaterial(image);
-            inverseWidth = 1.f / static_cast<f32>(texture->getSize().Width);
-            inverseHeight = 1.f / static_cast<f32>(texture->getSize().Height);
+        if (glyph->page != lastPage) {
+            lastPage = glyph->page;
+            const AtlasTextureResource* page = font.getPage(*glyph);
+            ImageTextureResource* image = page ? page->getImageTexture() : nullptr;
+            const IVideoTexture* texture = image ? image->getTexture() : nullptr;
+            material = texture ? getPageMaterial(image) : nullptr;
+            if (texture) {
+                inverseWidth = 1.f / static_cast<f32>(texture->getSize().Width);
+                inverseHeight = 1.f / static_cast<f32>(texture->getSize().Height);
+            }
         }
+        // A glyph on a missing page adds nothing, and the pen stays.
+        if (!material)
+            continue;
 
         const f32 left = x + glyph->beforeX * scale;
         const f32 x0 = left - kHalfTexel;
@@ -262,23 +305,16 @@ f32 TextNode::layoutLine(u32 index, f32 top) {
         const f32 u1 = (glyph->right + kHalfTexel) * inverseWidth;
         const f32 v0 = (glyph->top - kHalfTexel) * inverseHeight;
         const f32 v1 = (glyph->bottom + kHalfTexel) * inverseHeight;
-        GlyphQuads.push_back(SQuadBatchEntry());
-        SQuadBatchEntry& quad = GlyphQuads.getLast();
+        SQuadBatchEntry& quad = quads[quadCount++];
         quad.material = material;
-        const f32 corners[4][4] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
-        for (u32 v = 0; v < 4; ++v) {
-            SVertex2D& vertex = quad.vertices[v];
-            vertex.x = corners[v][0];
-            vertex.y = corners[v][1];
-            vertex.z = 1.f;
-            vertex.color = color;
-            vertex.u = corners[v][2];
-            vertex.v = corners[v][3];
-        }
+        setGlyphVertex(quad.vertices[0], x0, y0, u0, v0, color);
+        setGlyphVertex(quad.vertices[1], x1, y0, u1, v0, color);
+        setGlyphVertex(quad.vertices[2], x1, y1, u1, v1, color);
+        setGlyphVertex(quad.vertices[3], x0, y1, u0, v1, color);
 
         const f32 kerning =
-            j + 1 < length
-                ? static_cast<f32>(Font->getKerningOrZero(static_cast<u32>(c), static_cast<u32>(line[j + 1])))
+            kerns && j + 1 < length
+                ? static_cast<f32>(font.getKerningOrZero(static_cast<u32>(c), static_cast<u32>(line[j + 1])))
                 : 0.f;
         x = left + (glyph->afterX + glyph->width + spacing + kerning) * scale;
         if (c == L' ' && spaces > 0 && free > 0.f) {
@@ -291,6 +327,7 @@ f32 TextNode::layoutLine(u32 index, f32 top) {
             x += share;
         }
     }
+    written = quadCount;
     return x - start;
 }
 

@@ -56,8 +56,12 @@ void AtlasTextureResource::parseName(const core::stringw& name) {
         Prefix = name.subString(0, position + 1);
 }
 
+IVideoTexture* AtlasTextureResource::getDriverTexture() const {
+    return ImageTexture ? ImageTexture->getTexture() : nullptr;
+}
+
 core::size2df AtlasTextureResource::getFullSize() const {
-    const IVideoTexture* texture = ImageTexture ? ImageTexture->getTexture() : nullptr;
+    const IVideoTexture* texture = getDriverTexture();
     if (!texture)
         return core::size2df();
     const core::size2du& size = texture->getSize();

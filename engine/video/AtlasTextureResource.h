@@ -9,6 +9,7 @@
 namespace qen {
 
 class ImageTextureResource;
+class IVideoTexture;
 
 // One frame of an atlas ("atex" content): a rectangle of an image texture in
 // texture coordinates, with the space that restores the frame's full size,
@@ -32,6 +33,9 @@ public:
     u32 getContentType() const override { return ECT_ATLAS_TEXTURE; }
 
     ImageTextureResource* getImageTexture() const { return ImageTexture; }
+    // The image texture's driver texture; null without an image texture or
+    // while it has none (between two video drivers).
+    IVideoTexture* getDriverTexture() const;
     // Left, top, right and bottom texture coordinates, each 0 to 1.
     const core::rectf& getUVRect() const { return UVRect; }
     // The space to the left and above the frame's pixels, and to the right

@@ -178,4 +178,17 @@ SVideoMaterial makeSpriteMaterial() {
     return material;
 }
 
+SVideoMaterial makeOutlineMaterial() {
+    SVideoMaterial material;
+    material.materialType = EMT_TRANS_VERTEX_ALPHA;
+    material.layerCount = 1;
+    material.textureLayers[0].texture = nullptr;
+    material.textureLayers[0].bilinearFilter = true;
+    material.lighting = false;
+    material.gouraudShading = false;
+    material.zBuffer = EDC_OFF;
+    material.zWriteEnable = false;
+    return material;
+}
+
 } // namespace qen

@@ -175,4 +175,9 @@ struct SVideoMaterial {
 // or back-face culling, no additive blending; the rest as a new material.
 SVideoMaterial makeSpriteMaterial();
 
+// The material 2D outlines are drawn with: trans_vertex_alpha over one
+// texture layer without a texture, no lighting, Gouraud shading, depth test
+// or depth writes; the rest as a new material.
+SVideoMaterial makeOutlineMaterial();
+
 } // namespace qen

@@ -54,16 +54,7 @@ void appendRounded(core::stringc& text, f32 value) {
 } // namespace
 
 GSplineNode::GSplineNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {
-    Material.materialType = EMT_TRANS_VERTEX_ALPHA;
-    Material.layerCount = 1;
-    Material.textureLayers[0].texture = nullptr;
-    Material.textureLayers[0].bilinearFilter = true;
-    Material.lighting = false;
-    Material.gouraudShading = false;
-    Material.zBuffer = EDC_OFF;
-    Material.zWriteEnable = false;
-}
+    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
 
 // --- The spline ----------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "core/math/CRandomGenerator.h"
 #include "core/refptr.h"
 #include "device/CContentManager.h"
+#include "engine/nodes/NodesBenchSupport.h"
 #include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"
@@ -40,31 +41,6 @@ namespace {
 constexpr u32 kParticlesPerSystem = ParticleSystemNode::kParticleCapacity;
 constexpr u32 kTickMs = 16;
 constexpr f32 kChannelScale = 0.003921569f;
-
-// A driver texture of a fixed size that holds no pixels: the systems only
-// read its size.
-class SizeOnlyTexture : public IVideoTexture {
-public:
-    explicit SizeOnlyTexture(const core::size2du& size) : Size(size) {}
-    void* lock(bool) override { return nullptr; }
-    void unlock() override {}
-    const core::size2du& getOriginalSize() const override { return Size; }
-    const core::size2du& getSize() const override { return Size; }
-    u32 getDriverType() const override { return 0; }
-    ColorFormat getColorFormat() const override { return ColorFormat::A8R8G8B8; }
-    u32 getPitch() const override { return 0; }
-    bool hasMipMaps() const override { return false; }
-    void regenerateMipMaps() override {}
-    bool isRenderTarget() const override { return false; }
-    CSoftwareImage* getImage() const override { return nullptr; }
-    void dropImage() override {}
-    bool isFrameBufferObject() const override { return false; }
-    void bindRenderTarget() override {}
-    void unbindRenderTarget() override {}
-
-private:
-    core::size2du Size;
-};
 
 // The particles of every system as separate arrays, and their vertices.
 struct SParticleArrays {
@@ -106,7 +82,7 @@ struct SParticleWorld {
         registerEngineNodeServices();
         CEngineServices::instance()->getRandomGenerator()->seed(2024);
         contents = core::refptr<CContentManager>(new CContentManager(nullptr, nullptr, nullptr));
-        texture = core::refptr<SizeOnlyTexture>(new SizeOnlyTexture(core::size2du(64, 32)));
+        texture = core::refptr<bench::SizeOnlyTexture>(new bench::SizeOnlyTexture(core::size2du(64, 32)));
         image =
             core::refptr<ImageTextureResource>(new ImageTextureResource(SContentKey(), L"bench.png", texture.get()));
         frame = core::refptr<AtlasTextureResource>(new AtlasTextureResource(
@@ -230,7 +206,7 @@ struct SParticleWorld {
     }
 
     core::refptr<CContentManager> contents;
-    core::refptr<SizeOnlyTexture> texture;
+    core::refptr<bench::SizeOnlyTexture> texture;
     core::refptr<ImageTextureResource> image;
     core::refptr<AtlasTextureResource> frame;
     core::array<core::color> palette;

@@ -346,6 +346,18 @@ TEST_F(SpriteNodeTest, ASpriteWhoseTextureWentKeepsItsQuadAndDropsOut) {
     EXPECT_EQ(sprite->getMaterial().textureLayers[0].texture, texture.get());
 }
 
+TEST_F(SpriteNodeTest, AfterADriverChangeTheSpriteDrawsWithTheNewTexture) {
+    refptr<test::CMemoryVideoDriver> driver(new test::CMemoryVideoDriver());
+    refptr<SpriteNode> sprite = spriteWith(frame.get());
+    // The image texture is rebuilt for a new driver; the old texture goes.
+    refptr<CSoftwareImage> pixels(CSoftwareImage::create(SContentKey(), ColorFormat::A8R8G8B8, {64, 32}));
+    refptr<test::CMemoryTexture> rebuilt(new test::CMemoryTexture(pixels.get(), false));
+    image->setTexture(rebuilt.get());
+    sprite->render(driver.get());
+    ASSERT_EQ(driver->getRecordedDraws().size(), 1u);
+    EXPECT_EQ(driver->getRecordedDraws()[0].material.textureLayers[0].texture, rebuilt.get());
+}
+
 TEST_F(SpriteNodeTest, TheAtlasTextureRowTakesAnAtlasTextureValue) {
     refptr<SpriteNode> sprite(new SpriteNode());
     EXPECT_TRUE(

@@ -155,6 +155,17 @@ TEST_F(TextNodeTest, DrawingUsesTheSnappedNodeTransformAndOneDrawPerPage) {
         EXPECT_FALSE(on);
 }
 
+TEST_F(TextNodeTest, AfterADriverChangeThePagesDrawWithTheirNewTextures) {
+    refptr<test::CMemoryVideoDriver> driver(new test::CMemoryVideoDriver());
+    refptr<TextNode> text = textOf(L"ab");
+    refptr<CSoftwareImage> pixels(CSoftwareImage::create(SContentKey(), ColorFormat::A8R8G8B8, {512, 32}));
+    refptr<test::CMemoryTexture> rebuilt(new test::CMemoryTexture(pixels.get(), false));
+    image->setTexture(rebuilt.get());
+    text->render(driver.get());
+    ASSERT_EQ(driver->getRecordedDraws().size(), 1u);
+    EXPECT_EQ(driver->getRecordedDraws()[0].material.textureLayers[0].texture, rebuilt.get());
+}
+
 TEST_F(TextNodeTest, ColourChangesOnlyRewriteTheVertexColours) {
     refptr<TextNode> text = textOf(L"ab");
     text->updateDirty();

@@ -1,0 +1,2 @@
+// The device's tests open SDL windows with OpenGL contexts.
+#include "support/SystemLibraryLeaks.h"
