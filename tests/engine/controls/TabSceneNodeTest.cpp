@@ -190,6 +190,12 @@ TEST_F(TabSceneNodeTest, MissingTabsAreSkippedAndAnEmptyTabStillEndsTheSwitch) {
     EXPECT_EQ(tabs->getTab(3), nullptr);
     EXPECT_EQ(tabs->getTabButton(3), nullptr);
     tabs->selectTab(3, false);
+    // A count no scene holds is cut, not looked for a billion times.
+    tabs->setTabsCount(1 << 30);
+    tabs->bindTabs();
+    EXPECT_NE(tabs->getTab(2), nullptr);
+    tabs->setTabsCount(4);
+    tabs->bindTabs();
     tabs->selectTab(-1, false);
     tabs->selectTab(4, true);
     EXPECT_EQ(tabs->getActiveTabIndex(), 0);
