@@ -1,5 +1,6 @@
 #include "controls/BaseListNode.h"
 
+#include "controls/ControlParts.h"
 #include "controls/SliderNode.h"
 #include "controls/StoredProperty.h"
 #include "scene/events/CEventControl.h"
@@ -87,16 +88,12 @@ void BaseListNode::applyTemplate() {
 }
 
 bool BaseListNode::forwardToChildren(u32 mode, CEvent* event) {
-    if (ControlNode::forwardToChildren(mode, event))
+    // Keys never reach the slider: they move the list's selection.
+    BaseNode* scrollBar = event && !event->isOfType(EET_KEY_INPUT) ? slider.get() : nullptr;
+    if (forwardToChildrenAndParts(*this, mode, event, {prevButton.get(), nextButton.get(), scrollBar}))
         return true;
     if (!event || !letsInputThrough(event))
         return false;
-    if (prevButton && routeToChild(prevButton.get(), mode, event))
-        return true;
-    if (nextButton && routeToChild(nextButton.get(), mode, event))
-        return true;
-    if (slider && !event->isOfType(EET_KEY_INPUT) && routeToChild(slider.get(), mode, event))
-        return true;
     // A copy: an element's handling may rebuild the elements.
     const core::array<BaseNode*> elements(elementContainer->getChildren());
     for (BaseNode* element : elements)

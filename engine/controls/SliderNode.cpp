@@ -1,5 +1,6 @@
 #include "controls/SliderNode.h"
 
+#include "controls/ControlParts.h"
 #include "controls/StoredProperty.h"
 #include "core/events/RouteEvent.h"
 #include "device/events/CEventKeyInput.h"
@@ -212,15 +213,9 @@ bool SliderNode::onKeyDown(CEventKeyInputDown* event) {
 }
 
 bool SliderNode::forwardToChildren(u32 mode, CEvent* event) {
-    if (ControlNode::forwardToChildren(mode, event))
+    if (forwardToChildrenAndParts(*this, mode, event, {prevButton.get(), nextButton.get()}))
         return true;
-    if (!event || !letsInputThrough(event))
-        return false;
-    if (prevButton && routeToChild(prevButton.get(), mode, event))
-        return true;
-    if (nextButton && routeToChild(nextButton.get(), mode, event))
-        return true;
-    if (!knob || !routeToChild(knob.get(), mode, event))
+    if (!event || !knob || !letsInputThrough(event) || !routeToChild(knob.get(), mode, event))
         return false;
     // The slider itself drags with moves and presses, whatever the knob did.
     const u32 type = event->getTypeId();

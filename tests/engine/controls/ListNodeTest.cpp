@@ -157,12 +157,6 @@ protected:
         return out;
     }
 
-    void click(s32 x, s32 y) {
-        down(x, y);
-        up(x, y);
-        run(20);
-    }
-
     ListWatcher* watcher = nullptr;
 };
 

@@ -62,12 +62,6 @@ protected:
         heard.clear();
         return count;
     }
-
-    void click(s32 x, s32 y) {
-        down(x, y);
-        up(x, y);
-        run(20);
-    }
 };
 
 TEST_F(SliderNodeTest, TheKnobShowsTheValueByItsType) {

@@ -87,12 +87,6 @@ protected:
         return find<TabSceneNode>("Tabs");
     }
 
-    void click(s32 x, s32 y) {
-        down(x, y);
-        up(x, y);
-        run(20);
-    }
-
     std::vector<std::string> takeTabEvents() {
         std::vector<std::string> events;
         events.swap(tabEvents);
