@@ -5,4 +5,35 @@ namespace qen {
 BaseProgressBarNode::BaseProgressBarNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : ControlNode(key, parent, manager) {}
 
+void BaseProgressBarNode::setValue(f32 value) {
+    Range.value = Range.clamp(value);
+    updateFromValue();
+}
+
+void BaseProgressBarNode::setMinValue(f32 value) {
+    if (Range.setMin(value))
+        updateFromValue();
+}
+
+void BaseProgressBarNode::setMaxValue(f32 value) {
+    if (Range.setMax(value))
+        updateFromValue();
+}
+
+void BaseProgressBarNode::copyValuesFrom(const BaseNode* source) {
+    ControlNode::copyValuesFrom(source);
+    if (const BaseProgressBarNode* bar = nodeCast<BaseProgressBarNode>(source))
+        Range = bar->Range;
+}
+
+void BaseProgressBarNode::writeProperties(CProperties& out) const {
+    ControlNode::writeProperties(out);
+    Range.write(out);
+}
+
+void BaseProgressBarNode::readProperties(const CProperties& in) {
+    ControlNode::readProperties(in);
+    Range.read(in);
+}
+
 } // namespace qen

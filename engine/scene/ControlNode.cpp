@@ -254,10 +254,13 @@ bool ControlNode::handleEvent(CEvent* event) { return dispatchThroughMap(getEven
 bool ControlNode::forwardToChildren(u32 mode, CEvent* event) {
     if (!event)
         return false;
-    // A hidden, unhittable or disabled control keeps input from its subtree.
-    if (event->isOfType(EET_INPUT) && !(isVisible() && canBeHit() && Enabled))
+    if (!letsInputThrough(event))
         return false;
     return BaseNode::forwardToChildren(mode, event);
+}
+
+bool ControlNode::letsInputThrough(const CEvent* event) const {
+    return !event->isOfType(EET_INPUT) || (isVisible() && canBeHit() && Enabled);
 }
 
 bool ControlNode::onAttachedToScene(CEventNodeAttachedToScene*) {
@@ -543,18 +546,21 @@ void ControlNode::collectRenderItems(RenderList& list) {
             list.push_back({this, nullptr, getAbsoluteTransform()[14]});
         return;
     }
-    if (templateRoot)
-        templateRoot->collectRenderItems(list);
+    collectPartRenderItems(list);
     for (BaseNode* child : getChildren())
         child->collectRenderItems(list);
+}
+
+void ControlNode::collectPartRenderItems(RenderList& list) {
+    if (templateRoot)
+        templateRoot->collectRenderItems(list);
 }
 
 void ControlNode::render(IVideoDriver* driver) {
     if (!areChildrenClipped() || !driver)
         return;
     RenderList items;
-    if (templateRoot)
-        templateRoot->collectRenderItems(items);
+    collectPartRenderItems(items);
     for (BaseNode* child : getChildren())
         child->collectRenderItems(items);
     renderClipped(driver, items);

@@ -191,6 +191,11 @@ public:
     // The direct child control that last took the focus inside this one.
     ControlNode* getFocusedChild() const { return focusedChild.get(); }
 
+    // False for an input event while the control is hidden, unhittable or
+    // disabled: such a control keeps input from everything inside it,
+    // children and parts alike.
+    bool letsInputThrough(const CEvent* event) const;
+
     // The state a visual child plays when it lacks the one asked for; the
     // empty id for none. Passed with every visual-state request.
     static SNameId fallbackState(SNameId stateId);
@@ -226,6 +231,9 @@ protected:
     BaseNode* getStatePart() const override;
     // Whether the event's point hits the control or a node below it.
     bool isHitBy(const CEventMouseInput* event);
+    // The part nodes drawn along with the children: the template root.
+    // Controls with parts of their own add theirs after it.
+    virtual void collectPartRenderItems(RenderList& list);
 
 private:
     // The row accessors of "PressMode": a value that is not an int counts

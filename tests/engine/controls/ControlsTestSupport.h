@@ -8,6 +8,8 @@
 #include "controls/CheckBoxNode.h"
 #include "controls/EditNode.h"
 #include "controls/IEditableText.h"
+#include "controls/ProgressBarNode.h"
+#include "controls/SliderNode.h"
 #include "core/properties/CPropertyData.h"
 #include "engine/scene/ControlSceneTestSupport.h"
 
@@ -116,7 +118,27 @@ inline void registerControlClasses(CNodeFactory& factory) {
     scenetest::SceneWorld::registerNode<BackButtonNode>(&factory);
     scenetest::SceneWorld::registerNode<CheckBoxNode>(&factory);
     scenetest::SceneWorld::registerNode<EditNode>(&factory);
+    scenetest::SceneWorld::registerNode<SliderNode>(&factory);
+    scenetest::SceneWorld::registerNode<ProgressBarNode>(&factory);
     scenetest::SceneWorld::registerNode<CaretText>(&factory);
+}
+
+// A "Bounds" property for the properties of control().
+inline std::string bounds(const char* value) {
+    return std::string("<vector3d Name=\"Bounds\" Value=\"") + value + "\" />";
+}
+
+// A float or int property for the properties of control().
+inline std::string floatProperty(const char* name, f32 value) {
+    return std::string("<float Name=\"") + name + "\" Value=\"" + std::to_string(value) + "\" />";
+}
+inline std::string intProperty(const char* name, s32 value) {
+    return std::string("<int Name=\"") + name + "\" Value=\"" + std::to_string(value) + "\" />";
+}
+
+// A box hit anywhere inside it, named, placed and sized, with `inside`.
+inline std::string box(const char* name, const char* position, const char* size, const std::string& inside = "") {
+    return scenetest::control("TestHitBox", name, position, bounds(size), inside);
 }
 
 // A text part named `name` of the given size, with `inside` in it.

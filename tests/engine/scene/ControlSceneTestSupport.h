@@ -105,6 +105,12 @@ public:
     bool down(s32 x, s32 y) { return send(new CEventMouseInputLeftDown(x, y)); }
     bool up(s32 x, s32 y) { return send(new CEventMouseInputLeftUp(x, y)); }
     bool key(u32 code, u32 character = 0) { return send(new CEventKeyInputDown(character, code, false, false)); }
+    // Button down and up at the point, then the posted events delivered.
+    void click(s32 x, s32 y) {
+        down(x, y);
+        up(x, y);
+        run(20);
+    }
 
     // The posted control events the scene heard, as "source:id", in order.
     std::vector<std::string> posted() const {
