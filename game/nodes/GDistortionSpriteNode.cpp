@@ -1,6 +1,7 @@
 #include "game/nodes/GDistortionSpriteNode.h"
 
 #include "core/properties/CProperties.h"
+#include "game/nodes/GNodeDrawing.h"
 #include "nodes/NodeProperties.h"
 #include "video/AtlasTextureResource.h"
 #include "video/CQuadBatch2D.h"
@@ -234,14 +235,8 @@ void GDistortionSpriteNode::rebuildDirty() {
 // --- Drawing --------------------------------------------------------------------
 
 void GDistortionSpriteNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
     IVideoTexture* texture = getDriverTexture();
-    if (texture && getAbsoluteColor().getAlpha() >= 1)
-        list.push_back({this, texture, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
+    collectSelfAndChildren(*this, list, texture, texture != nullptr);
 }
 
 void GDistortionSpriteNode::render(IVideoDriver* driver) {
@@ -254,9 +249,7 @@ void GDistortionSpriteNode::render(IVideoDriver* driver) {
     // driver; the material must never name the released one.
     Material.textureLayers[0].texture = getDriverTexture();
     driver->getQuadBatch()->flushNow();
-    core::matrix4 world = getAbsoluteTransform();
-    world[14] = 0.f;
-    driver->setTransform(TransformState::World, world);
+    setNodeWorldTransform(driver, *this);
     driver->setMaterial(Material);
     driver->setRenderMode2D();
     driver->drawVertexPrimitiveList(Vertices.pointer(),
@@ -278,11 +271,11 @@ void GDistortionSpriteNode::updateAbsoluteColor() {
 bool GDistortionSpriteNode::isHitAt(const core::vector2df& point) const {
     if (!isVisible() || !Frame || !canBeHit() || getTintColor().getAlpha() < kHitAlphaThreshold)
         return false;
-    core::matrix4 inverse;
-    if (!getAbsoluteTransform().getInverse2D(inverse))
+    core::vector2df local;
+    if (!toNodeUnits(*this, point, local))
         return false;
-    const f32 x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
-    const f32 y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
+    const f32 x = local.x;
+    const f32 y = local.y;
     bool inside = false;
     for (u32 i = 0, j = GQuadMapping::kCorners - 1; i < GQuadMapping::kCorners; j = i++) {
         const core::vector2df& a = Corners[i];

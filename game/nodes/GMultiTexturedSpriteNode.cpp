@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
+#include "game/nodes/GNodeDrawing.h"
 #include "nodes/NodeProperties.h"
 #include "video/AtlasTextureResource.h"
 #include "video/CQuadBatch2D.h"
@@ -241,15 +242,7 @@ void GMultiTexturedSpriteNode::updateAbsoluteColor() {
 
 // --- Drawing --------------------------------------------------------------------
 
-void GMultiTexturedSpriteNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (getAbsoluteColor().getAlpha() >= 1)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void GMultiTexturedSpriteNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
 
 void GMultiTexturedSpriteNode::drawQuad(IVideoDriver* driver) {
     // The frames' image textures get new driver textures with a new driver;
@@ -296,11 +289,11 @@ bool GMultiTexturedSpriteNode::isHitAt(const core::vector2df& point) const {
     if (!canBeHit() || !isVisible() || getTintColor().getAlpha() <= kHitAlphaThreshold)
         return false;
     const IVideoTexture* texture = getDriverTexture(EL_MAIN);
-    core::matrix4 inverse;
-    if (!texture || !getAbsoluteTransform().getInverse2D(inverse))
+    core::vector2df local;
+    if (!texture || !toNodeUnits(*this, point, local))
         return false;
-    f32 x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
-    f32 y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
+    f32 x = local.x;
+    f32 y = local.y;
 
     const AtlasTextureResource& main = *Layers[EL_MAIN].frame;
     const core::size2du& size = texture->getSize();

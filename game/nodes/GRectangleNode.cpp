@@ -2,6 +2,8 @@
 
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
+#include "game/nodes/GColorTint.h"
+#include "game/nodes/GNodeDrawing.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
@@ -9,16 +11,11 @@ namespace qen {
 
 namespace {
 
-// The tint's scale, as the game has always applied it: slightly above
-// 1/255, so that 255 under 255 stays 255 after truncation.
-constexpr f64 kChannelScale = 0.003921569;
 constexpr u32 kFillVertices = 4;
 constexpr u32 kFillTriangles = 2;
 constexpr u32 kOutlineVertices = 5;
 constexpr u32 kOutlineLines = 4;
 const u16 kOutlineIndices[kOutlineLines * 2] = {0, 1, 1, 2, 2, 3, 3, 4};
-
-u32 tintChannel(u32 value, u32 tint) { return static_cast<u32>(static_cast<f64>(value * tint) * kChannelScale); }
 
 SVertex2D cornerVertex(f32 x, f32 y, core::color color) {
     SVertex2D vertex;
@@ -33,24 +30,9 @@ SVertex2D cornerVertex(f32 x, f32 y, core::color color) {
 GRectangleNode::GRectangleNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
 
-core::color GRectangleNode::tintChannels(core::color color, core::color tint) {
-    return core::color(tintChannel(color.getAlpha(), tint.getAlpha()),
-                       tintChannel(color.getRed(), tint.getRed()),
-                       tintChannel(color.getGreen(), tint.getGreen()),
-                       tintChannel(color.getBlue(), tint.getBlue()));
-}
-
 // --- Drawing --------------------------------------------------------------------
 
-void GRectangleNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (getAbsoluteColor().getAlpha() >= 1)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void GRectangleNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
 
 void GRectangleNode::render(IVideoDriver* driver) {
     if (!driver)
@@ -58,10 +40,7 @@ void GRectangleNode::render(IVideoDriver* driver) {
     driver->getQuadBatch()->flushNow();
     driver->setMaterial(Material);
     driver->setRenderMode2D();
-    // The node's depth orders the render list; it takes no part in drawing.
-    core::matrix4 world = getAbsoluteTransform();
-    world[14] = 0.f;
-    driver->setTransform(TransformState::World, world);
+    setNodeWorldTransform(driver, *this);
     const core::color fill = tintChannels(FillColor, getAbsoluteColor());
     if (fill.getAlpha() != 0)
         drawFill(driver, fill);

@@ -41,10 +41,6 @@ public:
     void setFillColor(core::color color) { FillColor = color; }
     const SVideoMaterial& getMaterial() const { return Material; }
 
-    // Each channel of the colour times the same channel of the tint, / 255,
-    // truncated (alpha included).
-    static core::color tintChannels(core::color color, core::color tint);
-
 private:
     void drawFill(IVideoDriver* driver, core::color color) const;
     void drawOutline(IVideoDriver* driver, core::color color) const;

@@ -2,6 +2,7 @@
 
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
+#include "game/nodes/GNodeDrawing.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
@@ -146,23 +147,13 @@ void GSplineNode::copyValuesFrom(const BaseNode* source) {
 
 // --- Drawing --------------------------------------------------------------------
 
-void GSplineNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (getAbsoluteColor().getAlpha() >= 1)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void GSplineNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
 
 void GSplineNode::render(IVideoDriver* driver) {
     if (!driver || !isVisible() || !VisibleInGame || Curve.getPointCount() == 0)
         return;
     driver->getQuadBatch()->flushNow();
-    core::matrix4 world = getAbsoluteTransform();
-    world[14] = 0.f;
-    driver->setTransform(TransformState::World, world);
+    setNodeWorldTransform(driver, *this);
     driver->setMaterial(Material);
     driver->setRenderMode2D();
     drawCurve(driver);

@@ -1,17 +1,22 @@
 #include "game/nodes/GameNodeServices.h"
 
 #include "core/properties/Reflection.h"
+#include "game/nodes/GDiscreteSliderNode.h"
 #include "game/nodes/GDistortionSpriteNode.h"
 #include "game/nodes/GEllipseMovableNode.h"
+#include "game/nodes/GEllipseProgressBarNode.h"
 #include "game/nodes/GMarkerNode.h"
 #include "game/nodes/GMultiTexturedSpriteNode.h"
 #include "game/nodes/GParallaxLayerNode.h"
+#include "game/nodes/GProgressBarWithCheckpointsNode.h"
+#include "game/nodes/GProgressBarWithSignNode.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GScrollNode.h"
 #include "game/nodes/GSplineMovableNode.h"
 #include "game/nodes/GSplineNode.h"
 #include "game/nodes/GSpriteBatchingNode.h"
 #include "game/nodes/GSpriteProxyNode.h"
+#include "game/nodes/GTwoSpritesProgressBarNode.h"
 #include "game/nodes/GVideoNode.h"
 #include "scene/CNodeFactory.h"
 
@@ -39,6 +44,11 @@ void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GDistortionSpriteNode>(factory);
     registerNodeClass<GScrollNode>(factory);
     registerNodeClass<GParallaxLayerNode>(factory);
+    registerNodeClass<GDiscreteSliderNode>(factory);
+    registerNodeClass<GEllipseProgressBarNode>(factory);
+    registerNodeClass<GTwoSpritesProgressBarNode>(factory);
+    registerNodeClass<GProgressBarWithSignNode>(factory);
+    registerNodeClass<GProgressBarWithCheckpointsNode>(factory);
 }
 
 } // namespace qen

@@ -29,6 +29,11 @@ TEST(GameNodeClasses, TheFactoryMakesEachGameNodeByItsClassName) {
         {L"GDistortionSpriteNode", 2044, {}},
         {L"GScrollNode", 2049, {6}},
         {L"GParallaxLayerNode", 2071, {}},
+        {L"GDiscreteSliderNode", 2065, {18, 6}},
+        {L"GEllipseProgressBarNode", 2032, {16, 6}},
+        {L"GTwoSpritesProgressBarNode", 2033, {16, 6}},
+        {L"GProgressBarWithSignNode", 2034, {17, 16, 6}},
+        {L"GProgressBarWithCheckpointsNode", 2035, {17, 16, 6}},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(core::stringc(core::stringw(row.name)).c_str());
@@ -40,8 +45,10 @@ TEST(GameNodeClasses, TheFactoryMakesEachGameNodeByItsClassName) {
         for (u32 ancestor : row.ancestors)
             EXPECT_TRUE(node->isOfType(ancestor)) << ancestor;
         // None of them is a sprite or a control unless its chain says so.
-        for (u32 other : {3u, 6u})
-            if (std::find(row.ancestors.begin(), row.ancestors.end(), other) == row.ancestors.end())
+        for (u32 other : {3u, 6u}) {
+            if (std::find(row.ancestors.begin(), row.ancestors.end(), other) == row.ancestors.end()) {
                 EXPECT_FALSE(node->isOfType(other)) << other;
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "game/nodes/GColorTint.h"
 #include "game/nodes/GRectangleNode.h"
 
 #include "core/properties/CProperties.h"
@@ -34,7 +35,7 @@ TEST(RectangleNode, ColoursAreTintedChannelByChannelAndTruncated) {
         {0x01010101u, 0x01FFFFFFu, 0x00010101u},
     };
     for (const SCase& row : cases)
-        EXPECT_EQ(GRectangleNode::tintChannels(core::color(row.color), core::color(row.tint)).value, row.tinted)
+        EXPECT_EQ(tintChannels(core::color(row.color), core::color(row.tint)).value, row.tinted)
             << std::hex << row.color << " under " << row.tint;
 }
 

@@ -11,7 +11,7 @@
 #include "scene/SceneNode.h"
 
 #include "engine/scene/NodeTestSupport.h"
-#include "support/MemoryVideoDriver.h"
+#include "game/nodes/GameNodesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ std::string writtenText(const GSplineNode& node, const c8* name) {
     return index < 0 ? std::string("<absent>") : std::string(propertyValueToString(out.getValue(index)).c_str());
 }
 
-// Records the spline's own drawing calls on top of the memory driver.
-class CLineRecordingDriver : public test::CMemoryVideoDriver {
+// Records the spline's own drawing calls on top of the recording driver.
+class CLineRecordingDriver : public test::CRecordingDriver {
 public:
     struct SLine {
         core::vector2di from;
@@ -68,20 +68,9 @@ public:
     void drawPolygon2D(const vector2df& center, f32 radius, core::color color, s32 corners) override {
         polygons.push_back({center, radius, color.value, corners});
     }
-    void setTransform(TransformState state, const core::matrix4& matrix) override {
-        CMemoryVideoDriver::setTransform(state, matrix);
-        if (state == TransformState::World)
-            worlds.push_back(matrix);
-    }
-    void setMaterial(const SVideoMaterial& material) override {
-        CMemoryVideoDriver::setMaterial(material);
-        materials.push_back(material);
-    }
 
     std::vector<SLine> lines;
     std::vector<SPolygon> polygons;
-    std::vector<core::matrix4> worlds;
-    std::vector<SVideoMaterial> materials;
 };
 
 // A movable spline that notes the states it asks its children to play.

@@ -1,0 +1,243 @@
+#include "game/nodes/GProgressBarWithCheckpointsNode.h"
+
+#include "audio/CSoundManager.h"
+#include "device/CQENDevice.h"
+#include "game/app/GameNameConstants.h"
+#include "nodes/TextNode.h"
+
+namespace qen {
+
+namespace {
+
+CSoundManager* deviceSoundManager() {
+    CQENDevice* device = getDevice();
+    return device ? device->SoundManager.get() : nullptr;
+}
+
+// A direct child's text node, shown with the number.
+void showNumber(BaseNode* node, SNameId child, s32 number) {
+    if (TextNode* text = nodeCast<TextNode>(node->findChildByName(child, 1))) {
+        text->setVisible(true);
+        text->setText(core::stringw(number));
+    }
+}
+
+} // namespace
+
+GProgressBarWithCheckpointsNode::GProgressBarWithCheckpointsNode(const SContentKey& key,
+                                                                 BaseNode* parent,
+                                                                 SceneManager* manager)
+    : ProgressBarNode(key, parent, manager) {}
+
+GProgressBarWithCheckpointsNode::~GProgressBarWithCheckpointsNode() {
+    for (SCheckpoint& checkpoint : Checkpoints)
+        releaseCheckpointNode(checkpoint.node);
+    Template = nullptr;
+}
+
+void GProgressBarWithCheckpointsNode::releaseCheckpointNode(BaseNode* node) {
+    // A part node keeps the reference its parent took when it was adopted.
+    node->setParent(nullptr);
+    node->releaseRef();
+}
+
+void GProgressBarWithCheckpointsNode::play(BaseNode* node, SNameId state) { node->setState(state, nullptr, 1); }
+
+// --- Binding ------------------------------------------------------------------------
+
+void GProgressBarWithCheckpointsNode::bindTemplate(bool fromTemplateRoot) {
+    const SNameId name = QEN_NAME_ID("Checkpoint");
+    BaseNode* found = findChildByName(name, 1);
+    if (!found && fromTemplateRoot && getTemplateRoot())
+        found = getTemplateRoot()->findChildByName(name, 1);
+    Template = found;
+    if (found)
+        found->setVisible(false);
+}
+
+void GProgressBarWithCheckpointsNode::onLoaded() {
+    ProgressBarNode::onLoaded();
+    bindTemplate(false);
+}
+
+void GProgressBarWithCheckpointsNode::applyTemplate() {
+    if (!getSceneManager())
+        return;
+    ProgressBarNode::applyTemplate();
+    bindTemplate(true);
+    updateFromValue();
+}
+
+void GProgressBarWithCheckpointsNode::updateFromValue() {
+    BaseNode* area = getSlidingArea();
+    BaseNode* knob = getKnob();
+    if (!area || !knob || !(getMinValue() < getMaxValue()) || Weights.empty())
+        return;
+    // Any other knob moves as the engine's bar moves it.
+    if (getKnobType() != kFillingKnob) {
+        ProgressBarNode::updateFromValue();
+        return;
+    }
+    const f32 fraction = getFraction();
+    const core::vector3df& areaAt = area->getPosition();
+    const core::vector3df& areaSize = area->getBounds();
+    core::vector3df at = knob->getPosition();
+    core::vector3df size = knob->getBounds();
+    if (areaSize.x >= areaSize.y) {
+        at.x = areaAt.x;
+        size.x = areaSize.x * fraction;
+    } else {
+        at.y = areaAt.y;
+        size.y = areaSize.y * fraction;
+    }
+    knob->setPosition(at);
+    knob->setBounds(size);
+}
+
+// --- Checkpoints --------------------------------------------------------------------
+
+void GProgressBarWithCheckpointsNode::rebuildCheckpoints() {
+    BaseNode* templ = Template.get();
+    if (!templ || Weights.empty())
+        return;
+    const u32 wanted = Weights.size();
+    while (Checkpoints.size() < wanted) {
+        BaseNode* copy = templ->cloneNode(nullptr, getSceneManager());
+        if (!copy)
+            return;
+        copy->setPartNode(true);
+        // Adopting the part node takes the reference the bar keeps.
+        copy->setParent(this);
+        copy->releaseRef();
+        SCheckpoint checkpoint;
+        checkpoint.node = copy;
+        Checkpoints.push_back(checkpoint);
+        play(copy, QEN_NAME_ID("WithTime"));
+    }
+    while (Checkpoints.size() > wanted) {
+        releaseCheckpointNode(Checkpoints[0].node);
+        Checkpoints[0] = Checkpoints.getLast();
+        Checkpoints.erase(Checkpoints.size() - 1);
+    }
+    placeCheckpoints();
+}
+
+// Each checkpoint stands at the end of its stage, its "WithoutTime" child
+// spanning the stage back to the previous checkpoint.
+void GProgressBarWithCheckpointsNode::placeCheckpoints() {
+    const f32 width = getBounds().x;
+    const f32 y = Template->getPosition().y;
+    f32 share = 0.f;
+    f32 previousX = 0.f;
+    for (u32 i = 0; i < Checkpoints.size(); ++i) {
+        BaseNode* node = Checkpoints[i].node;
+        share += Weights[i];
+        const f32 x = width * share;
+        node->setVisible(true);
+        node->setPosition(core::vector3df(x, y, kCheckpointDepth));
+        showNumber(node, QEN_NAME_ID("Text"), static_cast<s32>(i + 1));
+        if (BaseNode* span = node->findChildByName(QEN_NAME_ID("WithoutTime"), 1)) {
+            span->setPosition(
+                core::vector3df(previousX - x + node->getPivotPoint().x, span->getPosition().y, span->getPosition().z));
+            const core::vector3df& bounds = span->getBounds();
+            span->setBounds(core::vector3df(x - previousX, bounds.y, bounds.z));
+        }
+        previousX = x;
+    }
+}
+
+GProgressBarWithCheckpointsNode::SCheckpoint* GProgressBarWithCheckpointsNode::findCheckpoint(u32 index) {
+    return index < Checkpoints.size() ? &Checkpoints[index] : nullptr;
+}
+
+const GProgressBarWithCheckpointsNode::SCheckpoint* GProgressBarWithCheckpointsNode::getCheckpoint(u32 index) const {
+    return index < Checkpoints.size() ? &Checkpoints[index] : nullptr;
+}
+
+bool GProgressBarWithCheckpointsNode::isCheckpointPassed(u32 index) const {
+    const SCheckpoint* checkpoint = getCheckpoint(index);
+    return checkpoint && (checkpoint->state == ECS_PASSED_OK || checkpoint->state == ECS_PASSED_FAIL);
+}
+
+bool GProgressBarWithCheckpointsNode::isCheckpointPaused(u32 index) const {
+    const SCheckpoint* checkpoint = getCheckpoint(index);
+    return checkpoint && checkpoint->paused;
+}
+
+void GProgressBarWithCheckpointsNode::setCheckpointWithoutTime(u32 index, bool withoutTime) {
+    SCheckpoint* checkpoint = findCheckpoint(index);
+    if (!checkpoint)
+        return;
+    checkpoint->withoutTime = withoutTime;
+    play(checkpoint->node, withoutTime ? QEN_NAME_ID("WithoutTime") : QEN_NAME_ID("WithTime"));
+}
+
+void GProgressBarWithCheckpointsNode::setCheckpointPaused(u32 index, bool paused) {
+    SCheckpoint* checkpoint = findCheckpoint(index);
+    if (!checkpoint || isCheckpointPassed(index) || checkpoint->paused == paused)
+        return;
+    checkpoint->paused = paused;
+    play(checkpoint->node, paused ? QEN_NAME_ID("PauseOn") : QEN_NAME_ID("PauseOff"));
+}
+
+void GProgressBarWithCheckpointsNode::setCheckpointTime(u32 index, s32 time) {
+    if (SCheckpoint* checkpoint = findCheckpoint(index))
+        showNumber(checkpoint->node, QEN_NAME_ID("Time"), time);
+}
+
+void GProgressBarWithCheckpointsNode::flashCheckpoint(u32 index) {
+    SCheckpoint* checkpoint = findCheckpoint(index);
+    if (!checkpoint || checkpoint->state == ECS_FLASHED)
+        return;
+    checkpoint->state = ECS_FLASHED;
+    play(checkpoint->node, QEN_NAME_ID("Flashed"));
+    if (CSoundManager* sounds = deviceSoundManager())
+        sounds->playCue(GameNameConstants::AlmostEnd.getId());
+}
+
+void GProgressBarWithCheckpointsNode::pass(u32 index, ECheckpointState outcome, SNameId stateName) {
+    SCheckpoint* checkpoint = findCheckpoint(index);
+    if (!checkpoint || checkpoint->state == outcome)
+        return;
+    checkpoint->state = outcome;
+    play(checkpoint->node, QEN_NAME_ID("PauseOff"));
+    play(checkpoint->node, stateName);
+    if (CSoundManager* sounds = deviceSoundManager())
+        sounds->stopCue(GameNameConstants::AlmostEnd.getId());
+}
+
+void GProgressBarWithCheckpointsNode::passCheckpointFail(u32 index) {
+    pass(index, ECS_PASSED_FAIL, QEN_NAME_ID("PassedFail"));
+}
+
+void GProgressBarWithCheckpointsNode::passCheckpointOk(u32 index) {
+    pass(index, ECS_PASSED_OK, QEN_NAME_ID("PassedOk"));
+}
+
+// --- Parts ---------------------------------------------------------------------------
+
+void GProgressBarWithCheckpointsNode::updateAbsoluteTransform() {
+    ProgressBarNode::updateAbsoluteTransform();
+    for (const SCheckpoint& checkpoint : Checkpoints)
+        checkpoint.node->updateAbsoluteTransform();
+}
+
+void GProgressBarWithCheckpointsNode::updateAbsoluteColor() {
+    ProgressBarNode::updateAbsoluteColor();
+    for (const SCheckpoint& checkpoint : Checkpoints)
+        checkpoint.node->updateAbsoluteColor();
+}
+
+void GProgressBarWithCheckpointsNode::setSceneManager(SceneManager* manager, SceneNode* scene) {
+    ProgressBarNode::setSceneManager(manager, scene);
+    for (const SCheckpoint& checkpoint : Checkpoints)
+        checkpoint.node->setSceneManager(manager, scene);
+}
+
+void GProgressBarWithCheckpointsNode::collectPartRenderItems(RenderList& list) {
+    ProgressBarNode::collectPartRenderItems(list);
+    for (const SCheckpoint& checkpoint : Checkpoints)
+        checkpoint.node->collectRenderItems(list);
+}
+
+} // namespace qen
