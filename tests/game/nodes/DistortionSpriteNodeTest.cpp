@@ -118,7 +118,7 @@ TEST(DistortionSpriteNode, AnUntrimmedFrameSpansTheDefaultSquareEvenlyByEitherMa
     }
 }
 
-TEST(DistortionSpriteNode, PerspectiveFolowsTheTrapezoidWhereTheBilinearMapSpacesEvenly) {
+TEST(DistortionSpriteNode, PerspectiveFollowsTheTrapezoidWhereTheBilinearMapSpacesEvenly) {
     const vector2df trapezoid[4] = {{0.f, 0.f}, {100.f, 0.f}, {80.f, 100.f}, {20.f, 100.f}};
     struct SCase {
         bool perspective;
