@@ -108,6 +108,8 @@ void CQENDevice::releaseServices() {
 
 void CQENDevice::setInstance(CQENDevice* device) { DeviceInstance = device; }
 
+CQENDevice* CQENDevice::peekInstance() { return DeviceInstance; }
+
 CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
     if (parameters.Video.DriverType != SQENVideoParameters::EDT_NULL) {
         logDevice(core::stringc("No video driver of type ") + core::stringc(parameters.Video.DriverType) +

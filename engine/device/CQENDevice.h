@@ -210,6 +210,9 @@ protected:
 
     // The device getDevice hands out from now on; null forgets it.
     static void setInstance(CQENDevice* device);
+    // The device getDevice hands out, or null when none is made yet; makes
+    // none.
+    static CQENDevice* peekInstance();
 
 private:
     // The steps of createServices, in their order.

@@ -4,6 +4,7 @@
 // memory driver that also notes the world transforms and materials it is
 // given, and the user clip planes it is asked to switch.
 
+#include "device/CQENDevice.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "support/MemoryVideoDriver.h"
 
@@ -11,6 +12,26 @@
 
 namespace qen {
 namespace test {
+
+// For a test that makes a device of its own, which takes the place of the
+// device singleton (getDevice) until it goes: puts the singleton back when
+// the keeper goes, so that it is neither lost nor taken for a leak.
+class SDeviceSingletonKeeper {
+    // Reaches the device's protected singleton calls; never made.
+    struct SInstanceAccess : CQENDevice {
+        using CQENDevice::peekInstance;
+        using CQENDevice::setInstance;
+    };
+
+public:
+    SDeviceSingletonKeeper() : Previous(SInstanceAccess::peekInstance()) {}
+    ~SDeviceSingletonKeeper() { SInstanceAccess::setInstance(Previous); }
+    SDeviceSingletonKeeper(const SDeviceSingletonKeeper&) = delete;
+    SDeviceSingletonKeeper& operator=(const SDeviceSingletonKeeper&) = delete;
+
+private:
+    CQENDevice* Previous;
+};
 
 // A node of class T named `name` under the parent, which holds its only
 // reference.

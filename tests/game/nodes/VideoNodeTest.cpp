@@ -22,6 +22,7 @@
 
 #include "VideoTestSupport.h"
 #include "engine/audio/AudioFixtures.h"
+#include "game/nodes/GameNodesTestSupport.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
 
@@ -112,6 +113,7 @@ protected:
 
     test::CScriptedSound* playingSound() const { return Clones.empty() ? nullptr : Clones.back(); }
 
+    test::SDeviceSingletonKeeper Singleton;
     CQENDevice* Device = nullptr;
     CLimitedVideoDriver* Driver = nullptr;
     core::refptr<RecordingVideoNode> Node;
@@ -528,6 +530,7 @@ TEST(VideoNodeSound, TheClipsOwnVorbisStreamPlaysAsItsCue) {
     CLogger::getInstance();
     SQENDeviceParameters parameters;
     parameters.Audio.DriverType = SQENAudioParameters::EDT_OPENAL;
+    test::SDeviceSingletonKeeper singleton;
     CQENDevice* device = CQENDevice::createDevice(parameters);
     ASSERT_NE(device, nullptr);
     device->VideoDriver = new test::CMemoryVideoDriver();
