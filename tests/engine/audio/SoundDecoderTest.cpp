@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 namespace qen {
 namespace {
 
@@ -257,6 +261,75 @@ TEST(SoundWriterWav, WritesWhatTheDecoderReadsBack) {
     out->read(&bytes[0], static_cast<u32>(bytes.size()));
     // The plain header is the file the generator makes without extra chunks.
     EXPECT_EQ(makeWav(withSpec(2, 16, 300)), bytes);
+}
+
+// A file that takes only its first `capacity` bytes.
+class CShortWriteFile : public IWriteFile {
+public:
+    explicit CShortWriteFile(s64 capacity) : Capacity(capacity) {}
+    s32 write(const void*, u32 count) override {
+        const s64 taken = std::min<s64>(count, Capacity - Position);
+        Position += taken;
+        return static_cast<s32>(taken);
+    }
+    bool seek(s64 position, bool relative) override {
+        Position = relative ? Position + position : position;
+        return true;
+    }
+    s64 getPos() const override { return Position; }
+    const core::stringw& getFileName() const override { return Name; }
+
+private:
+    s64 Capacity;
+    s64 Position = 0;
+    core::stringw Name = L"short.wav";
+};
+
+// A decoder that claims more frames than a WAV file can count.
+class CEndlessDecoder : public ISoundDecoder {
+public:
+    CEndlessDecoder() {
+        Channels = 2;
+        SampleRate = 44100;
+        SampleFormat = ESSF_STEREO16;
+        FrameCount = 0x40000000u;
+        FileName = "endless.ogg";
+    }
+    u32 readFrames(void*, u32) override {
+        ++Reads;
+        return 0;
+    }
+    u32 Reads = 0;
+};
+
+TEST(SoundWriterWav, ReportsFilesItCouldNotWriteWhole) {
+    CSoundWriterWav writer;
+    const std::string wav = makeWav(withSpec(2, 16, 3000));
+    {
+        test::LogRecorder log;
+        core::refptr<ISoundDecoder> source = decode(wav, L"in.wav");
+        core::refptr<CShortWriteFile> full(new CShortWriteFile(1000));
+        EXPECT_FALSE(writer.writeSound(full.get(), source.get())) << "a write that falls short";
+        EXPECT_EQ(1u, log.count(ELL_ERROR, "Could not write all of")) << log.all();
+    }
+    {
+        test::LogRecorder log;
+        core::refptr<ISoundDecoder> source = decode(wav, L"in.wav");
+        u8 skipped[400];
+        ASSERT_EQ(100u, source->readFrames(skipped, 100));
+        core::refptr<CMemoryReadWriteFile> out(new CMemoryReadWriteFile(L"out.wav", 0));
+        EXPECT_FALSE(writer.writeSound(out.get(), source.get())) << "fewer frames than the header declares";
+        EXPECT_EQ(1u, log.count(ELL_ERROR, "Could not write all of")) << log.all();
+    }
+    {
+        test::LogRecorder log;
+        core::refptr<CEndlessDecoder> source(new CEndlessDecoder());
+        core::refptr<CMemoryReadWriteFile> out(new CMemoryReadWriteFile(L"out.wav", 0));
+        EXPECT_FALSE(writer.writeSound(out.get(), source.get())) << "4 GiB of samples";
+        EXPECT_EQ(0, out->getSize());
+        EXPECT_EQ(0u, source->Reads);
+        EXPECT_EQ(1u, log.count(ELL_ERROR, "too long for a WAV file")) << log.all();
+    }
 }
 
 } // namespace
