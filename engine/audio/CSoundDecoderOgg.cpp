@@ -75,7 +75,12 @@ CSoundDecoderOgg::CSoundDecoderOgg(IReadFile* file) : File(file) {
     if (FrameCount == 0) {
         ov_clear(&Stream);
         Open = false;
+        return;
     }
+    // Start where a rewind starts: on some damaged files the library finds
+    // no audio from where opening left it, yet plays from the start, so a
+    // sound would be silent the first time and play only once rewound.
+    rewind();
 }
 
 CSoundDecoderOgg::~CSoundDecoderOgg() {

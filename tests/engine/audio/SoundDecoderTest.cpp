@@ -228,6 +228,24 @@ TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
     }
 }
 
+// A damaged file (found by fuzzing) on which the library found no audio
+// where opening left it, yet played all of it from the start: the first
+// play was silent and only a loop was heard.
+TEST(SoundDecoderOgg, AFileReadsTheSameFromOpeningAsAfterARewind) {
+    std::ifstream in(QEN_TEST_DATA_DIR "/engine/audio/audio-after-a-rewind.ogg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    core::refptr<ISoundDecoder> decoder = decode(bytes, L"damaged.ogg");
+    ASSERT_TRUE(decoder);
+    const u32 frames = decoder->getFrameCount();
+    ASSERT_GT(frames, 0u);
+    std::vector<u8> first(decoder->getDecodedSize());
+    EXPECT_EQ(frames, decoder->readFrames(first.data(), frames));
+    ASSERT_TRUE(decoder->rewind());
+    std::vector<u8> again(first.size());
+    EXPECT_EQ(frames, decoder->readFrames(again.data(), frames));
+    EXPECT_EQ(first, again);
+}
+
 TEST(SoundDecoderRegistry, FindsTheFormatByContentWhenTheNameMisleads) {
     core::refptr<ISoundDecoder> ogg = decode(makeOgg(1, 22050, 5000), L"actually-ogg.wav");
     ASSERT_TRUE(ogg);
