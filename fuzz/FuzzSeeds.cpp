@@ -631,6 +631,77 @@ void theoraSeeds(TargetSeeds& out) {
     out.dictionary({"OggS", "\x80theora", "\x81theora", "\x82theora", "\x01vorbis", "\x03vorbis", "\x05vorbis"});
 }
 
+// WAV files of every layout the reader takes, and short Ogg Vorbis files,
+// each behind the byte that chooses the name and the block size.
+void soundSeeds(TargetSeeds& out) {
+    const auto wav = [](u32 channels, u32 bits, u32 frames) {
+        test::SWavSpec spec;
+        spec.channels = channels;
+        spec.bits = bits;
+        spec.frames = frames;
+        return spec;
+    };
+    out.seed(prefixed(0, bytesOf(test::makeWav(wav(1, 8, 101)))));
+    out.seed(prefixed(4 * 7, bytesOf(test::makeWav(wav(2, 8, 50)))));
+    out.seed(prefixed(2, bytesOf(test::makeWav(wav(1, 16, 300)))));
+    test::SWavSpec extensible = wav(2, 16, 64);
+    extensible.extensible = true;
+    extensible.channelMask = 3;
+    out.seed(prefixed(4 * 15 + 3, bytesOf(test::makeWav(extensible))));
+    test::SWavSpec chunks = wav(1, 16, 41);
+    chunks.fmtSize = 18;
+    chunks.between = {{"LIST", "INFOabcd"}, {"junk", "abc"}};
+    chunks.trailingChunk = true;
+    out.seed(prefixed(4 * 3, bytesOf(test::makeWav(chunks))));
+    out.seed(prefixed(1, bytesOf(test::makeOgg(1, 22050, 3000))));
+    out.seed(prefixed(4 * 31 + 1, bytesOf(test::makeOgg(2, 44100, 2000))));
+    out.seed(prefixed(3, bytesOf(test::makeOgg(2, 8000, 500))));
+    out.dictionary({"RIFF", "WAVE", "fmt ", "data", "LIST", "OggS", "\x01vorbis", "\x03vorbis", "\x05vorbis"});
+}
+
+// Packs of cues over small WAV and Ogg files in the pack's folder and
+// beside it, streamed by the threshold, always and never.
+void soundPackSeeds(TargetSeeds& out) {
+    test::SWavSpec click;
+    click.frames = 400;
+    test::SWavSpec stereo;
+    stereo.channels = 2;
+    stereo.bits = 8;
+    stereo.frames = 300;
+    const std::string files = std::string("\n=== sounds/click.wav\n") + test::makeWav(click) +
+                              "\n=== sounds/tune.ogg\n" + test::makeOgg(1, 22050, 2000) + "\n=== other/wide.wav\n" +
+                              test::makeWav(stereo);
+    out.seed(
+        std::string("<SoundPack>\n"
+                    "  <SoundCue Name=\"Click\" GroupID=\"2\" Vol=\"0.5\" Loop=\"true\" TrackPlayStates=\"true\">\n"
+                    "    <Sound Filename=\"click.wav\"/><Sound Filename=\"../other/wide.wav\"/>\n"
+                    "  </SoundCue>\n"
+                    "  <SoundCue Name=\"Tune\" StreamingType=\"1\"><Sound Filename=\"tune.ogg\"/></SoundCue>\n"
+                    "  <SoundCue Name=\"Whole\" StreamingType=\"2\"><Sound Filename=\"tune.ogg\"/></SoundCue>\n"
+                    "</SoundPack>") +
+        files);
+    out.seed(std::string("<SoundPack><SoundCue Name=\"Missing\"><Sound Filename=\"none.wav\"/></SoundCue>"
+                         "<SoundCue Name=\"Self\"><Sound Filename=\"Pack.xml\"/></SoundCue></SoundPack>"));
+    out.dictionary(xmlWords({"<SoundPack>",
+                             "</SoundPack>",
+                             "<SoundCue",
+                             "</SoundCue>",
+                             "<Sound",
+                             "Filename=\"",
+                             "Name=\"",
+                             "GroupID=\"",
+                             "Vol=\"",
+                             "Loop=\"",
+                             "TrackPlayStates=\"",
+                             "StreamingType=\"",
+                             "RIFF",
+                             "WAVE",
+                             "fmt ",
+                             "data",
+                             "OggS",
+                             "\n=== "}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -653,6 +724,8 @@ int main(int argc, char** argv) {
         {"ParticleCollectionFuzz", &particleSeeds},
         {"BitmapFontFuzz", &fontSeeds},
         {"TheoraVideoFuzz", &theoraSeeds},
+        {"SoundDecoderFuzz", &soundSeeds},
+        {"SoundPackFuzz", &soundPackSeeds},
     };
     bool good = true;
     for (const auto& target : targets) {

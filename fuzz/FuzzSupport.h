@@ -2,9 +2,9 @@
 
 // What every fuzz target shares: a log sink that formats each message and
 // drops it (the formatting runs, the output stays quiet), memory files over
-// the fuzzer's bytes, a reader that drains a file and one that reads every
-// entry of an archive, and a source of choices and texts built from the
-// fuzzer's bytes.
+// the fuzzer's bytes, the files of an input that holds several, a reader
+// that drains a file and one that reads every entry of an archive, and a
+// source of choices and texts built from the fuzzer's bytes.
 
 #include "core/Log.h"
 #include "core/containers/String.h"
@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qen {
 namespace fuzz {
@@ -87,6 +89,30 @@ inline void readEveryEntry(IFileArchive& archive, int openings) {
         }
     }
     require(archive.getFileInfo(archive.getFileCount()) == nullptr, "no record past the end");
+}
+
+// The marker line "=== <name>" that starts a file in a target's input.
+constexpr const char* FileMarker = "\n=== ";
+
+// Splits an input of several files: the text up to the first marker line is
+// the file `firstName`, and each marker line starts the file it names.
+inline std::vector<std::pair<std::wstring, std::string>> splitFiles(const std::string& input,
+                                                                    const std::wstring& firstName) {
+    std::vector<std::pair<std::wstring, std::string>> files;
+    std::wstring name = firstName;
+    size_t start = 0;
+    for (;;) {
+        const size_t marker = input.find(FileMarker, start);
+        files.emplace_back(name, input.substr(start, marker == std::string::npos ? std::string::npos : marker - start));
+        if (marker == std::string::npos)
+            return files;
+        const size_t nameStart = marker + std::char_traits<char>::length(FileMarker);
+        const size_t lineEnd = input.find('\n', nameStart);
+        const std::string narrow =
+            input.substr(nameStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - nameStart);
+        name = std::wstring(narrow.begin(), narrow.end());
+        start = lineEnd == std::string::npos ? input.size() : lineEnd + 1;
+    }
 }
 
 // Takes the fuzzer's bytes from the front, for targets that build their

@@ -22,12 +22,11 @@
 #include "engine/device/MemoryFileSystem.h"
 
 #include <string>
+#include <utility>
 
 using namespace qen;
 
 namespace {
-
-const char* const FileMarker = "\n=== ";
 
 // Memory files read through the engine's own XML reader.
 class CSceneFiles : public test::CMemoryFileSystem {
@@ -35,24 +34,6 @@ public:
     IXMLReader* createXMLReader(IReadFile* file) override { return file ? new CXMLReader(file) : nullptr; }
     IXMLWriter* createXMLWriter(IWriteFile* file) override { return file ? new CXMLWriter(file) : nullptr; }
 };
-
-// Splits the input into its files.
-void addFiles(const std::string& input, CSceneFiles& files) {
-    std::wstring name = L"main.qscn";
-    size_t start = 0;
-    for (;;) {
-        const size_t marker = input.find(FileMarker, start);
-        files.files[name] = input.substr(start, marker == std::string::npos ? std::string::npos : marker - start);
-        if (marker == std::string::npos)
-            return;
-        const size_t nameStart = marker + std::char_traits<char>::length(FileMarker);
-        const size_t lineEnd = input.find('\n', nameStart);
-        const std::string narrow =
-            input.substr(nameStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - nameStart);
-        name = std::wstring(narrow.begin(), narrow.end());
-        start = lineEnd == std::string::npos ? input.size() : lineEnd + 1;
-    }
-}
 
 } // namespace
 
@@ -65,7 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::refptr<CSceneFiles> files(new CSceneFiles());
-    addFiles(std::string(reinterpret_cast<const char*>(data), size), *files);
+    for (auto& file : fuzz::splitFiles(std::string(reinterpret_cast<const char*>(data), size), L"main.qscn"))
+        files->files[file.first] = std::move(file.second);
     CNodeFactory* factory = getNodeFactory();
     const core::refptr<CContentProcessorsManager> processors(
         new CContentProcessorsManager(nullptr, nullptr, files.get(), factory));
