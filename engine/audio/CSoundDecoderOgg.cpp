@@ -2,6 +2,7 @@
 
 #include "core/io/FileTransfer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -90,11 +91,17 @@ CSoundDecoderOgg::~CSoundDecoderOgg() {
         File->releaseRef();
 }
 
-bool CSoundDecoderOgg::rewind() { return Open && ov_raw_seek(&Stream, 0) == 0; }
+bool CSoundDecoderOgg::rewind() {
+    if (!Open || ov_raw_seek(&Stream, 0) != 0)
+        return false;
+    FramesRead = 0;
+    return true;
+}
 
 u32 CSoundDecoderOgg::readFrames(void* buffer, u32 frames) {
     if (!Open || !buffer)
         return 0;
+    frames = std::min(frames, FrameCount - FramesRead);
     const u32 frameBytes = Channels * BytesPerSample;
     const u64 wanted = static_cast<u64>(frames) * frameBytes;
     char* out = static_cast<char*>(buffer);
@@ -110,7 +117,9 @@ u32 CSoundDecoderOgg::readFrames(void* buffer, u32 frames) {
             break;
         obtained += static_cast<u64>(got);
     }
-    return static_cast<u32>(obtained / frameBytes);
+    const u32 framesObtained = static_cast<u32>(obtained / frameBytes);
+    FramesRead += framesObtained;
+    return framesObtained;
 }
 
 bool CSoundDecoderOgg::isOggVorbis(IReadFile* file) {

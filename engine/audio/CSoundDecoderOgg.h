@@ -22,6 +22,8 @@ public:
     CSoundDecoderOgg& operator=(const CSoundDecoderOgg&) = delete;
 
     bool rewind() override;
+    // Never past the frame count: a damaged file can decode more samples
+    // than its last page declares.
     u32 readFrames(void* buffer, u32 frames) override;
 
     // True when the library opens the file and reports its stream information.
@@ -31,6 +33,8 @@ private:
     IReadFile* File;
     OggVorbis_File Stream;
     bool Open = false;
+    // Frames handed out since the start.
+    u32 FramesRead = 0;
 };
 
 class CSoundDecoderFactoryOgg : public ISoundDecoderFactory {

@@ -228,22 +228,30 @@ TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
     }
 }
 
-// A damaged file (found by fuzzing) on which the library found no audio
-// where opening left it, yet played all of it from the start: the first
-// play was silent and only a loop was heard.
-TEST(SoundDecoderOgg, AFileReadsTheSameFromOpeningAsAfterARewind) {
-    std::ifstream in(QEN_TEST_DATA_DIR "/engine/audio/audio-after-a-rewind.ogg", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    core::refptr<ISoundDecoder> decoder = decode(bytes, L"damaged.ogg");
-    ASSERT_TRUE(decoder);
-    const u32 frames = decoder->getFrameCount();
-    ASSERT_GT(frames, 0u);
-    std::vector<u8> first(decoder->getDecodedSize());
-    EXPECT_EQ(frames, decoder->readFrames(first.data(), frames));
-    ASSERT_TRUE(decoder->rewind());
-    std::vector<u8> again(first.size());
-    EXPECT_EQ(frames, decoder->readFrames(again.data(), frames));
-    EXPECT_EQ(first, again);
+// Damaged files found by fuzzing. On the first the library found no audio
+// where opening left it, yet played all of it from the start: the first play
+// was silent and only a loop was heard. The second decodes more samples than
+// its last page declares.
+TEST(SoundDecoderOgg, DamagedFilesReadTheirFrameCountFromOpeningAndAfterARewind) {
+    for (const char* name : {"audio-after-a-rewind.ogg", "more-frames-than-declared.ogg"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(QEN_TEST_DATA_DIR "/engine/audio/") + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        core::refptr<ISoundDecoder> decoder = decode(bytes, L"damaged.ogg");
+        ASSERT_TRUE(decoder);
+        const u32 frames = decoder->getFrameCount();
+        ASSERT_GT(frames, 0u);
+        // One frame of room more than declared, to see none is written there.
+        std::vector<u8> first(decoder->getDecodedSize() + decoder->getBytesPerFrame());
+        EXPECT_EQ(frames, decoder->readFrames(first.data(), frames + 1));
+        EXPECT_EQ(0u, decoder->readFrames(first.data(), 1)) << "nothing past the frame count";
+        ASSERT_TRUE(decoder->rewind());
+        std::vector<u8> again(first.size());
+        EXPECT_EQ(frames, decoder->readFrames(again.data(), frames + 1));
+        first.resize(decoder->getDecodedSize());
+        again.resize(decoder->getDecodedSize());
+        EXPECT_EQ(first, again);
+    }
 }
 
 TEST(SoundDecoderRegistry, FindsTheFormatByContentWhenTheNameMisleads) {
