@@ -113,6 +113,10 @@ u32 CSoundDecoderOgg::readFrames(void* buffer, u32 frames) {
         int section = 0;
         const long got =
             ov_read(&Stream, out + obtained, request, LittleEndian, SixteenBitWords, SignedSamples, &section);
+        // A hole is a damaged stretch the library has skipped: what follows
+        // it still plays.
+        if (got == OV_HOLE)
+            continue;
         if (got <= 0)
             break;
         obtained += static_cast<u64>(got);

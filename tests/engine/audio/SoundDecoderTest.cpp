@@ -231,9 +231,10 @@ TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
 // Damaged files found by fuzzing. On the first the library found no audio
 // where opening left it, yet played all of it from the start: the first play
 // was silent and only a loop was heard. The second decodes more samples than
-// its last page declares.
+// its last page declares. The third has a damaged stretch after 500 of its
+// 3000 frames, which ended the sound there.
 TEST(SoundDecoderOgg, DamagedFilesReadTheirFrameCountFromOpeningAndAfterARewind) {
-    for (const char* name : {"audio-after-a-rewind.ogg", "more-frames-than-declared.ogg"}) {
+    for (const char* name : {"audio-after-a-rewind.ogg", "more-frames-than-declared.ogg", "a-hole-in-the-middle.ogg"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(QEN_TEST_DATA_DIR "/engine/audio/") + name, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
