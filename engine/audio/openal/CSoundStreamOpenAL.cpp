@@ -22,6 +22,10 @@ CSoundStreamOpenAL::CSoundStreamOpenAL(CAudioDriverOpenAL* driver,
         Decoder->grab();
         Format = getOpenALFormat(Decoder->getSampleFormat());
     }
+    // The decoding block is made here once, so that the streaming thread
+    // never allocates while it holds the active-streams lock.
+    if (Format != 0)
+        Block = new u8[static_cast<u64>(FramesPerBuffer) * Decoder->getBytesPerFrame()];
     if (!Driver->acquireBuffers(BufferCount, Buffers)) {
         for (u32& buffer : Buffers)
             buffer = 0;
@@ -167,9 +171,6 @@ void CSoundStreamOpenAL::update(u32 elapsedMs) {
 
 void CSoundStreamOpenAL::startQueue() {
     StartPending = false;
-    const u32 frameBytes = Decoder->getBytesPerFrame();
-    if (!Block)
-        Block = new u8[static_cast<u64>(FramesPerBuffer) * frameBytes];
     u32 filled = 0;
     while (filled < BufferCount && fillBuffer(Buffers[filled]))
         ++filled;
