@@ -172,7 +172,7 @@ void CSoundStreamOpenAL::update(u32 elapsedMs) {
 void CSoundStreamOpenAL::startQueue() {
     StartPending = false;
     u32 filled = 0;
-    while (filled < BufferCount && fillBuffer(Buffers[filled]))
+    while (filled < BufferCount && fillSlot(filled))
         ++filled;
     // Nothing to queue (no buffers, or a decoder that yields nothing): the
     // stream has ended before it began.
@@ -190,11 +190,11 @@ bool CSoundStreamOpenAL::refillProcessed(s32 processed, s32 stateBefore) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(Source, 1, &buffer);
         const u32 slot = slotOf(buffer);
-        if (slot < BufferCount) {
-            addPlayedFrames(QueuedFrames[slot]);
-            QueuedFrames[slot] = 0;
-        }
-        if (!fillBuffer(buffer))
+        if (slot == BufferCount)
+            continue;
+        addPlayedFrames(QueuedFrames[slot]);
+        QueuedFrames[slot] = 0;
+        if (!fillSlot(slot))
             continue;
         // The source ran dry before this refill: start it again.
         if (!refilled && stateBefore == AL_STOPPED)
@@ -204,7 +204,8 @@ bool CSoundStreamOpenAL::refillProcessed(s32 processed, s32 stateBefore) {
     return refilled;
 }
 
-bool CSoundStreamOpenAL::fillBuffer(u32 buffer) {
+bool CSoundStreamOpenAL::fillSlot(u32 slot) {
+    const ALuint buffer = Buffers[slot];
     if (buffer == 0 || !Block)
         return false;
     const u32 frameBytes = Decoder->getBytesPerFrame();
@@ -221,13 +222,13 @@ bool CSoundStreamOpenAL::fillBuffer(u32 buffer) {
     }
     if (frames == 0)
         return false;
-    const ALuint name = buffer;
-    alBufferData(
-        name, Format, Block, static_cast<ALsizei>(frames * frameBytes), static_cast<ALsizei>(Decoder->getSampleRate()));
-    alSourceQueueBuffers(Source, 1, &name);
-    const u32 slot = slotOf(buffer);
-    if (slot < BufferCount)
-        QueuedFrames[slot] = frames;
+    alBufferData(buffer,
+                 Format,
+                 Block,
+                 static_cast<ALsizei>(frames * frameBytes),
+                 static_cast<ALsizei>(Decoder->getSampleRate()));
+    alSourceQueueBuffers(Source, 1, &buffer);
+    QueuedFrames[slot] = frames;
     return true;
 }
 
