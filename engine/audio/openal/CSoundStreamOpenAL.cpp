@@ -152,20 +152,20 @@ void CSoundStreamOpenAL::update(u32 elapsedMs) {
     ALint processed = 0;
     alGetSourcei(Source, AL_SOURCE_STATE, &state);
     alGetSourcei(Source, AL_BUFFERS_PROCESSED, &processed);
-    if (processed > 0) {
-        SinceLastBufferMs = 0.f;
-        if (!refillProcessed(processed, state)) {
-            ALint queued = 0;
-            alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
-            if (queued == 0)
-                Playing = false;
-        }
-    }
-
+    // Most passes find no buffer played out: nothing to refill.
+    if (processed <= 0)
+        return;
+    SinceLastBufferMs = 0.f;
+    if (refillProcessed(processed, state))
+        return;
+    // Nothing was left to queue: the stream ends with its last buffer.
     ALint queued = 0;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
     alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
-    if (state == AL_STOPPED && queued == 0 && !Playing)
+    if (queued != 0)
+        return;
+    Playing = false;
+    alGetSourcei(Source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED)
         stopSource();
 }
 
