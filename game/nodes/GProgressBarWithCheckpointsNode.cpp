@@ -105,8 +105,7 @@ void GProgressBarWithCheckpointsNode::rebuildCheckpoints() {
     }
     while (Checkpoints.size() > wanted) {
         releasePartNode(Checkpoints[0].node);
-        Checkpoints[0] = Checkpoints.getLast();
-        Checkpoints.erase(Checkpoints.size() - 1);
+        Checkpoints.eraseUnordered(0);
     }
     placeCheckpoints();
 }
