@@ -27,11 +27,6 @@ constexpr u8 MinMultisampleCount = 2;
 
 u32 toIndex(TransformState state) { return static_cast<u32>(state); }
 
-core::size2du screenSizeOf(const SQENVideoParameters& parameters) {
-    return core::size2du(static_cast<u32>(parameters.WindowSize.Width > 0 ? parameters.WindowSize.Width : 0),
-                         static_cast<u32>(parameters.WindowSize.Height > 0 ? parameters.WindowSize.Height : 0));
-}
-
 void setEnabled(GLenum capability, bool on) {
     if (on)
         glEnable(capability);
@@ -74,7 +69,7 @@ createVideoDriverOpenGL(const SQENVideoParameters& parameters, IFileSystem* file
 CVideoDriverOpenGL::CVideoDriverOpenGL(const SQENVideoParameters& parameters,
                                        IFileSystem* fileSystem,
                                        IOpenGLContextOwner* owner)
-    : CVideoDriverNull(fileSystem, screenSizeOf(parameters), parameters.Bits), ContextOwner(owner),
+    : CVideoDriverNull(fileSystem, getScreenSizeOf(parameters), parameters.Bits), ContextOwner(owner),
       AntiAlias(parameters.AntiAlias), RenderTargetFlipMatrix(core::matrix4(), core::matrix4::EMK_NOTHING) {
     // Turns texture coordinate v into 1 - v (translation in elements 8, 9).
     RenderTargetFlipMatrix[0] = 1.f;
@@ -82,7 +77,7 @@ CVideoDriverOpenGL::CVideoDriverOpenGL(const SQENVideoParameters& parameters,
     RenderTargetFlipMatrix[9] = 1.f;
     RenderTargetFlipMatrix[10] = 1.f;
     RenderTargetFlipMatrix[15] = 1.f;
-    initialize(screenSizeOf(parameters), parameters.Stencilbuffer);
+    initialize(getScreenSizeOf(parameters), parameters.Stencilbuffer);
 }
 
 CVideoDriverOpenGL::~CVideoDriverOpenGL() {
