@@ -235,7 +235,6 @@ private:
     // driver's own clip rectangle state is restored afterwards.
     bool beginImageScissor(const core::recti* clipRect);
     void endImageScissor(const core::recti* clipRect);
-    void copyFrameBufferInto(const CTextureOpenGL* texture);
 
     CExtensionHandlerOpenGL Extensions;
     IOpenGLContextOwner* ContextOwner;

@@ -115,12 +115,10 @@ bool CVideoDriverOpenGL::setRenderTarget(IVideoTexture* texture,
     }
     bindTextureUnit(0, nullptr);
     ResetRenderStates = true;
-    if (RenderTargetTexture) {
-        if (RenderTargetTexture->isFrameBufferObject())
-            RenderTargetTexture->unbindRenderTarget();
-        else
-            copyFrameBufferInto(static_cast<const CTextureOpenGL*>(RenderTargetTexture));
-    }
+    // A frame buffer object lets go of its frame buffer; a plain texture
+    // takes what was drawn into the frame buffer for it.
+    if (RenderTargetTexture)
+        RenderTargetTexture->unbindRenderTarget();
     if (texture) {
         const core::size2du& size = texture->getSize();
         glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
@@ -139,13 +137,6 @@ bool CVideoDriverOpenGL::setRenderTarget(IVideoTexture* texture,
     applyClipRect();
     clearTargetBuffers(clearBackBuffer, clearZBuffer, false, color);
     return true;
-}
-
-void CVideoDriverOpenGL::copyFrameBufferInto(const CTextureOpenGL* texture) {
-    bindTextureUnit(0, texture);
-    const core::size2du& size = texture->getSize();
-    glCopyTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
 }
 
 bool CVideoDriverOpenGL::setRenderTargetKind(u32 kind, bool clearBackBuffer, bool clearZBuffer, core::color color) {
