@@ -560,6 +560,13 @@ void CVideoDriverOpenGL::selectTextureUnit(u32 unit) {
         Extensions.calls().multitexture.activeTexture(GL_TEXTURE0_ARB + unit);
 }
 
+bool CVideoDriverOpenGL::isOwnTexture(const IVideoTexture* texture) const {
+    if (texture->getDriverType() == EVDT_OPENGL)
+        return true;
+    core::log(ELL_ERROR, "Fatal Error: Tried to set a texture not owned by this driver.");
+    return false;
+}
+
 bool CVideoDriverOpenGL::bindTextureUnit(u32 unit, const IVideoTexture* texture) {
     if (unit >= getTextureUnitCount())
         return false;
@@ -571,11 +578,10 @@ bool CVideoDriverOpenGL::bindTextureUnit(u32 unit, const IVideoTexture* texture)
         glDisable(GL_TEXTURE_2D);
         return true;
     }
-    if (texture->getDriverType() != EVDT_OPENGL) {
+    if (!isOwnTexture(texture)) {
         // The unit is left without texture, and names none.
         CurrentTexture[unit] = nullptr;
         glDisable(GL_TEXTURE_2D);
-        core::log(ELL_ERROR, "Fatal Error: Tried to set a texture not owned by this driver.");
         return false;
     }
     const CTextureOpenGL* glTexture = static_cast<const CTextureOpenGL*>(texture);

@@ -201,6 +201,8 @@ private:
     // else unit 0 alone.
     u32 getTextureUnitCount() const;
     IMaterialRenderer* getRendererOf(s32 materialType) const;
+    // True for a texture of an OpenGL driver; otherwise false with a log line.
+    bool isOwnTexture(const IVideoTexture* texture) const;
     // onUnsetMaterial of the last material's renderer when the type changes,
     // onSetMaterial of the current one; the material becomes the last one.
     void switchMaterialRenderer();

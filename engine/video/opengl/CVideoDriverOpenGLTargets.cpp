@@ -15,8 +15,6 @@ namespace qen {
 
 namespace {
 
-const c8* const ForeignTextureMessage = "Fatal Error: Tried to set a texture not owned by this driver.";
-
 // The kinds of setRenderTargetKind.
 enum RenderTargetKindValue : u32 {
     ERTK_FRAME_BUFFER = 0,
@@ -109,10 +107,8 @@ bool CVideoDriverOpenGL::setRenderTarget(IVideoTexture* texture,
                                          bool clearBackBuffer,
                                          bool clearZBuffer,
                                          core::color color) {
-    if (texture && texture->getDriverType() != EVDT_OPENGL) {
-        core::log(ELL_ERROR, "%s", ForeignTextureMessage);
+    if (texture && !isOwnTexture(texture))
         return false;
-    }
     bindTextureUnit(0, nullptr);
     ResetRenderStates = true;
     // A frame buffer object lets go of its frame buffer; a plain texture
