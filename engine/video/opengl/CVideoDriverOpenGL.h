@@ -214,6 +214,9 @@ private:
     // The image calls' state: the texture (or none) bound on unit 0 alone,
     // sampled nearest and repeated. False when the texture cannot be bound.
     bool prepare2DImageState(bool alpha, const IVideoTexture* texture, bool alphaChannel);
+    // The 2D primitives' state: the material's 2D mode with no texture on
+    // any unit.
+    void prepareUntextured2DState();
     void load2DProjection();
     // 2D drawing samples render targets, which hold their rows bottom up,
     // through a flipped texture matrix and every other texture through the

@@ -479,17 +479,21 @@ void CVideoDriverOpenGL::drawImageBatch2D(IVideoTexture* texture,
 
 // --- Primitives --------------------------------------------------------------------------------
 
+void CVideoDriverOpenGL::prepareUntextured2DState() {
+    setRenderMode2D();
+    unbindTextureUnitsFrom(0);
+    // The material's textures were let go: they are bound again for its
+    // next draw.
+    ResetRenderStates = true;
+}
+
 void CVideoDriverOpenGL::drawRectangle2D(core::color color, const core::recti& rect, const core::recti* clipRect) {
     core::recti area = rect;
     if (clipRect)
         area.clipTo(*clipRect);
     if (!area.isValid())
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    // The material's textures were let go: they are bound again for its
-    // next draw.
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     sendGLColour(color);
     glRectf(static_cast<f32>(area.x1), static_cast<f32>(area.y1), static_cast<f32>(area.x2), static_cast<f32>(area.y2));
 }
@@ -505,9 +509,7 @@ void CVideoDriverOpenGL::drawGradientRectangle2D(const core::recti& rect,
         area.clipTo(*clipRect);
     if (!area.isValid())
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_QUADS);
     sendGLColour(upperLeft);
     glVertex2f(static_cast<f32>(area.x1), static_cast<f32>(area.y1));
@@ -521,9 +523,7 @@ void CVideoDriverOpenGL::drawGradientRectangle2D(const core::recti& rect,
 }
 
 void CVideoDriverOpenGL::drawLine2D(const core::vector2di& start, const core::vector2di& end, core::color color) {
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_LINES);
     sendGLColour(color);
     glVertex2f(static_cast<f32>(start.x), static_cast<f32>(start.y));
@@ -535,9 +535,7 @@ void CVideoDriverOpenGL::drawPixel(u32 x, u32 y, core::color color) {
     const core::size2du& target = getCurrentRenderTargetSize();
     if (x > target.Width || y > target.Height)
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_POINTS);
     sendGLColour(color);
     glVertex2i(static_cast<GLint>(x), static_cast<GLint>(y));
