@@ -1,8 +1,8 @@
 #include "controls/SliderNode.h"
 
 #include "controls/ControlParts.h"
-#include "controls/StoredProperty.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/PropertyReading.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/events/CEventControl.h"
@@ -272,8 +272,8 @@ void SliderNode::readProperties(const CProperties& in) {
     // Stored as read: a file may hold a value outside its range, which the
     // next change corrects.
     Range.read(in);
-    readStoredProperty(in, "DeltaValue", DeltaValue);
-    readStoredProperty(in, "KnobType", KnobType);
+    readPresent(in, "DeltaValue", DeltaValue);
+    readPresent(in, "KnobType", KnobType);
 }
 
 } // namespace qen
