@@ -233,6 +233,10 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // bounding box of its four corners.
     core::rect<s32> getClipRectangle() const;
 
+    // The absolute (window) point in the node's own units, through the
+    // inverse of the absolute transform as it stands; false, leaving `local`
+    // alone, when that transform cannot be inverted.
+    bool absoluteToLocal(const core::vector2df& point, core::vector2df& local) const;
     // True strictly inside the local rectangle (absolute coordinates).
     virtual bool isPointInside(const core::vector2df& point) const;
     // Whether the node itself is hit; drawable nodes override.
