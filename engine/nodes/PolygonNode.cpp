@@ -148,15 +148,7 @@ void PolygonNode::optimize(f32 tolerance) {
 
 // --- Drawing and hits -------------------------------------------------------------
 
-void PolygonNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void PolygonNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void PolygonNode::render(IVideoDriver* driver) {
     if (!driver || !isVisible() || !VisibleInGame || Vertices.empty())

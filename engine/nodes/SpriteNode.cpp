@@ -212,14 +212,8 @@ void SpriteNode::updateAbsoluteColor() {
 }
 
 void SpriteNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
     IVideoTexture* texture = getDriverTexture();
-    if (texture && getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, texture, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
+    collectItemAndChildren(list, texture, texture != nullptr);
 }
 
 void SpriteNode::render(IVideoDriver* driver) {

@@ -334,6 +334,12 @@ protected:
     // force; the driver's clipping is put back afterwards. Nothing at all
     // for an empty list.
     void renderClipped(IVideoDriver* driver, RenderList& items);
+    // What a node that draws itself collects: nothing while it is hidden;
+    // otherwise its dirty transform and colour are brought up to date, the
+    // node is listed (with the texture it draws with, by its absolute depth)
+    // when `listed` and not fully transparent, and the children collect
+    // their own.
+    void collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed);
 
 private:
     // Tells the parent the node's new mask.

@@ -169,6 +169,16 @@ void BaseNode::collectRenderItems(RenderList& list) {
     }
 }
 
+void BaseNode::collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed) {
+    if (!Visible)
+        return;
+    updateDirty();
+    if (listed && AbsoluteColor.getAlpha() != 0)
+        list.push_back({this, texture, AbsoluteTransform[14]});
+    for (BaseNode* child : Children)
+        child->collectRenderItems(list);
+}
+
 core::rect<s32> BaseNode::getClipRectangle() const {
     const core::matrix4& a = AbsoluteTransform;
     const f32 corners[4][2] = {{0.f, 0.f}, {Bounds.x, 0.f}, {0.f, Bounds.y}, {Bounds.x, Bounds.y}};
