@@ -112,15 +112,7 @@ const SVideoMaterial* TextNode::getPageMaterial(ImageTextureResource* page) {
 
 // --- Drawing ---------------------------------------------------------------------
 
-void TextNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (Font && !Text.empty() && getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void TextNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, Font && !Text.empty()); }
 
 void TextNode::render(IVideoDriver* driver) { renderClipped(driver, nullptr); }
 
