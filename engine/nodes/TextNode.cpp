@@ -247,12 +247,14 @@ bool TextNode::onLocaleChanged(CEventNodeLocaleChanged*) {
         manager->removeFromCache(Font.get());
     CBitmapFontBase* reloaded = takeContentAs<CBitmapFontBase>(manager->getContent(ECT_FONT, fontKey.getName(), false));
     // A font that cannot be had any more is kept rather than leaving the
-    // text blank.
-    if (reloaded) {
+    // text blank. Setting a new font lays the expanded text out; the text
+    // of a kept font is laid out here, once either way.
+    if (reloaded && reloaded != Font.get())
         setFont(reloaded);
+    else
+        relayout();
+    if (reloaded)
         reloaded->releaseRef();
-    }
-    relayout();
     return false;
 }
 
