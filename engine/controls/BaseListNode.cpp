@@ -2,7 +2,7 @@
 
 #include "controls/ControlParts.h"
 #include "controls/SliderNode.h"
-#include "controls/StoredProperty.h"
+#include "core/properties/PropertyReading.h"
 #include "scene/events/CEventControl.h"
 
 namespace qen {
@@ -182,11 +182,11 @@ void BaseListNode::writeProperties(CProperties& out) const {
 
 void BaseListNode::readProperties(const CProperties& in) {
     ControlNode::readProperties(in);
-    readStoredProperty(in, "Circular", Circular);
+    readPresent(in, "Circular", Circular);
     s32 orientation = Orientation;
-    if (readStoredProperty(in, "Orientation", orientation))
+    if (readPresent(in, "Orientation", orientation))
         setOrientation(orientation);
-    readStoredProperty(in, "IsSelectWhileListingOn", IsSelectWhileListingOn);
+    readPresent(in, "IsSelectWhileListingOn", IsSelectWhileListingOn);
 }
 
 } // namespace qen

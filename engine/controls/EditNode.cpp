@@ -131,12 +131,8 @@ bool EditNode::onMouseDown(CEventMouseInputLeftDown* event) {
         return false;
     if (!textEditing)
         return true;
-    core::matrix4 inverse;
-    if (textPart->getAbsoluteTransform().getInverse2D(inverse)) {
-        const f32 x = static_cast<f32>(event->x);
-        const f32 y = static_cast<f32>(event->y);
-        const core::vector2df local(inverse[0] * x + inverse[4] * y + inverse[12],
-                                    inverse[1] * x + inverse[5] * y + inverse[13]);
+    core::vector2df local;
+    if (textPart->absoluteToLocal(core::vector2df(static_cast<f32>(event->x), static_cast<f32>(event->y)), local)) {
         textEditing->hitTestCharacter(local, caretLine, caretColumn);
         clampCaret();
         placeCaret();

@@ -2,10 +2,10 @@
 
 #include "controls/CheckBoxNode.h"
 #include "controls/SliderNode.h"
-#include "controls/StoredProperty.h"
 #include "controls/events/CEventList.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/PropertyReading.h"
 #include "device/events/CEventKeyInput.h"
 #include "scene/events/CEventControl.h"
 #include "video/CPropertyDataAtlasTexture.h"
@@ -525,17 +525,17 @@ void ListNode::writeProperties(CProperties& out) const {
 void ListNode::readProperties(const CProperties& in) {
     BaseListNode::readProperties(in);
     s32 number = 0;
-    if (readStoredProperty(in, "ItemsCount", number))
+    if (readPresent(in, "ItemsCount", number))
         setItemsCount(number);
-    if (readStoredProperty(in, "SelectedItem", number))
+    if (readPresent(in, "SelectedItem", number))
         setSelectedItem(number, true);
-    if (readStoredProperty(in, "TopItem", number))
+    if (readPresent(in, "TopItem", number))
         scrollTo(number);
     core::array<core::stringw> strings;
-    if (readStoredProperty(in, "Strings", strings))
+    if (readPresent(in, "Strings", strings))
         setStrings(strings);
-    readStoredProperty(in, "SeparationItemIndex", SeparationItemIndex);
-    readStoredProperty(in, "SeparatorWidth", SeparatorWidth);
+    readPresent(in, "SeparationItemIndex", SeparationItemIndex);
+    readPresent(in, "SeparatorWidth", SeparatorWidth);
 }
 
 } // namespace qen

@@ -1,6 +1,6 @@
 #include "controls/ProgressBarNode.h"
 
-#include "controls/StoredProperty.h"
+#include "core/properties/PropertyReading.h"
 
 namespace qen {
 
@@ -70,7 +70,7 @@ void ProgressBarNode::writeProperties(CProperties& out) const {
 
 void ProgressBarNode::readProperties(const CProperties& in) {
     BaseProgressBarNode::readProperties(in);
-    readStoredProperty(in, "KnobType", KnobType);
+    readPresent(in, "KnobType", KnobType);
 }
 
 } // namespace qen

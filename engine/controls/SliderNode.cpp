@@ -1,8 +1,8 @@
 #include "controls/SliderNode.h"
 
 #include "controls/ControlParts.h"
-#include "controls/StoredProperty.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/PropertyReading.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "scene/events/CEventControl.h"
@@ -116,18 +116,16 @@ void SliderNode::setValueFromPoint(const core::vector2df& point) {
     if (!slidingArea || !knob)
         return;
     slidingArea->updateDirty();
-    core::matrix4 inverse;
-    if (!slidingArea->getAbsoluteTransform().getInverse2D(inverse))
+    core::vector2df local;
+    if (!slidingArea->absoluteToLocal(point, local))
         return;
-    const f32 x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
-    const f32 y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
     const core::vector3df& area = slidingArea->getBounds();
-    if (x < 0.f || x > area.x || y < 0.f || y > area.y)
+    if (local.x < 0.f || local.x > area.x || local.y < 0.f || local.y > area.y)
         return;
 
     const bool horizontal = isHorizontal();
     const f32 length = horizontal ? area.x : area.y;
-    const f32 along = horizontal ? x : y;
+    const f32 along = horizontal ? local.x : local.y;
     const core::vector3df& knobBounds = knob->getBounds();
     const f32 knobLength = horizontal ? knobBounds.x : knobBounds.y;
     f32 value = Range.value;
@@ -272,8 +270,8 @@ void SliderNode::readProperties(const CProperties& in) {
     // Stored as read: a file may hold a value outside its range, which the
     // next change corrects.
     Range.read(in);
-    readStoredProperty(in, "DeltaValue", DeltaValue);
-    readStoredProperty(in, "KnobType", KnobType);
+    readPresent(in, "DeltaValue", DeltaValue);
+    readPresent(in, "KnobType", KnobType);
 }
 
 } // namespace qen

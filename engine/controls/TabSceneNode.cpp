@@ -1,9 +1,9 @@
 #include "controls/TabSceneNode.h"
 
-#include "controls/StoredProperty.h"
 #include "controls/events/CEventTab.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/PropertyReading.h"
 #include "scene/events/CEventControl.h"
 
 #include <cstdio>
@@ -319,9 +319,9 @@ void TabSceneNode::writeProperties(CProperties& out) const {
 void TabSceneNode::readProperties(const CProperties& in) {
     SceneNode::readProperties(in);
     // Stored as read: the switch to the active tab comes with the scene.
-    readStoredProperty(in, "TabsCount", TabsCount);
-    readStoredProperty(in, "ActiveTabIndex", ActiveTabIndex);
-    readStoredProperty(in, "HideTabButtonOnSelect", HideTabButtonOnSelect);
+    readPresent(in, "TabsCount", TabsCount);
+    readPresent(in, "ActiveTabIndex", ActiveTabIndex);
+    readPresent(in, "HideTabButtonOnSelect", HideTabButtonOnSelect);
 }
 
 } // namespace qen

@@ -1,6 +1,6 @@
 #include "controls/ValueRange.h"
 
-#include "controls/StoredProperty.h"
+#include "core/properties/PropertyReading.h"
 
 namespace qen {
 
@@ -15,9 +15,9 @@ void SValueRange::write(CProperties& out) const {
 }
 
 void SValueRange::read(const CProperties& in) {
-    readStoredProperty(in, "MinValue", min);
-    readStoredProperty(in, "MaxValue", max);
-    readStoredProperty(in, "Value", value);
+    readPresent(in, "MinValue", min);
+    readPresent(in, "MaxValue", max);
+    readPresent(in, "Value", value);
 }
 
 } // namespace qen

@@ -119,13 +119,7 @@ CQENDevice* CQENDevice::createDevice(const SQENDeviceParameters& parameters) {
     }
     CQENDevice* device = new CQENDevice(parameters);
     device->FileSystem = new CFileSystemLinux(device);
-    // A missing sound is no reason to refuse a device: it falls back to the
-    // silent driver.
-    if (!device->createAudioDriver() && parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL) {
-        logDevice("Falling back to the null audio driver", ELL_WARNING);
-        device->Parameters.Audio.DriverType = SQENAudioParameters::EDT_NULL;
-        device->createAudioDriver();
-    }
+    device->createAudioDriverOrSilent();
     device->createServices();
     DeviceInstance = device;
     return device;
@@ -139,6 +133,14 @@ bool CQENDevice::createAudioDriver() {
         return false;
     }
     return links.createAudioDriver(*this);
+}
+
+void CQENDevice::createAudioDriverOrSilent() {
+    if (createAudioDriver() || Parameters.Audio.DriverType == SQENAudioParameters::EDT_NULL)
+        return;
+    logDevice("Falling back to the null audio driver", ELL_WARNING);
+    Parameters.Audio.DriverType = SQENAudioParameters::EDT_NULL;
+    createAudioDriver();
 }
 
 void CQENDevice::createServices() {

@@ -196,6 +196,10 @@ protected:
     // Makes the audio driver of Parameters.Audio through the audio library
     // (see AudioLinks.h); false, logged, when none can be made.
     bool createAudioDriver();
+    // createAudioDriver, and when the driver asked for cannot be made the
+    // silent one instead (logged, and Parameters.Audio says so): a missing
+    // sound is no reason to refuse a device.
+    void createAudioDriverOrSilent();
 
     // Keeps the cursor image in step with the frame, when there is a cursor.
     virtual void updateCursorControl();

@@ -115,14 +115,8 @@ void NineGridSpriteNode::updateQuads() {
 }
 
 void NineGridSpriteNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
     IVideoTexture* texture = getDriverTexture();
-    if (texture && getAbsoluteColor().getAlpha() >= 1)
-        list.push_back({this, texture, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
+    collectItemAndChildren(list, texture, texture != nullptr);
 }
 
 void NineGridSpriteNode::render(IVideoDriver* driver) {

@@ -148,15 +148,7 @@ void PolygonNode::optimize(f32 tolerance) {
 
 // --- Drawing and hits -------------------------------------------------------------
 
-void PolygonNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void PolygonNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void PolygonNode::render(IVideoDriver* driver) {
     if (!driver || !isVisible() || !VisibleInGame || Vertices.empty())
@@ -199,12 +191,8 @@ void PolygonNode::render(IVideoDriver* driver) {
 bool PolygonNode::isHitAt(const core::vector2df& point) const {
     if (!isVisible())
         return false;
-    core::matrix4 inverse;
-    if (!getAbsoluteTransform().getInverse2D(inverse))
-        return false;
-    const core::vector2df local(inverse[0] * point.x + inverse[4] * point.y + inverse[12],
-                                inverse[1] * point.x + inverse[5] * point.y + inverse[13]);
-    return containsPoint(local);
+    core::vector2df local;
+    return absoluteToLocal(point, local) && containsPoint(local);
 }
 
 void PolygonNode::updateAbsoluteColor() {

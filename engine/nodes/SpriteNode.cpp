@@ -212,14 +212,8 @@ void SpriteNode::updateAbsoluteColor() {
 }
 
 void SpriteNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
     IVideoTexture* texture = getDriverTexture();
-    if (texture && getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, texture, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
+    collectItemAndChildren(list, texture, texture != nullptr);
 }
 
 void SpriteNode::render(IVideoDriver* driver) {
@@ -250,11 +244,11 @@ bool SpriteNode::isHitAt(const core::vector2df& point) const {
     const IVideoTexture* texture = getDriverTexture();
     if (!texture)
         return false;
-    core::matrix4 inverse;
-    if (!getAbsoluteTransform().getInverse2D(inverse))
+    core::vector2df local;
+    if (!absoluteToLocal(point, local))
         return false;
-    f32 x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
-    f32 y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
+    f32 x = local.x;
+    f32 y = local.y;
 
     const core::size2du& size = texture->getSize();
     const core::rectf& uv = AtlasTexture->getUVRect();

@@ -112,15 +112,7 @@ const SVideoMaterial* TextNode::getPageMaterial(ImageTextureResource* page) {
 
 // --- Drawing ---------------------------------------------------------------------
 
-void TextNode::collectRenderItems(RenderList& list) {
-    if (!isVisible())
-        return;
-    updateDirty();
-    if (Font && !Text.empty() && getAbsoluteColor().getAlpha() != 0)
-        list.push_back({this, nullptr, getAbsoluteTransform()[14]});
-    for (BaseNode* child : getChildren())
-        child->collectRenderItems(list);
-}
+void TextNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, Font && !Text.empty()); }
 
 void TextNode::render(IVideoDriver* driver) { renderClipped(driver, nullptr); }
 
@@ -255,12 +247,14 @@ bool TextNode::onLocaleChanged(CEventNodeLocaleChanged*) {
         manager->removeFromCache(Font.get());
     CBitmapFontBase* reloaded = takeContentAs<CBitmapFontBase>(manager->getContent(ECT_FONT, fontKey.getName(), false));
     // A font that cannot be had any more is kept rather than leaving the
-    // text blank.
-    if (reloaded) {
+    // text blank. Setting a new font lays the expanded text out; the text
+    // of a kept font is laid out here, once either way.
+    if (reloaded && reloaded != Font.get())
         setFont(reloaded);
+    else
+        relayout();
+    if (reloaded)
         reloaded->releaseRef();
-    }
-    relayout();
     return false;
 }
 

@@ -233,6 +233,10 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // bounding box of its four corners.
     core::rect<s32> getClipRectangle() const;
 
+    // The absolute (window) point in the node's own units, through the
+    // inverse of the absolute transform as it stands; false, leaving `local`
+    // alone, when that transform cannot be inverted.
+    bool absoluteToLocal(const core::vector2df& point, core::vector2df& local) const;
     // True strictly inside the local rectangle (absolute coordinates).
     virtual bool isPointInside(const core::vector2df& point) const;
     // Whether the node itself is hit; drawable nodes override.
@@ -330,6 +334,12 @@ protected:
     // force; the driver's clipping is put back afterwards. Nothing at all
     // for an empty list.
     void renderClipped(IVideoDriver* driver, RenderList& items);
+    // What a node that draws itself collects: nothing while it is hidden;
+    // otherwise its dirty transform and colour are brought up to date, the
+    // node is listed (with the texture it draws with, by its absolute depth)
+    // when `listed` and not fully transparent, and the children collect
+    // their own.
+    void collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed);
 
 private:
     // Tells the parent the node's new mask.

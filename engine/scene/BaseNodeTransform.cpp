@@ -169,6 +169,16 @@ void BaseNode::collectRenderItems(RenderList& list) {
     }
 }
 
+void BaseNode::collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed) {
+    if (!Visible)
+        return;
+    updateDirty();
+    if (listed && AbsoluteColor.getAlpha() != 0)
+        list.push_back({this, texture, AbsoluteTransform[14]});
+    for (BaseNode* child : Children)
+        child->collectRenderItems(list);
+}
+
 core::rect<s32> BaseNode::getClipRectangle() const {
     const core::matrix4& a = AbsoluteTransform;
     const f32 corners[4][2] = {{0.f, 0.f}, {Bounds.x, 0.f}, {0.f, Bounds.y}, {Bounds.x, Bounds.y}};
@@ -221,13 +231,20 @@ void BaseNode::renderClipped(IVideoDriver* driver, RenderList& items) {
 
 // --- Hit tests ------------------------------------------------------------------
 
-bool BaseNode::isPointInside(const core::vector2df& point) const {
+bool BaseNode::absoluteToLocal(const core::vector2df& point, core::vector2df& local) const {
     core::matrix4 inverse;
     if (!AbsoluteTransform.getInverse2D(inverse))
         return false;
-    const f32 x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
-    const f32 y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
-    return x > 0.f && x < Bounds.x && y > 0.f && y < Bounds.y;
+    local.x = inverse[0] * point.x + inverse[4] * point.y + inverse[12];
+    local.y = inverse[1] * point.x + inverse[5] * point.y + inverse[13];
+    return true;
+}
+
+bool BaseNode::isPointInside(const core::vector2df& point) const {
+    core::vector2df local;
+    if (!absoluteToLocal(point, local))
+        return false;
+    return local.x > 0.f && local.x < Bounds.x && local.y > 0.f && local.y < Bounds.y;
 }
 
 bool BaseNode::isHitAt(const core::vector2df&) const { return false; }

@@ -157,6 +157,9 @@ private:
         CScheduler* scheduler;
     };
 
+    // The index of the first record naming the scene as `from` or `to`; -1
+    // when none does.
+    s32 indexOfTransition(const SceneNode* scene) const;
     void removeTransitionOf(const SceneNode* scene);
     void processPendingRemovals();
     void queueRemoval(BaseNode* node);

@@ -67,31 +67,25 @@ void sendAttached(SceneNode* scene, SceneManager* manager) {
 
 // --- Records ------------------------------------------------------------------------------
 
-SceneManager::STransition SceneManager::findTransition(const SceneNode* scene) const {
-    for (const STransition& record : Transitions) {
-        if (record.from == scene || record.to == scene)
-            return record;
+s32 SceneManager::indexOfTransition(const SceneNode* scene) const {
+    for (u32 i = 0; i < Transitions.size(); ++i) {
+        if (Transitions[i].from == scene || Transitions[i].to == scene)
+            return static_cast<s32>(i);
     }
-    return STransition();
+    return -1;
 }
 
-bool SceneManager::isInTransition(const SceneNode* scene) const {
-    if (!scene)
-        return false;
-    for (const STransition& record : Transitions) {
-        if (record.from == scene || record.to == scene)
-            return true;
-    }
-    return false;
+SceneManager::STransition SceneManager::findTransition(const SceneNode* scene) const {
+    const s32 index = indexOfTransition(scene);
+    return index >= 0 ? Transitions[static_cast<u32>(index)] : STransition();
 }
+
+bool SceneManager::isInTransition(const SceneNode* scene) const { return scene && indexOfTransition(scene) >= 0; }
 
 void SceneManager::removeTransitionOf(const SceneNode* scene) {
-    for (u32 i = 0; i < Transitions.size(); ++i) {
-        if (Transitions[i].from == scene || Transitions[i].to == scene) {
-            Transitions.eraseUnordered(i);
-            return;
-        }
-    }
+    const s32 index = indexOfTransition(scene);
+    if (index >= 0)
+        Transitions.eraseUnordered(static_cast<u32>(index));
 }
 
 void SceneManager::stopTransitionStates(SceneNode* scene) {

@@ -1,6 +1,7 @@
 #include "video/CPropertyDataAtlasTexture.h"
 
 #include "device/CContentManager.h"
+#include "device/ContentCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,11 +67,7 @@ AtlasTextureResource* CPropertyDataAtlasTexture::loadFrame(const AtlasTextureRes
     CContentManager* manager = start.getContentKey().manager;
     if (!manager)
         return nullptr;
-    IContent* loaded = manager->getContent(ECT_ATLAS_TEXTURE, frameName(start, number), false);
-    auto* frame = dynamic_cast<AtlasTextureResource*>(loaded);
-    if (!frame && loaded)
-        loaded->releaseRef();
-    return frame;
+    return takeContentAs<AtlasTextureResource>(manager->getContent(ECT_ATLAS_TEXTURE, frameName(start, number), false));
 }
 
 void CPropertyDataAtlasTexture::clearFrameCache() {

@@ -58,10 +58,13 @@ void CVideoDriverNull::releaseMaterialRenderers() {
     MaterialRenderers.clear();
 }
 
+core::size2du getScreenSizeOf(const SQENVideoParameters& parameters) {
+    return core::size2du(static_cast<u32>(parameters.WindowSize.Width > 0 ? parameters.WindowSize.Width : 0),
+                         static_cast<u32>(parameters.WindowSize.Height > 0 ? parameters.WindowSize.Height : 0));
+}
+
 CVideoDriverNull* createVideoDriverNull(const SQENVideoParameters& parameters, IFileSystem* fileSystem) {
-    const core::size2du size(static_cast<u32>(parameters.WindowSize.Width > 0 ? parameters.WindowSize.Width : 0),
-                             static_cast<u32>(parameters.WindowSize.Height > 0 ? parameters.WindowSize.Height : 0));
-    CVideoDriverNull* driver = new CVideoDriverNull(fileSystem, size, parameters.Bits);
+    CVideoDriverNull* driver = new CVideoDriverNull(fileSystem, getScreenSizeOf(parameters), parameters.Bits);
     for (s32 type = 0; type < BuiltInMaterialTypeCount; ++type)
         driver->addAndDropMaterialRenderer(type, new IMaterialRenderer());
     return driver;

@@ -326,6 +326,10 @@ private:
     core::array<SVertex2D> PolygonVertices;
 };
 
+// The video parameters' window size as a driver's screen size, a negative
+// side taken as 0.
+core::size2du getScreenSizeOf(const SQENVideoParameters& parameters);
+
 // The null driver for the video parameters' window size and colour depth,
 // with a placeholder renderer for every built-in material type; one reference
 // for the caller. The file system may be null.

@@ -2,6 +2,7 @@
 #include "core/io/FileTransfer.h"
 #include "core/io/IFileSystem.h"
 #include "video/CVideoDriverNull.h"
+#include "video/ColorFormat.h"
 #include "video/IVideoTexture.h"
 
 #include <cstring>
@@ -17,10 +18,7 @@ constexpr u16 OpaqueBit16 = 0x8000u;
 constexpr u32 OpaqueBits32 = 0xFF000000u;
 
 // The key in A1R5G5B5, alpha on.
-u16 toKey16(core::color key) {
-    const u32 k = key.value;
-    return static_cast<u16>(OpaqueBit16 | ((k >> 9) & 0x7C00u) | ((k >> 6) & 0x03E0u) | ((k >> 3) & 0x001Fu));
-}
+u16 toKey16(core::color key) { return static_cast<u16>(OpaqueBit16 | pixel::A8R8G8B8toA1R5G5B5(key.value)); }
 
 // Texels equal to the key (alpha forced on) become 0, the others opaque.
 template <class Texel>

@@ -3,6 +3,7 @@
 #include "audio/CSoundManager.h"
 #include "device/CQENDevice.h"
 #include "game/app/GameNameConstants.h"
+#include "game/nodes/GPartNodes.h"
 #include "nodes/TextNode.h"
 
 namespace qen {
@@ -31,14 +32,8 @@ GProgressBarWithCheckpointsNode::GProgressBarWithCheckpointsNode(const SContentK
 
 GProgressBarWithCheckpointsNode::~GProgressBarWithCheckpointsNode() {
     for (SCheckpoint& checkpoint : Checkpoints)
-        releaseCheckpointNode(checkpoint.node);
+        releasePartNode(checkpoint.node);
     Template = nullptr;
-}
-
-void GProgressBarWithCheckpointsNode::releaseCheckpointNode(BaseNode* node) {
-    // A part node keeps the reference its parent took when it was adopted.
-    node->setParent(nullptr);
-    node->releaseRef();
 }
 
 void GProgressBarWithCheckpointsNode::play(BaseNode* node, SNameId state) { node->setState(state, nullptr, 1); }
@@ -46,10 +41,7 @@ void GProgressBarWithCheckpointsNode::play(BaseNode* node, SNameId state) { node
 // --- Binding ------------------------------------------------------------------------
 
 void GProgressBarWithCheckpointsNode::bindTemplate(bool fromTemplateRoot) {
-    const SNameId name = QEN_NAME_ID("Checkpoint");
-    BaseNode* found = findChildByName(name, 1);
-    if (!found && fromTemplateRoot && getTemplateRoot())
-        found = getTemplateRoot()->findChildByName(name, 1);
+    BaseNode* found = findOwnOrTemplatePart(*this, QEN_NAME_ID("Checkpoint"), fromTemplateRoot);
     Template = found;
     if (found)
         found->setVisible(false);
@@ -69,29 +61,10 @@ void GProgressBarWithCheckpointsNode::applyTemplate() {
 }
 
 void GProgressBarWithCheckpointsNode::updateFromValue() {
-    BaseNode* area = getSlidingArea();
-    BaseNode* knob = getKnob();
-    if (!area || !knob || !(getMinValue() < getMaxValue()) || Weights.empty())
+    // An empty range, or a bar without stages yet, leaves the knob as it is.
+    if (!getSlidingArea() || !getKnob() || !(getMinValue() < getMaxValue()) || Weights.empty())
         return;
-    // Any other knob moves as the engine's bar moves it.
-    if (getKnobType() != kFillingKnob) {
-        ProgressBarNode::updateFromValue();
-        return;
-    }
-    const f32 fraction = getFraction();
-    const core::vector3df& areaAt = area->getPosition();
-    const core::vector3df& areaSize = area->getBounds();
-    core::vector3df at = knob->getPosition();
-    core::vector3df size = knob->getBounds();
-    if (areaSize.x >= areaSize.y) {
-        at.x = areaAt.x;
-        size.x = areaSize.x * fraction;
-    } else {
-        at.y = areaAt.y;
-        size.y = areaSize.y * fraction;
-    }
-    knob->setPosition(at);
-    knob->setBounds(size);
+    ProgressBarNode::updateFromValue();
 }
 
 // --- Checkpoints --------------------------------------------------------------------
@@ -105,19 +78,15 @@ void GProgressBarWithCheckpointsNode::rebuildCheckpoints() {
         BaseNode* copy = templ->cloneNode(nullptr, getSceneManager());
         if (!copy)
             return;
-        copy->setPartNode(true);
-        // Adopting the part node takes the reference the bar keeps.
-        copy->setParent(this);
-        copy->releaseRef();
+        adoptPartNode(this, copy);
         SCheckpoint checkpoint;
         checkpoint.node = copy;
         Checkpoints.push_back(checkpoint);
         play(copy, QEN_NAME_ID("WithTime"));
     }
     while (Checkpoints.size() > wanted) {
-        releaseCheckpointNode(Checkpoints[0].node);
-        Checkpoints[0] = Checkpoints.getLast();
-        Checkpoints.erase(Checkpoints.size() - 1);
+        releasePartNode(Checkpoints[0].node);
+        Checkpoints.eraseUnordered(0);
     }
     placeCheckpoints();
 }

@@ -69,11 +69,7 @@ CQENDeviceSDL::CQENDeviceSDL(const SQENDeviceParameters& parameters)
     if (createWindow() && Parameters.Video.Fullscreen)
         enterFullscreen();
     createVideoDriver();
-    if (!createAudioDriver() && Parameters.Audio.DriverType != SQENAudioParameters::EDT_NULL) {
-        core::log(ELL_WARNING, "Falling back to the null audio driver");
-        Parameters.Audio.DriverType = SQENAudioParameters::EDT_NULL;
-        createAudioDriver();
-    }
+    createAudioDriverOrSilent();
     createServices();
 }
 

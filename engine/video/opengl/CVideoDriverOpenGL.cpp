@@ -27,11 +27,6 @@ constexpr u8 MinMultisampleCount = 2;
 
 u32 toIndex(TransformState state) { return static_cast<u32>(state); }
 
-core::size2du screenSizeOf(const SQENVideoParameters& parameters) {
-    return core::size2du(static_cast<u32>(parameters.WindowSize.Width > 0 ? parameters.WindowSize.Width : 0),
-                         static_cast<u32>(parameters.WindowSize.Height > 0 ? parameters.WindowSize.Height : 0));
-}
-
 void setEnabled(GLenum capability, bool on) {
     if (on)
         glEnable(capability);
@@ -74,7 +69,7 @@ createVideoDriverOpenGL(const SQENVideoParameters& parameters, IFileSystem* file
 CVideoDriverOpenGL::CVideoDriverOpenGL(const SQENVideoParameters& parameters,
                                        IFileSystem* fileSystem,
                                        IOpenGLContextOwner* owner)
-    : CVideoDriverNull(fileSystem, screenSizeOf(parameters), parameters.Bits), ContextOwner(owner),
+    : CVideoDriverNull(fileSystem, getScreenSizeOf(parameters), parameters.Bits), ContextOwner(owner),
       AntiAlias(parameters.AntiAlias), RenderTargetFlipMatrix(core::matrix4(), core::matrix4::EMK_NOTHING) {
     // Turns texture coordinate v into 1 - v (translation in elements 8, 9).
     RenderTargetFlipMatrix[0] = 1.f;
@@ -82,7 +77,7 @@ CVideoDriverOpenGL::CVideoDriverOpenGL(const SQENVideoParameters& parameters,
     RenderTargetFlipMatrix[9] = 1.f;
     RenderTargetFlipMatrix[10] = 1.f;
     RenderTargetFlipMatrix[15] = 1.f;
-    initialize(screenSizeOf(parameters), parameters.Stencilbuffer);
+    initialize(getScreenSizeOf(parameters), parameters.Stencilbuffer);
 }
 
 CVideoDriverOpenGL::~CVideoDriverOpenGL() {
@@ -565,6 +560,13 @@ void CVideoDriverOpenGL::selectTextureUnit(u32 unit) {
         Extensions.calls().multitexture.activeTexture(GL_TEXTURE0_ARB + unit);
 }
 
+bool CVideoDriverOpenGL::isOwnTexture(const IVideoTexture* texture) const {
+    if (texture->getDriverType() == EVDT_OPENGL)
+        return true;
+    core::log(ELL_ERROR, "Fatal Error: Tried to set a texture not owned by this driver.");
+    return false;
+}
+
 bool CVideoDriverOpenGL::bindTextureUnit(u32 unit, const IVideoTexture* texture) {
     if (unit >= getTextureUnitCount())
         return false;
@@ -576,11 +578,10 @@ bool CVideoDriverOpenGL::bindTextureUnit(u32 unit, const IVideoTexture* texture)
         glDisable(GL_TEXTURE_2D);
         return true;
     }
-    if (texture->getDriverType() != EVDT_OPENGL) {
+    if (!isOwnTexture(texture)) {
         // The unit is left without texture, and names none.
         CurrentTexture[unit] = nullptr;
         glDisable(GL_TEXTURE_2D);
-        core::log(ELL_ERROR, "Fatal Error: Tried to set a texture not owned by this driver.");
         return false;
     }
     const CTextureOpenGL* glTexture = static_cast<const CTextureOpenGL*>(texture);

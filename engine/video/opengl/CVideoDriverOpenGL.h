@@ -201,6 +201,8 @@ private:
     // else unit 0 alone.
     u32 getTextureUnitCount() const;
     IMaterialRenderer* getRendererOf(s32 materialType) const;
+    // True for a texture of an OpenGL driver; otherwise false with a log line.
+    bool isOwnTexture(const IVideoTexture* texture) const;
     // onUnsetMaterial of the last material's renderer when the type changes,
     // onSetMaterial of the current one; the material becomes the last one.
     void switchMaterialRenderer();
@@ -212,6 +214,9 @@ private:
     // The image calls' state: the texture (or none) bound on unit 0 alone,
     // sampled nearest and repeated. False when the texture cannot be bound.
     bool prepare2DImageState(bool alpha, const IVideoTexture* texture, bool alphaChannel);
+    // The 2D primitives' state: the material's 2D mode with no texture on
+    // any unit.
+    void prepareUntextured2DState();
     void load2DProjection();
     // 2D drawing samples render targets, which hold their rows bottom up,
     // through a flipped texture matrix and every other texture through the
@@ -235,7 +240,6 @@ private:
     // driver's own clip rectangle state is restored afterwards.
     bool beginImageScissor(const core::recti* clipRect);
     void endImageScissor(const core::recti* clipRect);
-    void copyFrameBufferInto(const CTextureOpenGL* texture);
 
     CExtensionHandlerOpenGL Extensions;
     IOpenGLContextOwner* ContextOwner;

@@ -106,17 +106,18 @@ void drawTexturedQuad(const core::rectf& corners, const core::rectf& coords, con
     glEnd();
 }
 
+core::rectf toFloatRect(const core::recti& r) {
+    return core::rectf(static_cast<f32>(r.x1), static_cast<f32>(r.y1), static_cast<f32>(r.x2), static_cast<f32>(r.y2));
+}
+
 // Source pixels as texture coordinates: over the texture's own size, which
 // a padded texture makes larger than its image.
-core::rectf textureCoordsOf(const IVideoTexture* texture, f32 x1, f32 y1, f32 x2, f32 y2) {
+core::rectf textureCoordsOf(const IVideoTexture* texture, const core::recti& source) {
     const core::size2du& size = texture->getSize();
     const f32 width = static_cast<f32>(size.Width > 0 ? size.Width : 1);
     const f32 height = static_cast<f32>(size.Height > 0 ? size.Height : 1);
-    return core::rectf(x1 / width, y1 / height, x2 / width, y2 / height);
-}
-
-core::rectf toFloatRect(s32 x1, s32 y1, s32 x2, s32 y2) {
-    return core::rectf(static_cast<f32>(x1), static_cast<f32>(y1), static_cast<f32>(x2), static_cast<f32>(y2));
+    const core::rectf pixels = toFloatRect(source);
+    return core::rectf(pixels.x1 / width, pixels.y1 / height, pixels.x2 / width, pixels.y2 / height);
 }
 
 } // namespace
@@ -409,12 +410,8 @@ void CVideoDriverOpenGL::drawImage2DRect(IVideoTexture* texture,
     if (!prepare2DImageState(color.getAlpha() != 255, texture, useAlphaChannel))
         return;
     sendGLColour(color);
-    drawTexturedQuad(toFloatRect(x, y, x + width, y + height),
-                     textureCoordsOf(texture,
-                                     static_cast<f32>(sourceX),
-                                     static_cast<f32>(sourceY),
-                                     static_cast<f32>(sourceX + width),
-                                     static_cast<f32>(sourceY + height)));
+    drawTexturedQuad(toFloatRect(core::recti(x, y, x + width, y + height)),
+                     textureCoordsOf(texture, core::recti(sourceX, sourceY, sourceX + width, sourceY + height)));
 }
 
 void CVideoDriverOpenGL::drawImageScaled2D(IVideoTexture* texture,
@@ -435,13 +432,7 @@ void CVideoDriverOpenGL::drawImageScaled2D(IVideoTexture* texture,
         return;
     if (!beginImageScissor(clipRect))
         return;
-    drawTexturedQuad(toFloatRect(destinationRect.x1, destinationRect.y1, destinationRect.x2, destinationRect.y2),
-                     textureCoordsOf(texture,
-                                     static_cast<f32>(sourceRect.x1),
-                                     static_cast<f32>(sourceRect.y1),
-                                     static_cast<f32>(sourceRect.x2),
-                                     static_cast<f32>(sourceRect.y2)),
-                     corners);
+    drawTexturedQuad(toFloatRect(destinationRect), textureCoordsOf(texture, sourceRect), corners);
     endImageScissor(clipRect);
 }
 
@@ -466,12 +457,8 @@ void CVideoDriverOpenGL::drawImageBatch2D(IVideoTexture* texture,
         const core::recti& source = sourceRects[static_cast<u32>(index)];
         if (!source.isValid())
             break;
-        drawTexturedQuad(toFloatRect(x, position.y, x + source.getWidth(), position.y + source.getHeight()),
-                         textureCoordsOf(texture,
-                                         static_cast<f32>(source.x1),
-                                         static_cast<f32>(source.y1),
-                                         static_cast<f32>(source.x2),
-                                         static_cast<f32>(source.y2)));
+        const core::recti drawn(x, position.y, x + source.getWidth(), position.y + source.getHeight());
+        drawTexturedQuad(toFloatRect(drawn), textureCoordsOf(texture, source));
         x += source.getWidth();
     }
     endImageScissor(clipRect);
@@ -479,17 +466,21 @@ void CVideoDriverOpenGL::drawImageBatch2D(IVideoTexture* texture,
 
 // --- Primitives --------------------------------------------------------------------------------
 
+void CVideoDriverOpenGL::prepareUntextured2DState() {
+    setRenderMode2D();
+    unbindTextureUnitsFrom(0);
+    // The material's textures were let go: they are bound again for its
+    // next draw.
+    ResetRenderStates = true;
+}
+
 void CVideoDriverOpenGL::drawRectangle2D(core::color color, const core::recti& rect, const core::recti* clipRect) {
     core::recti area = rect;
     if (clipRect)
         area.clipTo(*clipRect);
     if (!area.isValid())
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    // The material's textures were let go: they are bound again for its
-    // next draw.
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     sendGLColour(color);
     glRectf(static_cast<f32>(area.x1), static_cast<f32>(area.y1), static_cast<f32>(area.x2), static_cast<f32>(area.y2));
 }
@@ -505,9 +496,7 @@ void CVideoDriverOpenGL::drawGradientRectangle2D(const core::recti& rect,
         area.clipTo(*clipRect);
     if (!area.isValid())
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_QUADS);
     sendGLColour(upperLeft);
     glVertex2f(static_cast<f32>(area.x1), static_cast<f32>(area.y1));
@@ -521,9 +510,7 @@ void CVideoDriverOpenGL::drawGradientRectangle2D(const core::recti& rect,
 }
 
 void CVideoDriverOpenGL::drawLine2D(const core::vector2di& start, const core::vector2di& end, core::color color) {
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_LINES);
     sendGLColour(color);
     glVertex2f(static_cast<f32>(start.x), static_cast<f32>(start.y));
@@ -535,9 +522,7 @@ void CVideoDriverOpenGL::drawPixel(u32 x, u32 y, core::color color) {
     const core::size2du& target = getCurrentRenderTargetSize();
     if (x > target.Width || y > target.Height)
         return;
-    setRenderMode2D();
-    unbindTextureUnitsFrom(0);
-    ResetRenderStates = true;
+    prepareUntextured2DState();
     glBegin(GL_POINTS);
     sendGLColour(color);
     glVertex2i(static_cast<GLint>(x), static_cast<GLint>(y));

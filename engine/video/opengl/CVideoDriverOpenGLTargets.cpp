@@ -15,8 +15,6 @@ namespace qen {
 
 namespace {
 
-const c8* const ForeignTextureMessage = "Fatal Error: Tried to set a texture not owned by this driver.";
-
 // The kinds of setRenderTargetKind.
 enum RenderTargetKindValue : u32 {
     ERTK_FRAME_BUFFER = 0,
@@ -109,18 +107,14 @@ bool CVideoDriverOpenGL::setRenderTarget(IVideoTexture* texture,
                                          bool clearBackBuffer,
                                          bool clearZBuffer,
                                          core::color color) {
-    if (texture && texture->getDriverType() != EVDT_OPENGL) {
-        core::log(ELL_ERROR, "%s", ForeignTextureMessage);
+    if (texture && !isOwnTexture(texture))
         return false;
-    }
     bindTextureUnit(0, nullptr);
     ResetRenderStates = true;
-    if (RenderTargetTexture) {
-        if (RenderTargetTexture->isFrameBufferObject())
-            RenderTargetTexture->unbindRenderTarget();
-        else
-            copyFrameBufferInto(static_cast<const CTextureOpenGL*>(RenderTargetTexture));
-    }
+    // A frame buffer object lets go of its frame buffer; a plain texture
+    // takes what was drawn into the frame buffer for it.
+    if (RenderTargetTexture)
+        RenderTargetTexture->unbindRenderTarget();
     if (texture) {
         const core::size2du& size = texture->getSize();
         glViewport(0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
@@ -139,13 +133,6 @@ bool CVideoDriverOpenGL::setRenderTarget(IVideoTexture* texture,
     applyClipRect();
     clearTargetBuffers(clearBackBuffer, clearZBuffer, false, color);
     return true;
-}
-
-void CVideoDriverOpenGL::copyFrameBufferInto(const CTextureOpenGL* texture) {
-    bindTextureUnit(0, texture);
-    const core::size2du& size = texture->getSize();
-    glCopyTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(size.Width), static_cast<GLsizei>(size.Height));
 }
 
 bool CVideoDriverOpenGL::setRenderTargetKind(u32 kind, bool clearBackBuffer, bool clearZBuffer, core::color color) {
