@@ -167,5 +167,17 @@ private:
     std::vector<double> TheirsSeconds;
 };
 
+// The common case: both halves timed in every iteration with nothing else
+// to check, then each half's median time per item (itemsPerIteration items
+// each iteration) and their ratio.
+template <typename Ours, typename Theirs>
+void runPairCase(
+    benchmark::State& state, const SPairCounters& counters, double itemsPerIteration, Ours&& ours, Theirs&& theirs) {
+    PairTimer timer;
+    for (auto _ : state)
+        timer.run(state, ours, theirs);
+    timer.report(state, counters, itemsPerIteration);
+}
+
 } // namespace bench
 } // namespace qen

@@ -167,19 +167,16 @@ struct HasOwnReflectedClass<T, std::void_t<typename T::Self>> : std::is_same<typ
 // Owner or lies below it, else null. The container part is a non-virtual
 // base, so the cast itself is a fixed adjustment known at compile time.
 template <typename Owner>
-Owner* tableCast(PropertyContainer* object) {
-    static_assert(HasOwnReflectedClass<Owner>::value, "casts need a class with its own table");
-    if (!object || !object->getReflectedClass().derivesFrom(Owner::staticReflectedClass()))
-        return nullptr;
-    return static_cast<Owner*>(object);
-}
-
-template <typename Owner>
 const Owner* tableCast(const PropertyContainer* object) {
     static_assert(HasOwnReflectedClass<Owner>::value, "casts need a class with its own table");
     if (!object || !object->getReflectedClass().derivesFrom(Owner::staticReflectedClass()))
         return nullptr;
     return static_cast<const Owner*>(object);
+}
+
+template <typename Owner>
+Owner* tableCast(PropertyContainer* object) {
+    return const_cast<Owner*>(tableCast<Owner>(static_cast<const PropertyContainer*>(object)));
 }
 
 namespace detail {

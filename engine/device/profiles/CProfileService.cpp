@@ -221,10 +221,8 @@ bool CProfileService::saveEncoded(IReadFile* text, const core::stringw& path) {
 }
 
 void CProfileService::markDamaged(const core::stringw& path) {
-    for (const core::stringw& damaged : DamagedFiles) {
-        if (damaged == path)
-            return;
-    }
+    if (DamagedFiles.linearSearch(path) >= 0)
+        return;
     DamagedFiles.push_back(path);
     core::log(ELL_WARNING,
               L"The profile file %ls failed its checksum; it is kept aside before it is next saved",
@@ -239,11 +237,7 @@ core::stringw CProfileService::findDamagedFileName(const core::stringw& path) co
 }
 
 bool CProfileService::keepDamagedFile(const core::stringw& path) {
-    s32 index = -1;
-    for (u32 i = 0; i < DamagedFiles.size(); ++i) {
-        if (DamagedFiles[i] == path)
-            index = static_cast<s32>(i);
-    }
+    const s32 index = DamagedFiles.linearSearch(path);
     if (index < 0)
         return true;
     if (!FileSystem->fileExists(path, false)) {

@@ -15,12 +15,18 @@ constexpr int CursorBitsPerPixel = 32;
 
 CCursorControlSDL::CCursorControlSDL(SDL_Window* window) : Window(window) {}
 
-CCursorControlSDL::~CCursorControlSDL() {
-    if (Custom) {
-        if (SDL_GetCursor() == Custom)
-            SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(Custom);
-    }
+CCursorControlSDL::~CCursorControlSDL() { freeCustomCursor(); }
+
+void CCursorControlSDL::freeCustomCursor() {
+    if (!Custom)
+        return;
+    SDL_Cursor* previous = Custom;
+    Custom = nullptr;
+    CustomActive = false;
+    // SDL is never left showing a cursor that is freed.
+    if (SDL_GetCursor() == previous)
+        SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(previous);
 }
 
 void CCursorControlSDL::showSystemCursor(bool show) {
@@ -45,14 +51,7 @@ void CCursorControlSDL::setPosition(const core::vector2di& position) {
 }
 
 void CCursorControlSDL::setCursorImage(CSoftwareImage* image, s32 hotX, s32 hotY) {
-    if (Custom) {
-        SDL_Cursor* previous = Custom;
-        Custom = nullptr;
-        CustomActive = false;
-        if (SDL_GetCursor() == previous)
-            SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(previous);
-    }
+    freeCustomCursor();
     if (!image) {
         SDL_SetCursor(SDL_GetDefaultCursor());
         return;

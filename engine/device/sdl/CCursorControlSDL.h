@@ -53,6 +53,9 @@ private:
     // Shows or hides the system cursor, only when it differs.
     static void showSystemCursor(bool show);
     bool isOutsideWindow(const core::vector2di& position) const;
+    // Drops the custom cursor, if any, putting the arrow back when it was
+    // the one shown.
+    void freeCustomCursor();
 
     SDL_Window* Window;
     SDL_Cursor* Custom = nullptr;

@@ -49,6 +49,17 @@ void combineModulateRGB(GLint secondSource) {
     setTextureEnv(GL_SOURCE1_RGB, secondSource);
 }
 
+// The previous stage's colour combined with the texture's by the operation,
+// on the selected unit.
+void combineWithPreviousRGB(GLint operation) {
+    setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    setTextureEnv(GL_COMBINE_RGB, operation);
+    setTextureEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
+    setTextureEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
+    setTextureEnv(GL_SOURCE1_RGB, GL_TEXTURE);
+    setTextureEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
+}
+
 void setSphereMapGeneration(bool on) {
     if (on) {
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -110,12 +121,7 @@ protected:
         setTextureEnv(GL_COMBINE_RGB, GL_MODULATE);
         if (hasMultitexture()) {
             Driver->selectTextureUnit(1);
-            setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            setTextureEnv(GL_COMBINE_RGB, GL_ADD_SIGNED);
-            setTextureEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
-            setTextureEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
-            setTextureEnv(GL_SOURCE1_RGB, GL_TEXTURE);
-            setTextureEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
+            combineWithPreviousRGB(GL_ADD_SIGNED);
             Driver->selectTextureUnit(0);
         }
     }
@@ -167,12 +173,7 @@ protected:
         if (hasMultitexture()) {
             combineModulateRGB(GL_PRIMARY_COLOR);
             Driver->selectTextureUnit(1);
-            setTextureEnv(GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            setTextureEnv(GL_COMBINE_RGB, GL_MODULATE);
-            setTextureEnv(GL_SOURCE0_RGB, GL_PREVIOUS);
-            setTextureEnv(GL_OPERAND0_RGB, GL_SRC_COLOR);
-            setTextureEnv(GL_SOURCE1_RGB, GL_TEXTURE);
-            setTextureEnv(GL_OPERAND1_RGB, GL_SRC_COLOR);
+            combineWithPreviousRGB(GL_MODULATE);
         }
         setSphereMapGeneration(true);
         onSetBlend();

@@ -45,24 +45,22 @@ u64 contentSum(const u32* values, size_t count) {
 
 void ArrayPushBackVsVector(benchmark::State& state) {
     const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                array<u32> ours;
-                for (u32 key : keys)
-                    ours.push_back(key);
-                return contentSum(ours.pointer(), ours.size());
-            },
-            [&] {
-                std::vector<u32> theirs;
-                for (u32 key : keys)
-                    theirs.push_back(key);
-                return contentSum(theirs.data(), theirs.size());
-            });
-    }
-    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kMicrosecondsAgainstStd,
+        1,
+        [&] {
+            array<u32> ours;
+            for (u32 key : keys)
+                ours.push_back(key);
+            return contentSum(ours.pointer(), ours.size());
+        },
+        [&] {
+            std::vector<u32> theirs;
+            for (u32 key : keys)
+                theirs.push_back(key);
+            return contentSum(theirs.data(), theirs.size());
+        });
 }
 
 void ArraySortVsStdSort(benchmark::State& state) {
@@ -113,52 +111,48 @@ void ArrayBinarySearchVsStd(benchmark::State& state) {
     const bool useLowerBound = state.range(1) != 0;
     state.SetLabel(useLowerBound ? "vs lower_bound" : "vs binary_search");
 
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 found = 0;
-                for (u32 query : queries)
-                    found += ours.binarySearch(query) >= 0;
-                return found;
-            },
-            [&] {
-                u32 found = 0;
-                for (u32 query : queries) {
-                    if (useLowerBound) {
-                        auto at = std::lower_bound(theirs.begin(), theirs.end(), query);
-                        found += at != theirs.end() && *at == query;
-                    } else {
-                        found += std::binary_search(theirs.begin(), theirs.end(), query);
-                    }
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kMicrosecondsAgainstStd,
+        1,
+        [&] {
+            u32 found = 0;
+            for (u32 query : queries)
+                found += ours.binarySearch(query) >= 0;
+            return found;
+        },
+        [&] {
+            u32 found = 0;
+            for (u32 query : queries) {
+                if (useLowerBound) {
+                    auto at = std::lower_bound(theirs.begin(), theirs.end(), query);
+                    found += at != theirs.end() && *at == query;
+                } else {
+                    found += std::binary_search(theirs.begin(), theirs.end(), query);
                 }
-                return found;
-            });
-    }
-    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+            }
+            return found;
+        });
 }
 
 void MapInsertVsStdMap(benchmark::State& state) {
     const std::vector<u32> keys = randomKeys(static_cast<u32>(state.range(0)), kRandomSeed);
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                map<u32, u32> ours;
-                for (u32 key : keys)
-                    ours.insert(key, key);
-                return ours.size();
-            },
-            [&] {
-                std::map<u32, u32> theirs;
-                for (u32 key : keys)
-                    theirs.emplace(key, key);
-                return static_cast<u32>(theirs.size());
-            });
-    }
-    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kMicrosecondsAgainstStd,
+        1,
+        [&] {
+            map<u32, u32> ours;
+            for (u32 key : keys)
+                ours.insert(key, key);
+            return ours.size();
+        },
+        [&] {
+            std::map<u32, u32> theirs;
+            for (u32 key : keys)
+                theirs.emplace(key, key);
+            return static_cast<u32>(theirs.size());
+        });
 }
 
 void MapFindVsStdMap(benchmark::State& state) {
@@ -170,24 +164,22 @@ void MapFindVsStdMap(benchmark::State& state) {
         ours.insert(key, key);
         theirs.emplace(key, key);
     }
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 found = 0;
-                for (u32 query : queries)
-                    found += ours.find(query) != nullptr;
-                return found;
-            },
-            [&] {
-                u32 found = 0;
-                for (u32 query : queries)
-                    found += theirs.find(query) != theirs.end();
-                return found;
-            });
-    }
-    timer.report(state, qen::bench::kMicrosecondsAgainstStd);
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kMicrosecondsAgainstStd,
+        1,
+        [&] {
+            u32 found = 0;
+            for (u32 query : queries)
+                found += ours.find(query) != nullptr;
+            return found;
+        },
+        [&] {
+            u32 found = 0;
+            for (u32 query : queries)
+                found += theirs.find(query) != theirs.end();
+            return found;
+        });
 }
 
 BENCHMARK(ArrayPushBackVsVector)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime();

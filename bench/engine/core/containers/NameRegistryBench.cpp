@@ -112,100 +112,77 @@ Data& data() {
     return d;
 }
 
+// How many of the known names `idOf(i)`, the lookup of name i, gives the id
+// its side gave that name when it was filled.
+template <typename IdOf>
+u32 countKnown(const std::vector<u32>& idOfName, IdOf&& idOf) {
+    u32 known = 0;
+    for (u32 i = 0; i < kKnownNames; ++i)
+        known += idOf(i) == idOfName[i];
+    return known;
+}
+
+// Our lookup of every known name from its ready-made string.
+u32 ourKnownFromStrings(Data& d) {
+    CNameRegistry& registry = CNameRegistry::instance();
+    return countKnown(d.ourIdOfName, [&](u32 i) { return registry.getId(d.ourNames[i]); });
+}
+
+template <typename Ours, typename Theirs>
+void pairPerName(benchmark::State& state, Ours&& ours, Theirs&& theirs) {
+    qen::bench::runPairCase(state, qen::bench::kNanosecondsAgainstStd, kKnownNames, ours, theirs);
+}
+
 // Name to id for names already interned, from ready-made strings.
 void NameToIdKnown(benchmark::State& state) {
     Data& d = data();
-    CNameRegistry& registry = CNameRegistry::instance();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += registry.getId(d.ourNames[i]) == d.ourIdOfName[i];
-                return known;
-            },
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += d.table.getId(d.stdNames[i]) == d.stdIdOfName[i];
-                return known;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
+    pairPerName(
+        state,
+        [&] { return ourKnownFromStrings(d); },
+        [&] { return countKnown(d.stdIdOfName, [&](u32 i) { return d.table.getId(d.stdNames[i]); }); });
 }
 
 // The same lookups against std::map: the ratio shows our tree against the
 // standard tree rather than against hashing.
 void NameToIdKnownVsStdTree(benchmark::State& state) {
     Data& d = data();
-    CNameRegistry& registry = CNameRegistry::instance();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += registry.getId(d.ourNames[i]) == d.ourIdOfName[i];
-                return known;
-            },
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += d.tree.try_emplace(d.stdNames[i], 0).first->second == d.stdIdOfName[i];
-                return known;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
+    pairPerName(
+        state,
+        [&] { return ourKnownFromStrings(d); },
+        [&] {
+            return countKnown(d.stdIdOfName, [&](u32 i) { return d.tree.try_emplace(d.stdNames[i], 0).first->second; });
+        });
 }
 
 // Name to id from raw text, as when a reader hands over a name: each side
 // first builds its own string.
 void NameToIdFromText(benchmark::State& state) {
     Data& d = data();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += SNameId(d.stdNames[i].c_str()).getId() == d.ourIdOfName[i];
-                return known;
-            },
-            [&] {
-                u32 known = 0;
-                for (u32 i = 0; i < kKnownNames; ++i)
-                    known += d.table.getId(std::string(d.stdNames[i].c_str())) == d.stdIdOfName[i];
-                return known;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
+    pairPerName(
+        state,
+        [&] { return countKnown(d.ourIdOfName, [&](u32 i) { return SNameId(d.stdNames[i].c_str()).getId(); }); },
+        [&] {
+            return countKnown(d.stdIdOfName, [&](u32 i) { return d.table.getId(std::string(d.stdNames[i].c_str())); });
+        });
 }
 
 void IdToName(benchmark::State& state) {
     Data& d = data();
     CNameRegistry& registry = CNameRegistry::instance();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                u32 sum = 0;
-                for (u32 id : d.ourIds)
-                    sum += registry.getName(id).size();
-                return sum;
-            },
-            [&] {
-                u32 sum = 0;
-                for (u32 id : d.stdIds)
-                    sum += static_cast<u32>(d.table.getName(id).size());
-                return sum;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kKnownNames);
+    pairPerName(
+        state,
+        [&] {
+            u32 sum = 0;
+            for (u32 id : d.ourIds)
+                sum += registry.getName(id).size();
+            return sum;
+        },
+        [&] {
+            u32 sum = 0;
+            for (u32 id : d.stdIds)
+                sum += static_cast<u32>(d.table.getName(id).size());
+            return sum;
+        });
 }
 
 // Interning names never seen before; each iteration brings its own batch.

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-using qen::bench::PairTimer;
 using qen::core::stringc;
 using qen::core::stringw;
 
@@ -137,11 +136,8 @@ std::vector<wchar_t> wideCharsAsWchar() {
 
 // One pair: both halves in every iteration, per-item medians and their ratio.
 template <typename Ours, typename Theirs>
-void pair(benchmark::State& state, size_t items, Ours ours, Theirs theirs) {
-    PairTimer timer;
-    for (auto _ : state)
-        timer.run(state, ours, theirs);
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, static_cast<double>(items));
+void pair(benchmark::State& state, size_t items, Ours&& ours, Theirs&& theirs) {
+    qen::bench::runPairCase(state, qen::bench::kNanosecondsAgainstStd, static_cast<double>(items), ours, theirs);
 }
 
 void NarrowAppendPieces(benchmark::State& s) {

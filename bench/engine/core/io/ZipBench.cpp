@@ -14,6 +14,8 @@
 #include "core/io/archives/IFileArchive.h"
 #include "core/refptr.h"
 
+#include "tests/engine/core/io/archives/ZipFixtures.h"
+
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -28,22 +30,12 @@ using namespace qen;
 
 namespace {
 
-using Bytes = std::vector<u8>;
+using Bytes = test::ZipBytes;
 
 // Milliseconds per read of the whole entry.
 constexpr bench::SPairCounters kAgainstZlib{"ours_ms", "zlib_ms", 1e3};
 
 constexpr u32 EntrySize = 4 * 1024 * 1024;
-
-void put16(Bytes& out, u32 value) {
-    out.push_back(static_cast<u8>(value));
-    out.push_back(static_cast<u8>(value >> 8));
-}
-
-void put32(Bytes& out, u32 value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 // Text with the repetition of real content: words drawn from a small set.
 std::string makeContent() {
@@ -58,64 +50,6 @@ std::string makeContent() {
     return text;
 }
 
-Bytes rawDeflate(const std::string& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, data.size()));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-// A one-entry archive: local header, data, central directory, end record.
-Bytes makeArchive(const std::string& content, const Bytes& packed) {
-    const u32 crc = static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(content.data()), EntrySize));
-    const std::string name = "level/data.bin";
-    Bytes out;
-    put32(out, 0x04034b50);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 8);
-    put32(out, 0);
-    put32(out, crc);
-    put32(out, static_cast<u32>(packed.size()));
-    put32(out, EntrySize);
-    put16(out, static_cast<u32>(name.size()));
-    put16(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), packed.begin(), packed.end());
-    const u32 directory = static_cast<u32>(out.size());
-    put32(out, 0x02014b50);
-    put16(out, 20);
-    put16(out, 20);
-    put16(out, 0);
-    put16(out, 8);
-    put32(out, 0);
-    put32(out, crc);
-    put32(out, static_cast<u32>(packed.size()));
-    put32(out, EntrySize);
-    put16(out, static_cast<u32>(name.size()));
-    for (int i = 0; i < 4; ++i)
-        put16(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    const u32 directorySize = static_cast<u32>(out.size()) - directory;
-    put32(out, 0x06054b50);
-    put32(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    put32(out, directorySize);
-    put32(out, directory);
-    put16(out, 0);
-    return out;
-}
-
 // What zlib's side adds to inflating, to match the archive's extra work.
 enum class EPeerWork {
     InflateAndCrc,
@@ -124,10 +58,13 @@ enum class EPeerWork {
 
 void compareWithZlib(benchmark::State& state, EPeerWork peerWork) {
     const std::string content = makeContent();
-    const Bytes packed = rawDeflate(content);
-    Bytes archiveBytes = makeArchive(content, packed);
-    const u32 storedCrc = static_cast<u32>(crc32(0L, reinterpret_cast<const Bytef*>(content.data()), EntrySize));
     const char* const entryName = "level/data.bin";
+    // The archive's entry holds the same deflate stream as zlib's side reads.
+    const Bytes packed = test::rawDeflate(content);
+    test::ZipWriter writer;
+    writer.add(entryName, content);
+    Bytes archiveBytes = writer.finish();
+    const u32 storedCrc = test::crcOf(content);
 
     const core::refptr<IReadFile> archiveFile(
         new CMemoryFile(archiveBytes.data(), static_cast<s64>(archiveBytes.size()), L"bench.zip", false));

@@ -109,48 +109,44 @@ s32 mapFind(const std::unordered_map<std::string, s32>& map, const std::string& 
 // Both sides hold their names as their own string class already.
 void PropertyLookupByName(benchmark::State& state) {
     LookupData& d = lookupData();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                s32 sum = 0;
-                for (const stringc& name : d.ourQueries)
-                    sum += qen::findPropertyIndex(d.table, name);
-                return sum;
-            },
-            [&] {
-                s32 sum = 0;
-                for (const std::string& name : d.stdQueries)
-                    sum += mapFind(d.map, name);
-                return sum;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kNanosecondsAgainstStd,
+        kQueries,
+        [&] {
+            s32 sum = 0;
+            for (const stringc& name : d.ourQueries)
+                sum += qen::findPropertyIndex(d.table, name);
+            return sum;
+        },
+        [&] {
+            s32 sum = 0;
+            for (const std::string& name : d.stdQueries)
+                sum += mapFind(d.map, name);
+            return sum;
+        });
 }
 
 // From plain text, as a scene file or game code hands a name over: the map
 // first builds its key string.
 void PropertyLookupByText(benchmark::State& state) {
     LookupData& d = lookupData();
-    PairTimer timer;
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                s32 sum = 0;
-                for (const std::string& name : d.stdQueries)
-                    sum += qen::findPropertyIndex(d.table, name.c_str());
-                return sum;
-            },
-            [&] {
-                s32 sum = 0;
-                for (const std::string& name : d.stdQueries)
-                    sum += mapFind(d.map, std::string(name.c_str()));
-                return sum;
-            });
-    }
-    timer.report(state, qen::bench::kNanosecondsAgainstStd, kQueries);
+    qen::bench::runPairCase(
+        state,
+        qen::bench::kNanosecondsAgainstStd,
+        kQueries,
+        [&] {
+            s32 sum = 0;
+            for (const std::string& name : d.stdQueries)
+                sum += qen::findPropertyIndex(d.table, name.c_str());
+            return sum;
+        },
+        [&] {
+            s32 sum = 0;
+            for (const std::string& name : d.stdQueries)
+                sum += mapFind(d.map, std::string(name.c_str()));
+            return sum;
+        });
 }
 
 // --- parsing ----------------------------------------------------------------
