@@ -4,7 +4,6 @@
 #include "game/nodes/GNodeDrawing.h"
 #include "nodes/NodeProperties.h"
 #include "video/AtlasTextureResource.h"
-#include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
 
@@ -248,10 +247,8 @@ void GDistortionSpriteNode::render(IVideoDriver* driver) {
     // The frame's image texture gets a new driver texture with a new
     // driver; the material must never name the released one.
     Material.textureLayers[0].texture = getDriverTexture();
-    driver->getQuadBatch()->flushNow();
+    beginSelfDrawing(driver, Material);
     setNodeWorldTransform(driver, *this);
-    driver->setMaterial(Material);
-    driver->setRenderMode2D();
     driver->drawVertexPrimitiveList(Vertices.pointer(),
                                     Vertices.size(),
                                     Indices.pointer(),
@@ -259,7 +256,7 @@ void GDistortionSpriteNode::render(IVideoDriver* driver) {
                                     VertexType::Vertex2D,
                                     IndexWidth::Bits16,
                                     PrimitiveType::TriangleStrip);
-    driver->setTransform(TransformState::World, core::matrix4());
+    resetWorldTransform(driver);
 }
 
 void GDistortionSpriteNode::updateAbsoluteColor() {

@@ -5,7 +5,6 @@
 #include "core/properties/PropertyReading.h"
 #include "game/nodes/GColorTint.h"
 #include "game/nodes/GNodeDrawing.h"
-#include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
 #include <cmath>
@@ -86,10 +85,9 @@ void GEllipseProgressBarNode::render(IVideoDriver* driver) {
     buildPie();
     if (Vertices.size() < 3)
         return;
-    driver->getQuadBatch()->flushNow();
-    driver->setTransform(TransformState::World, core::matrix4());
-    driver->setMaterial(Material);
-    driver->setRenderMode2D();
+    // The fan is built in window units.
+    beginSelfDrawing(driver, Material);
+    resetWorldTransform(driver);
     driver->drawVertexPrimitiveList(Vertices.pointer(),
                                     Vertices.size(),
                                     nullptr,

@@ -270,7 +270,7 @@ void GMultiTexturedSpriteNode::renderClippedTo(IVideoDriver* driver, const core:
     if (!driver)
         return;
     driver->getQuadBatch()->flushNow();
-    driver->setTransform(TransformState::World, core::matrix4());
+    resetWorldTransform(driver);
     // Together they keep top <= y <= bottom and left <= x <= right.
     const SClipPlane planes[kClipPlanes] = {
         {core::vector3df(0.f, 1.f, 0.f), -clip.y1},

@@ -3,13 +3,14 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Vector2d.h"
 #include "scene/BaseNode.h"
+#include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
 namespace qen {
 
 // What the game's nodes that draw themselves share: collecting themselves
-// with their children, drawing in their own units, and taking a window point
-// into those units.
+// with their children, readying the driver for their own geometry, drawing
+// in their own units, and taking a window point into those units.
 
 // Nothing for a hidden node. Otherwise the dirty transform and colour are
 // brought up to date, the node is listed (with the texture it draws with,
@@ -25,6 +26,19 @@ collectSelfAndChildren(BaseNode& node, RenderList& list, IVideoTexture* texture 
     for (BaseNode* child : node.getChildren())
         child->collectRenderItems(list);
 }
+
+// Readies the driver for geometry a node draws itself: the quad batch is
+// flushed first, since what it holds lies beneath the node, then the
+// material is set in 2D mode. The world transform is the caller's to set.
+inline void beginSelfDrawing(IVideoDriver* driver, const SVideoMaterial& material) {
+    driver->getQuadBatch()->flushNow();
+    driver->setMaterial(material);
+    driver->setRenderMode2D();
+}
+
+// The identity world transform, which the quad batch and the nodes drawn
+// after expect (and geometry in window units is drawn under).
+inline void resetWorldTransform(IVideoDriver* driver) { driver->setTransform(TransformState::World, core::matrix4()); }
 
 // The node's absolute transform as the world transform, so that geometry
 // in node units lands in place. The depth orders the render list and takes

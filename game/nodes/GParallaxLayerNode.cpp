@@ -10,17 +10,10 @@ GParallaxLayerNode::GParallaxLayerNode(const SContentKey& key, BaseNode* parent,
 
 void GParallaxLayerNode::onLoaded() {
     BaseNode::onLoaded();
-    Strip.clear();
-    for (BaseNode* child : getChildren())
-        Strip.push_back(child);
+    Strip = getChildren();
 }
 
-bool GParallaxLayerNode::ownsTile(const BaseNode* tile) const {
-    for (const BaseNode* child : getChildren())
-        if (child == tile)
-            return true;
-    return false;
-}
+bool GParallaxLayerNode::ownsTile(BaseNode* tile) const { return getChildren().linearSearch(tile) >= 0; }
 
 void GParallaxLayerNode::moveBy(core::vector2df& delta, f32 edge) {
     delta.x *= VelocityRatio.x;

@@ -39,7 +39,8 @@ public:
     const core::array<BaseNode*>& getStrip() const { return Strip; }
 
 private:
-    bool ownsTile(const BaseNode* tile) const;
+    // Compares pointers only: a tile taken out may be gone.
+    bool ownsTile(BaseNode* tile) const;
 
     core::array<BaseNode*> Strip;
     core::vector2df VelocityRatio{1.f, 1.f};

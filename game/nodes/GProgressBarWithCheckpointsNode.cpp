@@ -3,6 +3,7 @@
 #include "audio/CSoundManager.h"
 #include "device/CQENDevice.h"
 #include "game/app/GameNameConstants.h"
+#include "game/nodes/GPartNodes.h"
 #include "nodes/TextNode.h"
 
 namespace qen {
@@ -31,14 +32,8 @@ GProgressBarWithCheckpointsNode::GProgressBarWithCheckpointsNode(const SContentK
 
 GProgressBarWithCheckpointsNode::~GProgressBarWithCheckpointsNode() {
     for (SCheckpoint& checkpoint : Checkpoints)
-        releaseCheckpointNode(checkpoint.node);
+        releasePartNode(checkpoint.node);
     Template = nullptr;
-}
-
-void GProgressBarWithCheckpointsNode::releaseCheckpointNode(BaseNode* node) {
-    // A part node keeps the reference its parent took when it was adopted.
-    node->setParent(nullptr);
-    node->releaseRef();
 }
 
 void GProgressBarWithCheckpointsNode::play(BaseNode* node, SNameId state) { node->setState(state, nullptr, 1); }
@@ -46,10 +41,7 @@ void GProgressBarWithCheckpointsNode::play(BaseNode* node, SNameId state) { node
 // --- Binding ------------------------------------------------------------------------
 
 void GProgressBarWithCheckpointsNode::bindTemplate(bool fromTemplateRoot) {
-    const SNameId name = QEN_NAME_ID("Checkpoint");
-    BaseNode* found = findChildByName(name, 1);
-    if (!found && fromTemplateRoot && getTemplateRoot())
-        found = getTemplateRoot()->findChildByName(name, 1);
+    BaseNode* found = findOwnOrTemplatePart(*this, QEN_NAME_ID("Checkpoint"), fromTemplateRoot);
     Template = found;
     if (found)
         found->setVisible(false);
@@ -105,19 +97,15 @@ void GProgressBarWithCheckpointsNode::rebuildCheckpoints() {
         BaseNode* copy = templ->cloneNode(nullptr, getSceneManager());
         if (!copy)
             return;
-        copy->setPartNode(true);
-        // Adopting the part node takes the reference the bar keeps.
-        copy->setParent(this);
-        copy->releaseRef();
+        adoptPartNode(this, copy);
         SCheckpoint checkpoint;
         checkpoint.node = copy;
         Checkpoints.push_back(checkpoint);
         play(copy, QEN_NAME_ID("WithTime"));
     }
     while (Checkpoints.size() > wanted) {
-        releaseCheckpointNode(Checkpoints[0].node);
-        Checkpoints[0] = Checkpoints.getLast();
-        Checkpoints.erase(Checkpoints.size() - 1);
+        releasePartNode(Checkpoints[0].node);
+        Checkpoints.eraseUnordered(0);
     }
     placeCheckpoints();
 }

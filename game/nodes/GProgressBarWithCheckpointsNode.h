@@ -89,7 +89,6 @@ private:
     void placeCheckpoints();
     void pass(u32 index, ECheckpointState outcome, SNameId stateName);
     static void play(BaseNode* node, SNameId state);
-    static void releaseCheckpointNode(BaseNode* node);
 
     NodeWatchPtr<BaseNode> Template;
     core::array<SCheckpoint> Checkpoints;

@@ -1,5 +1,7 @@
 #include "game/nodes/GProgressBarWithSignNode.h"
 
+#include "game/nodes/GPartNodes.h"
+
 #include <cmath>
 
 namespace qen {
@@ -9,23 +11,15 @@ namespace {
 // Below this size the sign shrinks in width as well as in height.
 constexpr f32 kFullWidthFactor = 0.5f;
 
-BaseNode* findPart(const BaseNode* owner, const ControlNode* root, SNameId name, bool fromTemplate) {
-    BaseNode* part = owner->findChildByName(name, 1);
-    if (!part && fromTemplate && root)
-        part = root->findChildByName(name, 1);
-    return part;
-}
-
 } // namespace
 
 GProgressBarWithSignNode::GProgressBarWithSignNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : ProgressBarNode(key, parent, manager) {}
 
 void GProgressBarWithSignNode::bindSignNodes(bool fromTemplate) {
-    const ControlNode* root = getTemplateRoot();
-    SlidingSignArea = findPart(this, root, QEN_NAME_ID("SlidingSignArea"), fromTemplate);
-    ScalingSignArea = findPart(this, root, QEN_NAME_ID("ScalingSignArea"), fromTemplate);
-    Sign = findPart(this, root, QEN_NAME_ID("Sign"), fromTemplate);
+    SlidingSignArea = findOwnOrTemplatePart(*this, QEN_NAME_ID("SlidingSignArea"), fromTemplate);
+    ScalingSignArea = findOwnOrTemplatePart(*this, QEN_NAME_ID("ScalingSignArea"), fromTemplate);
+    Sign = findOwnOrTemplatePart(*this, QEN_NAME_ID("Sign"), fromTemplate);
 }
 
 void GProgressBarWithSignNode::onLoaded() {

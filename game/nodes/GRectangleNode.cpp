@@ -4,7 +4,6 @@
 #include "core/properties/PropertyReading.h"
 #include "game/nodes/GColorTint.h"
 #include "game/nodes/GNodeDrawing.h"
-#include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
 namespace qen {
@@ -37,9 +36,7 @@ void GRectangleNode::collectRenderItems(RenderList& list) { collectSelfAndChildr
 void GRectangleNode::render(IVideoDriver* driver) {
     if (!driver)
         return;
-    driver->getQuadBatch()->flushNow();
-    driver->setMaterial(Material);
-    driver->setRenderMode2D();
+    beginSelfDrawing(driver, Material);
     setNodeWorldTransform(driver, *this);
     const core::color fill = tintChannels(FillColor, getAbsoluteColor());
     if (fill.getAlpha() != 0)
@@ -47,7 +44,7 @@ void GRectangleNode::render(IVideoDriver* driver) {
     const core::color border = tintChannels(BorderColor, getAbsoluteColor());
     if (border.getAlpha() != 0)
         drawOutline(driver, border);
-    driver->setTransform(TransformState::World, core::matrix4());
+    resetWorldTransform(driver);
 }
 
 // The rectangle starts one unit inside the node's origin: x 1..W, y 1..H.

@@ -142,10 +142,8 @@ void GScrollNode::dragTo(const core::vector2di& pointer) {
     f32 x = ScrollerStart.x + inverse[0] * offsetX + inverse[4] * offsetY;
     // Past an edge the drag starts over from the edge, so that moving back
     // moves the scroller back at once, by as much as the pointer moves.
-    const f32 lowest = getBounds().x - scroller->getBounds().x;
-    if (x > 0.f || lowest > x) {
-        x = x > 0.f ? 0.f : x;
-        x = lowest > x ? lowest : x;
+    if (crossesEdge(x)) {
+        x = clampX(x);
         DragStart = pointer;
         ScrollerStart.x = x;
     }

@@ -3,7 +3,6 @@
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
 #include "game/nodes/GNodeDrawing.h"
-#include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 
 #include <cmath>
@@ -152,12 +151,10 @@ void GSplineNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(
 void GSplineNode::render(IVideoDriver* driver) {
     if (!driver || !isVisible() || !VisibleInGame || Curve.getPointCount() == 0)
         return;
-    driver->getQuadBatch()->flushNow();
+    beginSelfDrawing(driver, Material);
     setNodeWorldTransform(driver, *this);
-    driver->setMaterial(Material);
-    driver->setRenderMode2D();
     drawCurve(driver);
-    driver->setTransform(TransformState::World, core::matrix4());
+    resetWorldTransform(driver);
     if (ShowVertices)
         drawVertexMarkers(driver);
 }

@@ -2,6 +2,7 @@
 
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
+#include "game/nodes/GPartNodes.h"
 #include "nodes/NodeProperties.h"
 #include "nodes/SpriteNode.h"
 
@@ -13,18 +14,8 @@ namespace {
 
 SpriteNode* makePartSprite(BaseNode* owner, SceneManager* manager) {
     SpriteNode* sprite = new SpriteNode(SContentKey(), nullptr, manager);
-    sprite->setPartNode(true);
-    // Adopting a part node takes the reference the owner keeps; the
-    // creation reference goes.
-    sprite->setParent(owner);
-    sprite->releaseRef();
+    adoptPartNode(owner, sprite);
     return sprite;
-}
-
-void releasePartSprite(SpriteNode*& sprite) {
-    sprite->setParent(nullptr);
-    sprite->releaseRef();
-    sprite = nullptr;
 }
 
 // The sprite's place, size (its depth kept) and image pivot.
@@ -43,8 +34,8 @@ GTwoSpritesProgressBarNode::GTwoSpritesProgressBarNode(const SContentKey& key, B
 }
 
 GTwoSpritesProgressBarNode::~GTwoSpritesProgressBarNode() {
-    releasePartSprite(Sprite1);
-    releasePartSprite(Sprite2);
+    releasePartNode(Sprite1);
+    releasePartNode(Sprite2);
 }
 
 void GTwoSpritesProgressBarNode::setAtlasTexture1(AtlasTextureResource* frame) { Sprite1->setAtlasTexture(frame); }

@@ -12,6 +12,7 @@
 #include "device/CQENDevice.h"
 #include "device/events/CEventSystemDriver.h"
 #include "game/app/GConfigText.h"
+#include "game/nodes/GPartNodes.h"
 #include "nodes/SpriteNode.h"
 #include "scene/SceneNode.h"
 #include "video/AtlasTextureResource.h"
@@ -78,10 +79,8 @@ GVideoNode::GVideoNode(const SContentKey& key, BaseNode* parent, SceneManager* m
 GVideoNode::~GVideoNode() {
     stop();
     releaseDisplay();
-    if (DisplaySprite) {
-        DisplaySprite->setParent(nullptr);
-        releaseHeld(DisplaySprite);
-    }
+    if (DisplaySprite)
+        releasePartNode(DisplaySprite);
     releaseHeld(VideoFile);
 }
 
@@ -207,13 +206,8 @@ core::size2du GVideoNode::getVideoSize() const { return Reader.getFrameSize(); }
 void GVideoNode::ensureDisplaySprite() {
     if (DisplaySprite)
         return;
-    SpriteNode* sprite = new SpriteNode(SContentKey(), nullptr, getSceneManager());
-    sprite->setPartNode(true);
-    // Adopting a part node takes the reference this node keeps; the
-    // creation reference goes.
-    sprite->setParent(this);
-    sprite->releaseRef();
-    DisplaySprite = sprite;
+    DisplaySprite = new SpriteNode(SContentKey(), nullptr, getSceneManager());
+    adoptPartNode(this, DisplaySprite);
 }
 
 void GVideoNode::releaseDisplay() {

@@ -22,6 +22,7 @@ typedef void(ALC_APIENTRY* RenderSamplesProc)(ALCdevice*, ALCvoid*, ALCsizei);
 typedef ALCdevice*(ALC_APIENTRY* LoopbackOpenProc)(const ALCchar*);
 typedef ALCboolean(ALC_APIENTRY* FormatSupportedProc)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
 typedef void(ALC_APIENTRY* DevicePauseProc)(ALCdevice*);
+typedef void(AL_APIENTRY* GenerateProc)(ALsizei, ALuint*);
 
 void* procAddress(ALCdevice* device, const char* name) {
     return reinterpret_cast<void*>(alcGetProcAddress(device, name));
@@ -37,6 +38,19 @@ void removeFirst(core::array<CSoundStreamOpenAL*>& list, CSoundStreamOpenAL* str
     const s32 index = list.linearSearch(stream);
     if (index >= 0)
         list.eraseUnordered(static_cast<u32>(index));
+}
+
+// Up to `count` names, one at a time so that the pool keeps those made
+// before the library refuses one, into both the pool's lists.
+void generatePool(GenerateProc generate, u32 count, core::array<u32>& all, core::array<u32>& free) {
+    for (u32 i = 0; i < count; ++i) {
+        ALuint name = 0;
+        generate(1, &name);
+        if (alGetError() != AL_NO_ERROR || name == 0)
+            break;
+        all.push_back(name);
+        free.push_back(name);
+    }
 }
 
 void appendDeviceList(core::stringc& text, const ALCchar* list) {
@@ -153,22 +167,8 @@ bool CAudioDriverOpenAL::finishOpening(const ALCint* contextAttributes) {
     }
 
     alGetError();
-    for (u32 i = 0; i < MaxSources; ++i) {
-        ALuint source = 0;
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR || source == 0)
-            break;
-        AllSources.push_back(source);
-        FreeSources.push_back(source);
-    }
-    for (u32 i = 0; i < MaxBuffers; ++i) {
-        ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR || buffer == 0)
-            break;
-        AllBuffers.push_back(buffer);
-        FreeBuffers.push_back(buffer);
-    }
+    generatePool(&alGenSources, MaxSources, AllSources, FreeSources);
+    generatePool(&alGenBuffers, MaxBuffers, AllBuffers, FreeBuffers);
     return true;
 }
 

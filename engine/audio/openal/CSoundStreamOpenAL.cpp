@@ -22,6 +22,10 @@ CSoundStreamOpenAL::CSoundStreamOpenAL(CAudioDriverOpenAL* driver,
         Decoder->grab();
         Format = getOpenALFormat(Decoder->getSampleFormat());
     }
+    // The decoding block is made here once, so that the streaming thread
+    // never allocates while it holds the active-streams lock.
+    if (Format != 0)
+        Block = new u8[static_cast<u64>(FramesPerBuffer) * Decoder->getBytesPerFrame()];
     if (!Driver->acquireBuffers(BufferCount, Buffers)) {
         for (u32& buffer : Buffers)
             buffer = 0;
@@ -148,30 +152,27 @@ void CSoundStreamOpenAL::update(u32 elapsedMs) {
     ALint processed = 0;
     alGetSourcei(Source, AL_SOURCE_STATE, &state);
     alGetSourcei(Source, AL_BUFFERS_PROCESSED, &processed);
-    if (processed > 0) {
-        SinceLastBufferMs = 0.f;
-        if (!refillProcessed(processed, state)) {
-            ALint queued = 0;
-            alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
-            if (queued == 0)
-                Playing = false;
-        }
-    }
-
+    // Most passes find no buffer played out: nothing to refill.
+    if (processed <= 0)
+        return;
+    SinceLastBufferMs = 0.f;
+    if (refillProcessed(processed, state))
+        return;
+    // Nothing was left to queue: the stream ends with its last buffer.
     ALint queued = 0;
-    alGetSourcei(Source, AL_SOURCE_STATE, &state);
     alGetSourcei(Source, AL_BUFFERS_QUEUED, &queued);
-    if (state == AL_STOPPED && queued == 0 && !Playing)
+    if (queued != 0)
+        return;
+    Playing = false;
+    alGetSourcei(Source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED)
         stopSource();
 }
 
 void CSoundStreamOpenAL::startQueue() {
     StartPending = false;
-    const u32 frameBytes = Decoder->getBytesPerFrame();
-    if (!Block)
-        Block = new u8[static_cast<u64>(FramesPerBuffer) * frameBytes];
     u32 filled = 0;
-    while (filled < BufferCount && fillBuffer(Buffers[filled]))
+    while (filled < BufferCount && fillSlot(filled))
         ++filled;
     // Nothing to queue (no buffers, or a decoder that yields nothing): the
     // stream has ended before it began.
@@ -189,11 +190,11 @@ bool CSoundStreamOpenAL::refillProcessed(s32 processed, s32 stateBefore) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(Source, 1, &buffer);
         const u32 slot = slotOf(buffer);
-        if (slot < BufferCount) {
-            addPlayedFrames(QueuedFrames[slot]);
-            QueuedFrames[slot] = 0;
-        }
-        if (!fillBuffer(buffer))
+        if (slot == BufferCount)
+            continue;
+        addPlayedFrames(QueuedFrames[slot]);
+        QueuedFrames[slot] = 0;
+        if (!fillSlot(slot))
             continue;
         // The source ran dry before this refill: start it again.
         if (!refilled && stateBefore == AL_STOPPED)
@@ -203,7 +204,8 @@ bool CSoundStreamOpenAL::refillProcessed(s32 processed, s32 stateBefore) {
     return refilled;
 }
 
-bool CSoundStreamOpenAL::fillBuffer(u32 buffer) {
+bool CSoundStreamOpenAL::fillSlot(u32 slot) {
+    const ALuint buffer = Buffers[slot];
     if (buffer == 0 || !Block)
         return false;
     const u32 frameBytes = Decoder->getBytesPerFrame();
@@ -220,13 +222,13 @@ bool CSoundStreamOpenAL::fillBuffer(u32 buffer) {
     }
     if (frames == 0)
         return false;
-    const ALuint name = buffer;
-    alBufferData(
-        name, Format, Block, static_cast<ALsizei>(frames * frameBytes), static_cast<ALsizei>(Decoder->getSampleRate()));
-    alSourceQueueBuffers(Source, 1, &name);
-    const u32 slot = slotOf(buffer);
-    if (slot < BufferCount)
-        QueuedFrames[slot] = frames;
+    alBufferData(buffer,
+                 Format,
+                 Block,
+                 static_cast<ALsizei>(frames * frameBytes),
+                 static_cast<ALsizei>(Decoder->getSampleRate()));
+    alSourceQueueBuffers(Source, 1, &buffer);
+    QueuedFrames[slot] = frames;
     return true;
 }
 

@@ -59,9 +59,10 @@ private:
     // Unqueues the `processed` buffers the source has played and refills
     // them; whether one was refilled. `stateBefore` is the source's state.
     bool refillProcessed(s32 processed, s32 stateBefore);
-    // Reads the next block and queues it on the buffer; false when nothing
-    // was read.
-    bool fillBuffer(u32 buffer);
+    // Reads the next block into the slot's buffer and queues it; false when
+    // the slot has no buffer or nothing was read.
+    bool fillSlot(u32 slot);
+    // The slot of one of the stream's buffers; BufferCount for another name.
     u32 slotOf(u32 buffer) const;
     // Stops and unqueues without taking the lock.
     void stopSource();

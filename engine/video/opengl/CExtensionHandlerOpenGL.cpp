@@ -32,8 +32,11 @@ GLint getInteger(GLenum name) {
 }
 
 // One line for an extension the driver would use but the context lacks.
-void logMissingExtension(const c8* extension, const c8* lostFeature) {
-    core::log(ELL_INFORMATION, "OpenGL extension %s is not offered: %s not available.", extension, lostFeature);
+void logMissingExtension(u32 extension, const c8* lostFeature) {
+    core::log(ELL_INFORMATION,
+              "OpenGL extension %s is not offered: %s not available.",
+              KnownExtensionNames[extension],
+              lostFeature);
 }
 
 } // namespace
@@ -125,27 +128,27 @@ void CExtensionHandlerOpenGL::readShaderLanguageVersion() {
 
 void CExtensionHandlerOpenGL::loadEntryPoints(IOpenGLContextOwner* owner) {
     if (!isPresent(KE_ARB_multitexture))
-        logMissingExtension("GL_ARB_multitexture", "multitexturing is");
+        logMissingExtension(KE_ARB_multitexture, "multitexturing is");
     else if (Multitexture)
         Multitexture = Calls.loadMultitexture(owner);
 
     PointParameters = isPresent(KE_ARB_point_parameters) && Calls.loadPointParameters(owner);
     if (!isPresent(KE_ARB_point_parameters))
-        logMissingExtension("GL_ARB_point_parameters", "point size parameters are");
+        logMissingExtension(KE_ARB_point_parameters, "point size parameters are");
 
     FramebufferObjects = isPresent(KE_EXT_framebuffer_object) && Calls.loadFramebuffers(owner);
     if (!isPresent(KE_EXT_framebuffer_object))
-        logMissingExtension("GL_EXT_framebuffer_object", "frame buffer objects are");
+        logMissingExtension(KE_EXT_framebuffer_object, "frame buffer objects are");
 
     const bool programs = isPresent(KE_ARB_vertex_program) || isPresent(KE_ARB_fragment_program);
     AssemblyPrograms = programs && Calls.loadAssemblyPrograms(owner);
     if (!programs)
-        logMissingExtension("GL_ARB_vertex_program", "ARB vertex and fragment programs are");
+        logMissingExtension(KE_ARB_vertex_program, "ARB vertex and fragment programs are");
 
     const bool shaders = isPresent(KE_ARB_shader_objects) || Version >= VersionWithoutGLSLExtension;
     ShaderObjects = shaders && Calls.loadShaderObjects(owner);
     if (!shaders)
-        logMissingExtension("GL_ARB_shader_objects", "GLSL shaders are");
+        logMissingExtension(KE_ARB_shader_objects, "GLSL shaders are");
 }
 
 bool CExtensionHandlerOpenGL::queryFeature(u32 feature) const {
