@@ -61,29 +61,10 @@ void GProgressBarWithCheckpointsNode::applyTemplate() {
 }
 
 void GProgressBarWithCheckpointsNode::updateFromValue() {
-    BaseNode* area = getSlidingArea();
-    BaseNode* knob = getKnob();
-    if (!area || !knob || !(getMinValue() < getMaxValue()) || Weights.empty())
+    // An empty range, or a bar without stages yet, leaves the knob as it is.
+    if (!getSlidingArea() || !getKnob() || !(getMinValue() < getMaxValue()) || Weights.empty())
         return;
-    // Any other knob moves as the engine's bar moves it.
-    if (getKnobType() != kFillingKnob) {
-        ProgressBarNode::updateFromValue();
-        return;
-    }
-    const f32 fraction = getFraction();
-    const core::vector3df& areaAt = area->getPosition();
-    const core::vector3df& areaSize = area->getBounds();
-    core::vector3df at = knob->getPosition();
-    core::vector3df size = knob->getBounds();
-    if (areaSize.x >= areaSize.y) {
-        at.x = areaAt.x;
-        size.x = areaSize.x * fraction;
-    } else {
-        at.y = areaAt.y;
-        size.y = areaSize.y * fraction;
-    }
-    knob->setPosition(at);
-    knob->setBounds(size);
+    ProgressBarNode::updateFromValue();
 }
 
 // --- Checkpoints --------------------------------------------------------------------

@@ -44,8 +44,8 @@ public:
     // The bar's template, then the "Checkpoint" template of the bar or of
     // the template root.
     void applyTemplate() override;
-    // With a filling knob, sizes it for the value; other knobs move as in
-    // the engine's bar. Nothing before the weights are given.
+    // Places the knob as the engine's bar does (a filling knob sized for
+    // the value); nothing for an empty range or before the weights are given.
     void updateFromValue() override;
     void updateAbsoluteTransform() override;
     void updateAbsoluteColor() override;
