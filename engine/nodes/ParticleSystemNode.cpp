@@ -231,12 +231,12 @@ core::vector3df ParticleSystemNode::getEmissionPoint() {
         return core::vector3df();
     BaseNode* space = getGlobalParent();
     const core::matrix4& m = getAbsoluteTransform();
-    const f32 x = m[12], y = m[13], z = m[14];
-    if (!space)
-        return core::vector3df(x, y, z);
-    core::matrix4 n;
-    space->getAbsoluteTransform().getInverse2D(n);
-    return core::vector3df(n[0] * x + n[4] * y + n[12], n[1] * x + n[5] * y + n[13], z + n[14]);
+    const core::vector2df absolute(m[12], m[13]);
+    // A space that cannot be inverted leaves the point where it is.
+    core::vector2df local = absolute;
+    if (space)
+        space->absoluteToLocal(absolute, local);
+    return core::vector3df(local.x, local.y, m[14]);
 }
 
 // --- Scene, collection and drawing -----------------------------------------------------

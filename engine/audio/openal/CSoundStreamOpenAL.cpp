@@ -26,10 +26,8 @@ CSoundStreamOpenAL::CSoundStreamOpenAL(CAudioDriverOpenAL* driver,
     // never allocates while it holds the active-streams lock.
     if (Format != 0)
         Block = new u8[static_cast<u64>(FramesPerBuffer) * Decoder->getBytesPerFrame()];
-    if (!Driver->acquireBuffers(BufferCount, Buffers)) {
-        for (u32& buffer : Buffers)
-            buffer = 0;
-    }
+    // The pool hands out none when fewer are free: the names then stay 0.
+    Driver->acquireBuffers(BufferCount, Buffers);
 }
 
 CSoundStreamOpenAL::~CSoundStreamOpenAL() {
