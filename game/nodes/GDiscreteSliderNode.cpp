@@ -1,7 +1,6 @@
 #include "game/nodes/GDiscreteSliderNode.h"
 
 #include "device/events/CEventMouseInput.h"
-#include "game/nodes/GNodeDrawing.h"
 
 namespace qen {
 
@@ -74,7 +73,7 @@ bool GDiscreteSliderNode::toAreaSpace(const core::vector2df& point, core::vector
     if (!area)
         return false;
     area->updateDirty();
-    return toNodeUnits(*area, point, local);
+    return area->absoluteToLocal(point, local);
 }
 
 void GDiscreteSliderNode::setValueFromPoint(const core::vector2df& point) {

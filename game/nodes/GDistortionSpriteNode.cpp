@@ -235,7 +235,7 @@ void GDistortionSpriteNode::rebuildDirty() {
 
 void GDistortionSpriteNode::collectRenderItems(RenderList& list) {
     IVideoTexture* texture = getDriverTexture();
-    collectSelfAndChildren(*this, list, texture, texture != nullptr);
+    collectItemAndChildren(list, texture, texture != nullptr);
 }
 
 void GDistortionSpriteNode::render(IVideoDriver* driver) {
@@ -269,7 +269,7 @@ bool GDistortionSpriteNode::isHitAt(const core::vector2df& point) const {
     if (!isVisible() || !Frame || !canBeHit() || getTintColor().getAlpha() < kHitAlphaThreshold)
         return false;
     core::vector2df local;
-    if (!toNodeUnits(*this, point, local))
+    if (!absoluteToLocal(point, local))
         return false;
     const f32 x = local.x;
     const f32 y = local.y;

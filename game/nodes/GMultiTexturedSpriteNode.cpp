@@ -242,7 +242,7 @@ void GMultiTexturedSpriteNode::updateAbsoluteColor() {
 
 // --- Drawing --------------------------------------------------------------------
 
-void GMultiTexturedSpriteNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
+void GMultiTexturedSpriteNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void GMultiTexturedSpriteNode::drawQuad(IVideoDriver* driver) {
     // The frames' image textures get new driver textures with a new driver;
@@ -290,7 +290,7 @@ bool GMultiTexturedSpriteNode::isHitAt(const core::vector2df& point) const {
         return false;
     const IVideoTexture* texture = getDriverTexture(EL_MAIN);
     core::vector2df local;
-    if (!texture || !toNodeUnits(*this, point, local))
+    if (!texture || !absoluteToLocal(point, local))
         return false;
     f32 x = local.x;
     f32 y = local.y;

@@ -31,7 +31,7 @@ GRectangleNode::GRectangleNode(const SContentKey& key, BaseNode* parent, SceneMa
 
 // --- Drawing --------------------------------------------------------------------
 
-void GRectangleNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
+void GRectangleNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void GRectangleNode::render(IVideoDriver* driver) {
     if (!driver)

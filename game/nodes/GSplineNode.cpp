@@ -146,7 +146,7 @@ void GSplineNode::copyValuesFrom(const BaseNode* source) {
 
 // --- Drawing --------------------------------------------------------------------
 
-void GSplineNode::collectRenderItems(RenderList& list) { collectSelfAndChildren(*this, list); }
+void GSplineNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void GSplineNode::render(IVideoDriver* driver) {
     if (!driver || !isVisible() || !VisibleInGame || Curve.getPointCount() == 0)
