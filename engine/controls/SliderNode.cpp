@@ -2,6 +2,7 @@
 
 #include "controls/ControlParts.h"
 #include "core/events/RouteEvent.h"
+#include "core/math/Rounding.h"
 #include "core/properties/PropertyReading.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
@@ -106,8 +107,8 @@ void SliderNode::placeKnob() {
         return;
     }
     // Whole pixels, so that the knob's edges stay sharp.
-    position.x = std::floor(position.x + 0.5f);
-    position.y = std::floor(position.y + 0.5f);
+    position.x = core::roundToPixel(position.x);
+    position.y = core::roundToPixel(position.y);
     knob->setBounds(bounds);
     knob->setPosition(position);
 }

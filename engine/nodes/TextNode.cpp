@@ -1,5 +1,6 @@
 #include "nodes/TextNode.h"
 
+#include "core/math/Rounding.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/IPropertyData.h"
 #include "device/CContentManager.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr f32 kValueEpsilon = 0.000001f;
 // The clip planes the clipped drawing uses: top, bottom, left, right.
 constexpr u32 kClipPlaneCount = 4;
-
-f32 roundToPixel(f32 value) { return std::floor(value + 0.5f); }
 
 } // namespace
 
@@ -124,8 +123,8 @@ void TextNode::renderClipped(IVideoDriver* driver, const core::rectf* clip) {
     core::matrix4 world = getAbsoluteTransform();
     world[14] = 0.f;
     if (PixelSnapping) {
-        world[12] = roundToPixel(world[12]);
-        world[13] = roundToPixel(world[13]);
+        world[12] = core::roundToPixel(world[12]);
+        world[13] = core::roundToPixel(world[13]);
     }
     driver->setTransform(TransformState::World, world);
 

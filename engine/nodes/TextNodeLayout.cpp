@@ -1,5 +1,6 @@
 #include "nodes/TextNode.h"
 
+#include "core/math/Rounding.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "video/AtlasTextureResource.h"
@@ -25,8 +26,6 @@ constexpr u32 kMarkTableSize = 128;
 const c8* const kCharWrapKey = "IsCharWrapOn";
 const c8* const kPunctuationKey = "PunctuationMarks";
 const wchar_t* const kMissingPunctuation = L"%PunctuationMarks%";
-
-f32 roundToPixel(f32 value) { return std::floor(value + 0.5f); }
 
 bool isLineBreak(wchar_t c) { return c == L'\r' || c == L'\n'; }
 
@@ -189,7 +188,7 @@ f32 TextNode::getLineTop(s32 line) const {
     }
     const bool inside = line >= 0 && static_cast<u32>(line) < Lines.size();
     const f32 top = inside ? offset + static_cast<f32>(line) * step : offset;
-    return roundToPixel(top);
+    return core::roundToPixel(top);
 }
 
 f32 TextNode::getLineLeft(s32 line) const {
@@ -202,7 +201,7 @@ f32 TextNode::getLineLeft(s32 line) const {
         left = (getBounds().x - width) / 2.f;
     else if (HAlign == EHA_RIGHT)
         left = getBounds().x - width;
-    return roundToPixel(left);
+    return core::roundToPixel(left);
 }
 
 // --- Glyph layout ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "game/nodes/GScrollNode.h"
 
+#include "core/math/Rounding.h"
 #include "core/threads/CScheduler.h"
 #include "device/events/CEventMouseInput.h"
 #include "nodes/NodeScheduling.h"
@@ -11,8 +12,6 @@ namespace qen {
 namespace {
 
 constexpr f32 kSecondsPerMs = 0.001f;
-
-f32 roundToPixel(f32 value) { return std::floor(value + 0.5f); }
 
 f32 signOf(f32 value) { return value < 0.f ? -1.f : 1.f; }
 
@@ -86,7 +85,7 @@ void GScrollNode::scrollBy(f32 dx) {
     if (!scroller)
         return;
     const core::vector3df& at = scroller->getPosition();
-    scroller->setPosition(core::vector3df(roundToPixel(clampX(at.x + dx)), roundToPixel(at.y), at.z));
+    scroller->setPosition(core::vector3df(core::roundToPixel(clampX(at.x + dx)), core::roundToPixel(at.y), at.z));
 }
 
 // --- Dragging -------------------------------------------------------------------
@@ -147,7 +146,8 @@ void GScrollNode::dragTo(const core::vector2di& pointer) {
         DragStart = pointer;
         ScrollerStart.x = x;
     }
-    scroller->setPosition(core::vector3df(roundToPixel(x), roundToPixel(ScrollerStart.y), scroller->getPosition().z));
+    scroller->setPosition(
+        core::vector3df(core::roundToPixel(x), core::roundToPixel(ScrollerStart.y), scroller->getPosition().z));
     for (u32 i = 0; i + 1 < kSampleCount; ++i)
         Samples[i] = Samples[i + 1];
     Samples[kSampleCount - 1] = pointer;
@@ -201,7 +201,7 @@ bool GScrollNode::tick(u32 elapsed) {
     }
     if (State == ESS_IDLE) {
         const core::vector3df& stopped = scroller->getPosition();
-        scroller->setPosition(core::vector3df(roundToPixel(stopped.x), roundToPixel(stopped.y), stopped.z));
+        scroller->setPosition(core::vector3df(core::roundToPixel(stopped.x), core::roundToPixel(stopped.y), stopped.z));
     }
     return true;
 }
