@@ -1,8 +1,9 @@
 #pragma once
 
-// Sound fixtures of the audio tests: memory files over the generated sound
-// files of support/SoundFixtures.h, a file system of such files with real
-// XML readers, and a scripted sound for the cue and manager tests.
+// Sound fixtures of the audio tests, over the generated sound files of
+// support/SoundFixtures.h and the memory files of the content fixtures: a
+// file system of such files with real XML readers, and a scripted sound for
+// the cue and manager tests.
 
 #include "audio/ISound.h"
 #include "core/io/CMemoryFile.h"
@@ -17,13 +18,6 @@
 
 namespace qen {
 namespace test {
-
-// A memory file holding a copy of the bytes; one reference for the caller.
-inline CMemoryFile* memoryFile(const std::string& bytes, const wchar_t* name) {
-    u8* data = new u8[bytes.size() + 1];
-    std::memcpy(data, bytes.data(), bytes.size());
-    return new CMemoryFile(data, static_cast<s64>(bytes.size()), core::stringw(name), true);
-}
 
 // Memory files with real XML readers, and existence answered from the map.
 class CAudioMemoryFileSystem : public CMemoryFileSystem {

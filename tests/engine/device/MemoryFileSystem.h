@@ -17,6 +17,13 @@ namespace test {
 
 inline std::wstring wide(const core::stringw& text) { return std::wstring(text.c_str()); }
 
+// A memory file holding a copy of the bytes; one reference for the caller.
+inline CMemoryFile* memoryFile(const std::string& bytes, const core::stringw& name) {
+    u8* data = new u8[bytes.size() + 1];
+    std::memcpy(data, bytes.c_str(), bytes.size() + 1);
+    return new CMemoryFile(data, static_cast<s64>(bytes.size()), name, true);
+}
+
 // Files are texts by name; every opening is recorded, found or not.
 class CMemoryFileSystem : public IFileSystem {
 public:
@@ -28,12 +35,7 @@ public:
     IReadFile* openRead(const core::stringw& path) override {
         opened.push_back(wide(path));
         const auto found = files.find(wide(path));
-        if (found == files.end())
-            return nullptr;
-        const std::string& text = found->second;
-        u8* data = new u8[text.size() + 1];
-        std::memcpy(data, text.c_str(), text.size() + 1);
-        return new CMemoryFile(data, static_cast<s64>(text.size()), path, true);
+        return found == files.end() ? nullptr : memoryFile(found->second, path);
     }
     IWriteFile* openWrite(const core::stringw& path, bool) override {
         written.push_back(wide(path));

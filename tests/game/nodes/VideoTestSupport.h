@@ -5,6 +5,7 @@
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
+#include "engine/device/MemoryFileSystem.h"
 #include "game/nodes/GTheoraVideoStream.h"
 #include "game/nodes/GYCbCrConversion.h"
 #include "support/VideoFixtures.h"
@@ -23,11 +24,9 @@
 namespace qen {
 namespace test {
 
-// A memory file holding a copy of the bytes; one reference for the caller.
+// A clip as a memory file; one reference for the caller.
 inline CMemoryFile* clipFile(const std::string& bytes, const wchar_t* name = L"clip.ogv") {
-    u8* data = new u8[bytes.size() + 1];
-    std::memcpy(data, bytes.data(), bytes.size());
-    return new CMemoryFile(data, static_cast<s64>(bytes.size()), core::stringw(name), true);
+    return memoryFile(bytes, name);
 }
 
 inline bool openClip(GTheoraVideoStream& stream, const std::string& bytes) {
