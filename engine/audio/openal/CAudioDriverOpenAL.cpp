@@ -9,8 +9,6 @@
 
 #include <pthread.h>
 
-#include <ctime>
-
 namespace qen {
 
 namespace {
@@ -26,11 +24,6 @@ typedef void(AL_APIENTRY* GenerateProc)(ALsizei, ALuint*);
 
 void* procAddress(ALCdevice* device, const char* name) {
     return reinterpret_cast<void*>(alcGetProcAddress(device, name));
-}
-
-void sleepMs(u32 ms) {
-    timespec wait{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&wait, nullptr);
 }
 
 // Removes the first entry of the value, moving the last one into its place.

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 
+#include <cerrno>
+#include <ctime>
 #include <sched.h>
 
 namespace qen {
@@ -88,6 +90,17 @@ int CThread::toSchedulingPriority(s32 priority) {
         return SchedulingPriorityLow;
     default:
         return SchedulingPriorityNormal;
+    }
+}
+
+void sleepMs(u32 ms) {
+    constexpr u32 MsPerSecond = 1000;
+    constexpr long NsPerMs = 1000000;
+    timespec wait;
+    wait.tv_sec = static_cast<time_t>(ms / MsPerSecond);
+    wait.tv_nsec = static_cast<long>(ms % MsPerSecond) * NsPerMs;
+    // A signal cuts the sleep short; the rest is slept off.
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
 }
 

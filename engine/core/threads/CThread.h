@@ -58,4 +58,8 @@ private:
     s32 Priority = EP_NORMAL;
 };
 
+// Puts the calling thread to sleep for at least `ms` milliseconds; a signal
+// does not cut the sleep short.
+void sleepMs(u32 ms);
+
 } // namespace qen

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
+#include "core/threads/CThread.h"
 #include "device/CTimer.h"
 #include "device/SOpenGLPixelFormat.h"
 #include "device/SVideoModeList.h"
@@ -16,24 +17,10 @@
 #include "device/sdl/SDLDisplay.h"
 
 #include <SDL.h>
-#include <cerrno>
-#include <ctime>
 
 namespace qen {
 
 namespace {
-
-constexpr u32 MsPerSecond = 1000;
-constexpr long NsPerMs = 1000000;
-
-void sleepMs(u32 ms) {
-    timespec wait;
-    wait.tv_sec = static_cast<time_t>(ms / MsPerSecond);
-    wait.tv_nsec = static_cast<long>(ms % MsPerSecond) * NsPerMs;
-    // A signal cuts the sleep short; the rest is slept off.
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
-}
 
 // Routes a new event to the device and drops the creator's reference.
 void routeNew(CQENDevice* device, CEvent* event) {
