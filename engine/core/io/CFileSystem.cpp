@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace qen {
 
@@ -47,11 +48,14 @@ bool CFileSystem::fileExists(const core::stringw& path, bool inArchives) const {
                 return true;
         }
     }
-    std::FILE* file = std::fopen(core::toSystemPath(path).c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return getFileState(path) == EFS_PRESENT;
+}
+
+EFILE_STATE CFileSystem::getFileState(const core::stringw& path) const {
+    struct stat info;
+    if (::stat(core::toSystemPath(path).c_str(), &info) == 0)
+        return EFS_PRESENT;
+    return errno == ENOENT || errno == ENOTDIR ? EFS_ABSENT : EFS_UNKNOWN;
 }
 
 bool CFileSystem::removeFile(const core::stringw& path) const {

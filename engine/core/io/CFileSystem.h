@@ -19,6 +19,8 @@ public:
     CFileSystem& operator=(const CFileSystem&) = delete;
 
     bool fileExists(const core::stringw& path, bool inArchives) const override;
+    // stat(): only "no such file" and "not a folder" on the way are EFS_ABSENT.
+    EFILE_STATE getFileState(const core::stringw& path) const override;
     bool removeFile(const core::stringw& path) const override;
     // rename(), or copy and delete when the two paths lie on different file
     // systems.

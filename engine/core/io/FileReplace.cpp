@@ -3,9 +3,11 @@
 #include "core/Log.h"
 #include "core/io/Path.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -25,6 +27,28 @@ constexpr const char* TemporarySuffix = ".XXXXXX";
 // What a new file may be at most, before the umask.
 constexpr mode_t NewFileMode = 0666;
 constexpr mode_t PermissionBits = 07777;
+// The characters mkstemp puts in place of the X's.
+constexpr size_t TemporaryRandomLength = 6;
+
+ReplaceStepObserver StepObserver = nullptr;
+
+void reachStep(EREPLACE_STEP step) {
+    if (StepObserver)
+        StepObserver(step);
+}
+
+// A name replaceFile's temporary for `base` could have: base, a dot and six
+// letters or digits.
+bool isTemporaryName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 1 + TemporaryRandomLength || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -81,10 +105,19 @@ bool replaceFile(const stringw& path, const void* data, u64 size) {
         log(ELL_ERROR, "Could not write %s: %s", target.c_str(), std::strerror(errno));
         return false;
     }
+    reachStep(ERS_TEMPORARY_MADE);
     setPermissions(fd, target.c_str());
-    const bool written = writeAll(fd, static_cast<const u8*>(data), size) && ::fsync(fd) == 0;
+    const u8* bytes = static_cast<const u8*>(data);
+    const u64 half = size / 2;
+    bool written = writeAll(fd, bytes, half);
+    if (written) {
+        reachStep(ERS_HALF_WRITTEN);
+        written = writeAll(fd, bytes + half, size - half) && ::fsync(fd) == 0;
+    }
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
+    if (written && closed)
+        reachStep(ERS_WRITTEN);
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
         log(ELL_ERROR,
             "Could not write %s, which is left as it was: %s",
@@ -93,9 +126,35 @@ bool replaceFile(const stringw& path, const void* data, u64 size) {
         ::unlink(temporary.c_str());
         return false;
     }
+    reachStep(ERS_RENAMED);
     syncFolder(folderOf(target.c_str()));
     return true;
 }
+
+u32 removeStaleReplacements(const stringw& path) {
+    const std::string target = toSystemPath(path).c_str();
+    if (target.empty())
+        return 0;
+    const std::string folder = folderOf(target);
+    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    u32 removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name, base))
+            continue;
+        const std::string stale = folder + "/" + entry->d_name;
+        if (::unlink(stale.c_str()) == 0) {
+            log(ELL_INFORMATION, "Removed %s, left by a save that did not finish", stale.c_str());
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+void setReplaceStepObserver(ReplaceStepObserver observer) { StepObserver = observer; }
 
 bool keepFileCopy(const stringw& path, const stringw& copyPath) {
     const stringc source = toSystemPath(path);

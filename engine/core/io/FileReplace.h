@@ -15,6 +15,19 @@ namespace core {
 // when any step fails.
 bool replaceFile(const stringw& path, const void* data, u64 size);
 
+// Removes what replacements of `path` cut short by a kill or a power cut
+// left beside it: the "<name>.XXXXXX" files of replaceFile's own pattern.
+// Returns how many were removed; each removal is logged.
+u32 removeStaleReplacements(const stringw& path);
+
+// The moments of a replacement, in order: the temporary file exists and is
+// empty, half the bytes are in it, all of them are on the disk, it has the
+// final name. Tests stop a replacement at each of them; the observer runs
+// in the saving thread.
+enum EREPLACE_STEP : u32 { ERS_TEMPORARY_MADE, ERS_HALF_WRITTEN, ERS_WRITTEN, ERS_RENAMED };
+using ReplaceStepObserver = void (*)(EREPLACE_STEP step);
+void setReplaceStepObserver(ReplaceStepObserver observer);
+
 // Gives the disk file at `path` a second name, `copyPath`, which must not
 // exist yet: a hard link where the file system has them, else a copy. False
 // when neither can be made; nothing is left at `copyPath` then.

@@ -12,6 +12,17 @@
 
 namespace qen {
 
+// What the disk says of a path.
+enum EFILE_STATE : u32 {
+    // Nothing is there.
+    EFS_ABSENT,
+    // Something is there (a file, a folder, ...).
+    EFS_PRESENT,
+    // The system could not tell: no search permission on a folder, an I/O
+    // error, no memory; errno says why.
+    EFS_UNKNOWN
+};
+
 // The one door to files: reads from the disk or, failing that, from the
 // archives added to it (in the order added), writes disk and memory files,
 // hands out XML readers and writers and names the program's own folders.
@@ -19,9 +30,13 @@ namespace qen {
 // caller; archives it returns stay owned by the file system.
 class IFileSystem : public virtual CRefCounted {
 public:
-    // True when the disk file opens for reading or, when `inArchives`, as soon
-    // as one archive holds the name.
+    // True when the disk has the path or, when `inArchives`, as soon as one
+    // archive holds the name. A disk that cannot tell counts as not having
+    // it; callers that must not mistake that for "absent" ask getFileState.
     virtual bool fileExists(const core::stringw& path, bool inArchives) const = 0;
+    // Whether the disk has the path, without opening it (archives are not
+    // asked): a file that exists but cannot be opened is EFS_PRESENT.
+    virtual EFILE_STATE getFileState(const core::stringw& path) const = 0;
     virtual bool removeFile(const core::stringw& path) const = 0;
     virtual bool moveFile(const core::stringw& from, const core::stringw& to) const = 0;
     // prefix + six digits naming no existing file in `folder`; the folder is

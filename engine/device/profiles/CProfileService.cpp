@@ -8,6 +8,8 @@
 #include "core/io/Path.h"
 #include "device/profiles/CProfile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <vector>
 #include <zlib.h>
@@ -152,9 +154,17 @@ core::stringw CProfileService::getCommonFilePath() const {
 IReadFile* CProfileService::openDecoded(const core::stringw& path, bool plain) {
     if (path.empty())
         return nullptr;
+    errno = 0;
     IReadFile* file = FileSystem->openRead(path);
-    if (!file)
+    if (!file) {
+        // Missing is no error; there but closed to us (too many open files,
+        // no permission, an I/O error) must not pass for missing, or the
+        // next save would replace every profile in it.
+        const int openError = errno;
+        if (FileSystem->getFileState(path) != EFS_ABSENT)
+            markUnreadable(path, openError ? std::strerror(openError) : "it could not be opened");
         return nullptr;
+    }
     auto* text = new CMemoryReadWriteFile(FileName, MemoryBlockSize);
     const bool scrambled = !plain && !Key.empty();
     const s64 size = file->getSize();
@@ -184,6 +194,9 @@ IReadFile* CProfileService::openDecoded(const core::stringw& path, bool plain) {
         if (last)
             break;
     }
+    const s64 textSize = scrambled ? size - ChecksumSize : size;
+    if (copied < textSize)
+        markUnreadable(path, "it could not be read to its end");
     if (scrambled) {
         u8 stored[ChecksumSize];
         ChecksumValid =
@@ -215,6 +228,7 @@ bool CProfileService::saveEncoded(IReadFile* text, const core::stringw& path) {
         core::writeLE32(checksum, crc);
         stored.insert(stored.end(), checksum, checksum + ChecksumSize);
     }
+    core::removeStaleReplacements(path);
     if (!keepDamagedFile(path))
         return false;
     return core::replaceFile(path, stored.data(), stored.size());
@@ -229,21 +243,41 @@ void CProfileService::markDamaged(const core::stringw& path) {
               path.c_str());
 }
 
+void CProfileService::markUnreadable(const core::stringw& path, const char* reason) {
+    if (DamagedFiles.linearSearch(path) >= 0)
+        return;
+    DamagedFiles.push_back(path);
+    core::log(ELL_ERROR,
+              L"The profile file %ls is there but could not be read (%s); it is kept aside before it is next saved",
+              path.c_str(),
+              reason);
+}
+
 core::stringw CProfileService::findDamagedFileName(const core::stringw& path) const {
+    // A name the disk cannot answer for is as good as taken.
+    const auto taken = [this](const core::stringw& name) { return FileSystem->getFileState(name) != EFS_ABSENT; };
     core::stringw name = path + L".damaged";
-    for (u32 number = 2; FileSystem->fileExists(name, false) && number <= MaxDamagedNames; ++number)
+    for (u32 number = 2; taken(name) && number <= MaxDamagedNames; ++number)
         name = path + L".damaged-" + core::stringw(number);
-    return FileSystem->fileExists(name, false) ? core::stringw() : name;
+    return taken(name) ? core::stringw() : name;
 }
 
 bool CProfileService::keepDamagedFile(const core::stringw& path) {
     const s32 index = DamagedFiles.linearSearch(path);
     if (index < 0)
         return true;
-    if (!FileSystem->fileExists(path, false)) {
+    const EFILE_STATE state = FileSystem->getFileState(path);
+    if (state == EFS_ABSENT) {
         // Gone meanwhile: nothing left to keep.
         DamagedFiles.erase(static_cast<u32>(index));
         return true;
+    }
+    if (state != EFS_PRESENT) {
+        core::log(ELL_ERROR,
+                  L"Could not tell whether the damaged profile file %ls is still there (%s); it is not overwritten",
+                  path.c_str(),
+                  std::strerror(errno));
+        return false;
     }
     const core::stringw aside = findDamagedFileName(path);
     if (aside.empty() || !core::keepFileCopy(path, aside)) {
@@ -350,6 +384,7 @@ bool CProfileService::loadProfiles() {
 
 bool CProfileService::loadUserFile() {
     const core::stringw path = getUserFilePath();
+    core::removeStaleReplacements(path);
     IReadFile* file = openDecoded(path, false);
     if (!file)
         return false;
@@ -382,7 +417,9 @@ bool CProfileService::loadUserFile() {
 }
 
 bool CProfileService::loadCommonFile() {
-    IReadFile* file = openDecoded(getCommonFilePath(), false);
+    const core::stringw path = getCommonFilePath();
+    core::removeStaleReplacements(path);
+    IReadFile* file = openDecoded(path, false);
     if (!file)
         return false;
     return readFile(file, [this](IXMLReader* reader, const core::stringw& name) {

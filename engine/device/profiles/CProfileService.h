@@ -23,8 +23,10 @@ class IXMLWriter;
 // by the CRC-32 of the plain text, so a damaged or edited file shows.
 //
 // Saving never puts a file at risk: a file is replaced whole or not at all,
-// a file whose checksum failed is kept aside under a name of its own before
-// it is overwritten, and where both folders are one (as on Linux) the
+// a file whose checksum failed or that was there but could not be read is
+// kept aside under a name of its own before it is overwritten (and not
+// overwritten when that cannot be done), what earlier saves cut short left
+// beside a file is removed when it is next loaded or saved, and where both folders are one (as on Linux) the
 // global set is not saved, since its file would be the players' file.
 //
 // Made by the device over its file system; the application registers its
@@ -112,6 +114,9 @@ private:
     // its bytes are replaced. False when that cannot be done.
     bool keepDamagedFile(const core::stringw& path);
     void markDamaged(const core::stringw& path);
+    // The file is there but could not be read whole: it is kept aside like
+    // a damaged one before it is next saved.
+    void markUnreadable(const core::stringw& path, const char* reason);
 
     static void fillDefaults(CProfile* target, const CProfile* defaults);
     static void readParameters(CProfile* set, IXMLReader* reader);

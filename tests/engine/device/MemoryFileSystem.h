@@ -44,6 +44,7 @@ public:
 
     // The rest is not used by the content manager.
     bool fileExists(const core::stringw&, bool) const override { return false; }
+    EFILE_STATE getFileState(const core::stringw&) const override { return EFS_ABSENT; }
     bool removeFile(const core::stringw&) const override { return false; }
     bool moveFile(const core::stringw&, const core::stringw&) const override { return false; }
     core::stringw makeUniqueFileName(const core::stringw&, const core::stringw&) const override { return {}; }

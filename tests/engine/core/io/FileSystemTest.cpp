@@ -12,6 +12,7 @@
 #include <cstring>
 #include <cwctype>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qen;
 using test::Bytes;
@@ -74,6 +75,29 @@ TEST_F(FileSystemTest, FileExistsLooksIntoArchivesOnlyWhenAsked) {
     EXPECT_TRUE(fs->fileExists(L"inside.txt", true));
     EXPECT_TRUE(fs->fileExists(scratch.wide("disk.txt"), false));
     EXPECT_FALSE(fs->fileExists(scratch.wide("none.txt"), true));
+}
+
+TEST_F(FileSystemTest, FileStateTellsAbsentFromUnknown) {
+    scratch.write("here.txt", "x");
+    ASSERT_EQ(symlink(scratch.file("loop").c_str(), scratch.file("loop").c_str()), 0);
+    const struct {
+        std::string path;
+        EFILE_STATE state;
+    } cases[] = {
+        {scratch.file("here.txt"), EFS_PRESENT},
+        {scratch.path(), EFS_PRESENT},
+        {scratch.file("none.txt"), EFS_ABSENT},
+        // A file where a folder should be: nothing can be under it.
+        {scratch.file("here.txt") + "/inside", EFS_ABSENT},
+        // The system cannot answer; that is not "absent".
+        {scratch.file("loop"), EFS_UNKNOWN},
+        {scratch.file(std::string(300, 'n')), EFS_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        EXPECT_EQ(fs->getFileState(c.path.c_str()), c.state);
+        EXPECT_EQ(fs->fileExists(c.path.c_str(), false), c.state == EFS_PRESENT);
+    }
 }
 
 TEST_F(FileSystemTest, ArchivesAreSearchedInTheOrderAdded) {

@@ -1,6 +1,7 @@
 #include "engine/device/DeviceTestSupport.h"
 
 #include "core/io/ByteOrder.h"
+#include "core/io/FileReplace.h"
 #include "core/io/Path.h"
 #include "core/properties/IPropertyData.h"
 #include "device/linux/CFileSystemLinux.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,8 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace qen;
@@ -419,11 +423,12 @@ TEST_F(ProfileSaveInterruptedTest, KilledHalfWayLeavesTheOldFile) {
         "");
     EXPECT_EQ(readBytes(userFile()), Saved);
     // The killed save leaves its unfinished file beside the old one; the
-    // old one still loads.
+    // old one still loads, and the load clears the leftover away.
     auto service = makeService();
     service->loadProfiles();
     EXPECT_TRUE(service->isChecksumValid());
     EXPECT_EQ(service->getProfileCount(), 2u);
+    EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"profile.dat"}));
 }
 
 TEST_F(ProfileSaveInterruptedTest, FailedWriteLeavesTheOldFileAndNoLeftovers) {
@@ -437,6 +442,241 @@ TEST_F(ProfileSaveInterruptedTest, FailedWriteLeavesTheOldFileAndNoLeftovers) {
         testing::ExitedWithCode(3),
         "left as it was");
     expectOldFileIntact();
+}
+
+// A file whose reads fail with EIO past a number of bytes.
+class CFailingReadFile : public IReadFile {
+public:
+    CFailingReadFile(IReadFile* file, s64 limit) : File(file), Limit(limit) {}
+    ~CFailingReadFile() override { File->releaseRef(); }
+
+    s32 read(void* buffer, u32 count) override {
+        if (File->getPos() + count > Limit) {
+            errno = EIO;
+            return -1;
+        }
+        return File->read(buffer, count);
+    }
+    bool seek(s64 position, bool relative) override { return File->seek(position, relative); }
+    s64 getSize() const override { return File->getSize(); }
+    s64 getPos() const override { return File->getPos(); }
+    const core::stringw& getFileName() const override { return File->getFileName(); }
+
+private:
+    IReadFile* File;
+    s64 Limit;
+};
+
+// The Linux file system, except that opening or reading a profile file or
+// asking whether a file is there fails with the error the test chooses.
+class CFailingFileSystem : public CFileSystemLinux {
+public:
+    using CFileSystemLinux::CFileSystemLinux;
+
+    IReadFile* openRead(const core::stringw& path) override {
+        const s32 slash = path.findLast(L'/');
+        if (slash < 0 || path.subString(slash + 1, static_cast<s32>(path.size())) != L"profile.dat")
+            return CFileSystemLinux::openRead(path);
+        if (OpenError != 0) {
+            errno = OpenError;
+            return nullptr;
+        }
+        IReadFile* file = CFileSystemLinux::openRead(path);
+        return file && ReadLimit >= 0 ? new CFailingReadFile(file, ReadLimit) : file;
+    }
+
+    EFILE_STATE getFileState(const core::stringw& path) const override {
+        if (StateError != 0) {
+            errno = StateError;
+            return EFS_UNKNOWN;
+        }
+        return CFileSystemLinux::getFileState(path);
+    }
+
+    int OpenError = 0;
+    int StateError = 0;
+    s64 ReadLimit = -1;
+};
+
+class ProfileFileFaultTest : public ProfileServiceTest {
+protected:
+    void SetUp() override {
+        ProfileServiceTest::SetUp();
+        Failing = new CFailingFileSystem(&Names);
+    }
+    void TearDown() override {
+        Failing->releaseRef();
+        ProfileServiceTest::TearDown();
+    }
+
+    core::refptr<CProfileService> makeFailingService() {
+        core::refptr<CProfileService> service(new CProfileService(Failing, nullptr));
+        service->setKey(Key);
+        return service;
+    }
+
+    CFailingFileSystem* Failing = nullptr;
+};
+
+// A players' file the service could not read at load, or read with a
+// failed checksum, is never replaced without a copy: kept aside when the
+// disk can say it is there, else left alone and the save refused.
+TEST_F(ProfileFileFaultTest, UnreadableOrDamagedFileIsKeptAsideOrLeftAlone) {
+    const struct {
+        const char* what;
+        int openError;
+        bool damaged;
+        int stateError;
+    } cases[] = {
+        {"too many open files", EMFILE, false, 0},
+        {"too many open files in the system", ENFILE, false, 0},
+        {"no permission", EACCES, false, 0},
+        {"I/O error", EIO, false, 0},
+        {"no memory", ENOMEM, false, 0},
+        {"unreadable, existence unknown at save", EMFILE, false, EIO},
+        {"unreadable, existence refused at save", EACCES, false, EACCES},
+        {"damaged", 0, true, 0},
+        {"damaged, existence unknown at save", 0, true, EIO},
+        {"damaged, existence out of memory at save", 0, true, ENOMEM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder());
+        {
+            auto service = makeService();
+            fill(*service);
+            ASSERT_TRUE(service->saveUserFile());
+        }
+        Bytes old = readBytes(userFile());
+        if (c.damaged) {
+            old[40] ^= 0x01;
+            writeBytes(userFile(), old);
+        }
+
+        test::LogRecorder log;
+        Failing->OpenError = c.openError;
+        auto service = makeFailingService();
+        service->loadProfiles();
+        EXPECT_EQ(service->getProfileCount(), 0u);
+        if (!c.damaged)
+            EXPECT_EQ(log.count(ELL_ERROR, "could not be read"), 1u);
+        Failing->OpenError = 0;
+        Failing->StateError = c.stateError;
+        ASSERT_TRUE(service->addProfile(L"New"));
+        const bool saved = service->saveUserFile();
+        Failing->StateError = 0;
+
+        if (c.stateError != 0) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(log.has("not overwritten"));
+            EXPECT_EQ(readBytes(userFile()), old);
+            EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"profile.dat"}));
+            continue;
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(readBytes(userFile() + ".damaged"), old);
+        auto reloaded = makeService();
+        reloaded->loadProfiles();
+        EXPECT_TRUE(reloaded->isChecksumValid());
+        ASSERT_EQ(reloaded->getProfileCount(), 1u);
+        EXPECT_EQ(reloaded->getProfile(0)->getProfileName(), core::stringw(L"New"));
+    }
+}
+
+// A file that opens but fails part way (an I/O error) is kept aside too:
+// its profiles came in part or not at all.
+TEST_F(ProfileFileFaultTest, FileThatFailsPartWayIsKeptAside) {
+    for (const std::string& key : {std::string(), std::string(Key)}) {
+        SCOPED_TRACE("key '" + key + "'");
+        std::filesystem::remove_all(folder());
+        {
+            auto service = makeService(key);
+            fill(*service);
+            ASSERT_TRUE(service->saveUserFile());
+        }
+        const Bytes old = readBytes(userFile());
+        test::LogRecorder log;
+        Failing->ReadLimit = static_cast<s64>(old.size() / 2);
+        core::refptr<CProfileService> service(new CProfileService(Failing, nullptr));
+        service->setKey(core::stringc(key.c_str()));
+        service->loadProfiles();
+        Failing->ReadLimit = -1;
+        EXPECT_EQ(log.count(ELL_ERROR, "could not be read"), 1u);
+        ASSERT_TRUE(service->saveUserFile());
+        EXPECT_EQ(readBytes(userFile() + ".damaged"), old);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The step of the save at which the forked child is killed.
+core::EREPLACE_STEP KillAt = core::ERS_TEMPORARY_MADE;
+
+void killAtChosenStep(core::EREPLACE_STEP step) {
+    if (step == KillAt)
+        std::raise(SIGKILL);
+}
+
+bool isLeftover(const std::string& name) {
+    return name.rfind("profile.dat.", 0) == 0 && name.find("damaged") == std::string::npos;
+}
+
+// A save killed at every step of the replacement, over a sound file and
+// over a damaged one: afterwards the file is the old one or the new one,
+// whole; a damaged file that is gone has its copy; the next load loads it
+// and leaves no unfinished file behind.
+TEST_F(ProfileServiceTest, SaveKilledAtAnyStepLeavesAWholeFile) {
+    const core::EREPLACE_STEP steps[] = {
+        core::ERS_TEMPORARY_MADE, core::ERS_HALF_WRITTEN, core::ERS_WRITTEN, core::ERS_RENAMED};
+    for (const bool damaged : {false, true}) {
+        for (const core::EREPLACE_STEP step : steps) {
+            SCOPED_TRACE(std::string(damaged ? "damaged, " : "sound, ") + "killed at step " + std::to_string(step));
+            std::filesystem::remove_all(folder());
+            {
+                auto service = makeService();
+                fill(*service);
+                ASSERT_TRUE(service->saveUserFile());
+            }
+            Bytes old = readBytes(userFile());
+            if (damaged) {
+                old[40] ^= 0x01;
+                writeBytes(userFile(), old);
+            }
+
+            KillAt = step;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                core::setReplaceStepObserver(killAtChosenStep);
+                auto service = makeService();
+                service->loadProfiles();
+                service->addProfile(L"Cid");
+                service->saveUserFile();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+            const Bytes now = readBytes(userFile());
+            const bool replaced = step == core::ERS_RENAMED;
+            if (replaced)
+                EXPECT_NE(now, old);
+            else
+                EXPECT_EQ(now, old);
+            if (damaged && replaced)
+                EXPECT_EQ(readBytes(userFile() + ".damaged"), old);
+
+            auto service = makeService();
+            service->loadProfiles();
+            EXPECT_EQ(service->isChecksumValid(), replaced || !damaged);
+            EXPECT_EQ(service->getProfileCount(), replaced ? (damaged ? 1u : 3u) : (damaged ? 0u : 2u));
+            const std::vector<std::string> names = filesIn(folder());
+            EXPECT_EQ(std::count_if(names.begin(), names.end(), isLeftover), 0);
+        }
+    }
 }
 
 } // namespace
