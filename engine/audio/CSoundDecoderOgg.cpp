@@ -1,5 +1,6 @@
 #include "audio/CSoundDecoderOgg.h"
 
+#include "core/Log.h"
 #include "core/io/FileTransfer.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ CSoundDecoderOgg::CSoundDecoderOgg(IReadFile* file) : File(file) {
     if (!Open)
         return;
     const vorbis_info* info = ov_info(&Stream, -1);
-    if (info && info->rate > 0 && (info->channels == 1 || info->channels == 2)) {
+    if (info && info->rate > 0 && (info->channels == 1 || info->channels == 2) && linksMatch(info)) {
         Channels = static_cast<u32>(info->channels);
         SampleRate = static_cast<u32>(info->rate);
         SampleFormat = Channels == 1 ? ESSF_MONO16 : ESSF_STEREO16;
@@ -82,6 +83,27 @@ CSoundDecoderOgg::CSoundDecoderOgg(IReadFile* file) : File(file) {
     // no audio from where opening left it, yet plays from the start, so a
     // sound would be silent the first time and play only once rewound.
     rewind();
+}
+
+bool CSoundDecoderOgg::linksMatch(const vorbis_info* first) {
+    const long links = ov_streams(&Stream);
+    for (long link = 1; link < links; ++link) {
+        const vorbis_info* info = ov_info(&Stream, static_cast<int>(link));
+        if (info && info->channels == first->channels && info->rate == first->rate)
+            continue;
+        // One layout serves the whole file: a link of another would play at
+        // the wrong speed or deliver other frames than declared.
+        core::log(ELL_ERROR,
+                  L"Ogg Vorbis file %ls is not played: its link %ld has %d channels at %ld Hz, the first %d at %ld Hz",
+                  File->getFileName().c_str(),
+                  link + 1,
+                  info ? info->channels : 0,
+                  info ? info->rate : 0L,
+                  first->channels,
+                  first->rate);
+        return false;
+    }
+    return true;
 }
 
 CSoundDecoderOgg::~CSoundDecoderOgg() {

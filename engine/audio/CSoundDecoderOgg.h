@@ -14,7 +14,8 @@ class CSoundDecoderOgg : public ISoundDecoder {
 public:
     // Grabs the file and opens the stream from the file's current position;
     // the frame count stays 0 when that fails, when the stream has other than
-    // one or two channels, or when it holds no samples.
+    // one or two channels, when it holds no samples, or when it is a chain of
+    // links that differ in channel count or sample rate (logged).
     explicit CSoundDecoderOgg(IReadFile* file);
     ~CSoundDecoderOgg() override;
 
@@ -30,6 +31,9 @@ public:
     static bool isOggVorbis(IReadFile* file);
 
 private:
+    // Every link of a chained stream has the first link's channels and rate.
+    bool linksMatch(const vorbis_info* first);
+
     IReadFile* File;
     OggVorbis_File Stream;
     bool Open = false;

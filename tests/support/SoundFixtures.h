@@ -115,8 +115,9 @@ inline std::string makeWav(const SWavSpec& spec) {
 }
 
 // An Ogg Vorbis file of a sine tone, encoded at low quality; `frames`
-// frames per channel. Deterministic for a given input.
-inline std::string makeOgg(u32 channels, u32 rate, u32 frames) {
+// frames per channel. Deterministic for a given input. Files of different
+// serial numbers put one after the other make a chained file.
+inline std::string makeOgg(u32 channels, u32 rate, u32 frames, int serial = 1234) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, static_cast<long>(channels), static_cast<long>(rate), 0.1f) != 0) {
@@ -130,7 +131,7 @@ inline std::string makeOgg(u32 channels, u32 rate, u32 frames) {
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
+    ogg_stream_init(&stream, serial);
 
     std::string out;
     ogg_page page;

@@ -205,6 +205,41 @@ TEST(SoundDecoderOgg, MonoAndStereoDecodeToTheirFrameCounts) {
     }
 }
 
+// Links of one layout decode one after the other as one sound; a chain
+// whose links differ in channels or rate is refused, since the decoder
+// hands out frames of one layout.
+TEST(SoundDecoderOgg, ChainedFilesDecodeWholeOrAreRefused) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool playable;
+    } cases[] = {
+        {"mono 22.05 kHz, then stereo 44.1 kHz", makeOgg(1, 22050, 6000, 1) + makeOgg(2, 44100, 5000, 2), false},
+        {"stereo 44.1 kHz, then mono 44.1 kHz", makeOgg(2, 44100, 6000, 1) + makeOgg(1, 44100, 5000, 2), false},
+        {"mono 22.05 kHz, then mono 44.1 kHz", makeOgg(1, 22050, 6000, 1) + makeOgg(1, 44100, 5000, 2), false},
+        {"stereo, three links of one layout",
+         makeOgg(2, 44100, 6000, 1) + makeOgg(2, 44100, 5000, 2) + makeOgg(2, 44100, 4000, 3),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogRecorder log;
+        core::refptr<ISoundDecoder> decoder = decode(c.bytes, L"chain.ogg");
+        if (!c.playable) {
+            EXPECT_FALSE(decoder);
+            EXPECT_TRUE(log.has("link 2"));
+            continue;
+        }
+        ASSERT_TRUE(decoder);
+        EXPECT_EQ(2u, decoder->getChannels());
+        EXPECT_EQ(44100u, decoder->getSampleRate());
+        EXPECT_EQ(15000u, decoder->getFrameCount());
+        std::vector<s16> samples(static_cast<size_t>(15100) * 2);
+        EXPECT_EQ(15000u, decoder->readFrames(samples.data(), 15100));
+        EXPECT_EQ(0u, decoder->readFrames(samples.data(), 10));
+    }
+}
+
 TEST(SoundDecoderOgg, SixChannelsGiveNoDecoder) { EXPECT_FALSE(decode(makeOgg(6, 22050, 4000), L"surround.ogg")); }
 
 TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
