@@ -95,6 +95,9 @@ TEST_F(AtlasCollectionTest, RectanglesThatNameNoPartOfThePageFollowTheirRules) {
                            "  <t n=\"twoNumbers.png\" r=\"5,6\"/>\n"
                            "  <t n=\"outside.png\" r=\"0,0,65,32\"/>\n"
                            "  <t n=\"negative.png\" r=\"-1,0,4,4\"/>\n"
+                           "  <t n=\"exponent.png\" r=\"0,0,1e10,4\"/>\n"
+                           "  <t n=\"tenDigits.png\" r=\"0,0,4,9999999999\"/>\n"
+                           "  <t n=\"farLeft.png\" r=\"-1e10,0,4,4\"/>\n"
                            "  <t n=\"\" r=\"0,0,4,4\"/>\n"
                            "  <t n=\"beyond.png\" i=\"1\" r=\"0,0,4,4\"/>\n"
                            "  <t n=\"below.png\" i=\"-1\" r=\"0,0,4,4\"/>\n"
@@ -112,7 +115,11 @@ TEST_F(AtlasCollectionTest, RectanglesThatNameNoPartOfThePageFollowTheirRules) {
     // A rectangle leaving its page would sample outside the image.
     EXPECT_EQ(cachedFrame(L"outside.png"), nullptr);
     EXPECT_EQ(cachedFrame(L"negative.png"), nullptr);
-    EXPECT_EQ(log.count(ELL_WARNING, "lies outside its 64x32 atlas image"), 2u);
+    // Numbers beyond the integer range saturate, which puts them off the page.
+    EXPECT_EQ(cachedFrame(L"exponent.png"), nullptr);
+    EXPECT_EQ(cachedFrame(L"tenDigits.png"), nullptr);
+    EXPECT_EQ(cachedFrame(L"farLeft.png"), nullptr);
+    EXPECT_EQ(log.count(ELL_WARNING, "lies outside its 64x32 atlas image"), 5u);
     EXPECT_EQ(collection->getSubImages().size(), 2u);
 }
 
