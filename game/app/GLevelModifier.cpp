@@ -81,10 +81,31 @@ GLevelModifier* GLevelModifier::create(const core::stringw& typeName) {
     return nullptr;
 }
 
+f32 clampModifierValue(f32 value) {
+    if (value > GLevelModifier::MaxMagnitude)
+        return GLevelModifier::MaxMagnitude;
+    if (value < -GLevelModifier::MaxMagnitude)
+        return -GLevelModifier::MaxMagnitude;
+    // Finite values of at most MaxMagnitude never make NaN; should one come,
+    // it counts as nothing.
+    return std::isnan(value) ? 0.f : value;
+}
+
 void GLevelModifier::setValue(f32 value) {
     if (Kind == EK_FACTOR && !(value >= 0.f)) {
         core::log(ELL_WARNING, "Level modifier %s: factor %f is below 0, taken as 0", TypeName, value);
         value = 0.f;
+    } else if (Kind == EK_OFFSET && std::isnan(value)) {
+        core::log(ELL_WARNING, "Level modifier %s: offset is not a number, taken as 0", TypeName);
+        value = 0.f;
+    } else if (Kind != EK_SWITCH && std::fabs(value) > MaxMagnitude) {
+        const f32 clamped = clampModifierValue(value);
+        core::log(ELL_WARNING,
+                  "Level modifier %s: %f is out of range, taken as %g",
+                  TypeName,
+                  static_cast<double>(value),
+                  static_cast<double>(clamped));
+        value = clamped;
     }
     Value = value;
 }

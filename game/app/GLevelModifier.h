@@ -64,8 +64,15 @@ public:
     EKind getKind() const { return Kind; }
 
     f32 getValue() const { return Value; }
+    // Factors and offsets stay within this distance of 0, and so do the
+    // values they make: elapsed times are scaled by them and turned into
+    // integers, so an infinite factor (a "1e39" that reads as infinity) or
+    // infinity times 0 must never reach a clock.
+    static constexpr f32 MaxMagnitude = 1e6f;
+
     // A negative factor would run the level's clocks backwards: it is logged
-    // and taken as 0. NaN counts as 0 alike.
+    // and taken as 0. NaN counts as 0 alike, for the offset too. A factor or
+    // offset beyond MaxMagnitude (infinity included) is logged and clamped.
     void setValue(f32 value);
 
     // Value from the attribute "Value" of the current element. Without it a
@@ -86,19 +93,26 @@ private:
     EKind Kind;
 };
 
+// A product or sum of modifiers kept within GLevelModifier::MaxMagnitude of 0.
+f32 clampModifierValue(f32 value);
+
 // The three rules, each bound to its field of SLevelModifierValues.
 template <f32 SLevelModifierValues::*Field>
 class GFactorModifier : public GLevelModifier {
 public:
     explicit GFactorModifier(const c8* typeName) : GLevelModifier(typeName, EK_FACTOR) {}
-    void apply(SLevelModifierValues& values) const override { values.*Field *= Value; }
+    void apply(SLevelModifierValues& values) const override {
+        values.*Field = clampModifierValue(values.*Field * Value);
+    }
 };
 
 template <f32 SLevelModifierValues::*Field>
 class GOffsetModifier : public GLevelModifier {
 public:
     explicit GOffsetModifier(const c8* typeName) : GLevelModifier(typeName, EK_OFFSET) {}
-    void apply(SLevelModifierValues& values) const override { values.*Field += Value; }
+    void apply(SLevelModifierValues& values) const override {
+        values.*Field = clampModifierValue(values.*Field + Value);
+    }
 };
 
 template <bool SLevelModifierValues::*Field>

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace qen;
 
@@ -131,6 +134,89 @@ TEST(LevelModifier, MissingAndNegativeValuesLeaveTheClocksRunning) {
     ASSERT_TRUE(requests.request(L"OnRoadTimeM", -0.5f));
     EXPECT_FLOAT_EQ(requests.getModifiers()[0]->getValue(), 0.f);
     EXPECT_TRUE(log.has("OnRoadTimeM"));
+}
+
+// Every factor and offset of a recompute, to see that none is NaN or infinite.
+std::vector<f32> numbersOf(const SLevelModifierValues& v) {
+    return {v.MaterialDeliveryTimeM,
+            v.WorkerDeliveryTimeM,
+            v.GoldDeliveryTimeM,
+            v.MaterialPriceM,
+            v.WorkerPriceM,
+            v.GoldM,
+            v.WorkersCostA,
+            v.BuildTimeM,
+            v.OnRoadTimeM,
+            v.GuestsCountM,
+            v.RandomResourceAppearTimeM,
+            v.ActiveFeatureRechargingTimeM};
+}
+
+// "1e39" reads as infinity; infinity times 0 or plus minus infinity is NaN,
+// and a NaN or infinite time turned into an integer is undefined. Values are
+// clamped to a finite range when set, and so is what they make.
+TEST(LevelModifier, RecomputeStaysFiniteWhateverTheValues) {
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const struct {
+        const char* what;
+        std::string buildings;
+        std::vector<std::pair<const wchar_t*, f32>> requests;
+        f32 buildTime;
+        f32 workersCost;
+    } cases[] = {
+        {"huge factor from a file",
+         "<Modifier Type='BuildTimeM' Value='1e39'/>",
+         {},
+         GLevelModifier::MaxMagnitude,
+         0.f},
+        {"huge negative factor", "<Modifier Type='BuildTimeM' Value='-1e39'/>", {}, 0.f, 0.f},
+        {"infinite factor times 0", "<Modifier Type='BuildTimeM' Value='1e39'/>", {{L"BuildTimeM", 0.f}}, 0.f, 0.f},
+        {"factors whose product overflows",
+         "<Modifier Type='BuildTimeM' Value='1e6'/><Modifier Type='BuildTimeM' Value='1e6'/>"
+         "<Modifier Type='BuildTimeM' Value='1e6'/>",
+         {},
+         GLevelModifier::MaxMagnitude,
+         0.f},
+        {"offsets of both infinities",
+         "<Modifier Type='WorkersCostA' Value='1e39'/><Modifier Type='WorkersCostA' Value='-1e39'/>",
+         {},
+         1.f,
+         0.f},
+        {"offsets that overflow",
+         "<Modifier Type='WorkersCostA' Value='1e38'/><Modifier Type='WorkersCostA' Value='1e38'/>",
+         {},
+         1.f,
+         GLevelModifier::MaxMagnitude},
+        {"requested infinity and NaN",
+         "",
+         {{L"GoldM", inf}, {L"WorkersCostA", -inf}, {L"OnRoadTimeM", nan}, {L"GuestsCountM", inf}},
+         1.f,
+         -GLevelModifier::MaxMagnitude},
+        {"NaN offset", "", {{L"WorkersCostA", nan}}, 1.f, 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogRecorder log;
+        core::refptr<GLevelModifierList> list = readList(c.buildings);
+        GLevelModifierRequests requests;
+        for (const auto& request : c.requests)
+            requests.request(request.first, request.second);
+        core::array<const GLevelModifierList*> buildings;
+        buildings.push_back(list.get());
+        buildings.push_back(list.get());
+        const SLevelModifierValues values = recompute(requests, buildings, &list->Modifiers);
+        if (c.buildings.find("e39") != std::string::npos)
+            EXPECT_TRUE(log.has("Level modifier")) << log.all();
+        for (const f32 number : numbersOf(values))
+            EXPECT_TRUE(std::isfinite(number)) << number;
+        EXPECT_FLOAT_EQ(values.BuildTimeM, c.buildTime);
+        EXPECT_FLOAT_EQ(values.WorkersCostA, c.workersCost);
+        for (const auto& modifier : list->Modifiers)
+            EXPECT_TRUE(std::isfinite(modifier->getValue()));
+        for (const auto& modifier : requests.getModifiers())
+            EXPECT_TRUE(std::isfinite(modifier->getValue()));
+    }
 }
 
 TEST(LevelModifier, FactorsMultiplyAndOffsetsAdd) {
