@@ -656,6 +656,9 @@ void soundSeeds(TargetSeeds& out) {
     out.seed(prefixed(1, bytesOf(test::makeOgg(1, 22050, 3000))));
     out.seed(prefixed(4 * 31 + 1, bytesOf(test::makeOgg(2, 44100, 2000))));
     out.seed(prefixed(3, bytesOf(test::makeOgg(2, 8000, 500))));
+    // Chains: of one layout, and of links that differ.
+    out.seed(prefixed(1, bytesOf(test::makeOgg(1, 22050, 1000, 1) + test::makeOgg(1, 22050, 800, 2))));
+    out.seed(prefixed(1, bytesOf(test::makeOgg(1, 22050, 1000, 1) + test::makeOgg(2, 44100, 800, 2))));
     out.dictionary({"RIFF", "WAVE", "fmt ", "data", "LIST", "OggS", "\x01vorbis", "\x03vorbis", "\x05vorbis"});
 }
 
@@ -702,6 +705,331 @@ void soundPackSeeds(TargetSeeds& out) {
                              "\n=== "}));
 }
 
+// Atlas descriptions over the target's two pages: frames in each number
+// form, ones off their page, before their atlas and beyond the integer range.
+void atlasSeeds(TargetSeeds& out) {
+    out.seed(std::string("<AtlasTextureCollection>\n"
+                         "  <a f=\"page.png\"/>\n"
+                         "  <a f=\"small.png\"/>\n"
+                         "  <t n=\"left.png\" r=\"0,0,32,32\" b=\"1,2\" a=\"3,4\"/>\n"
+                         "  <t n=\"right0003.png\" i=\"0\" r=\"32 8 64 24\"/>\n"
+                         "  <Comment>passed over</Comment>\n"
+                         "  <t n=\"dot.png\" i=\"1\" r=\"4;4;8;12\"/>\n"
+                         "</AtlasTextureCollection>\n"));
+    out.seed(std::string("<AtlasTextureCollection>\n"
+                         "  <t n=\"early.png\" r=\"0,0,4,4\"/>\n"
+                         "  <a f=\"page.png\"/>\n"
+                         "  <t n=\"inverted.png\" r=\"30,40,10,20\"/>\n"
+                         "  <t n=\"twoNumbers.png\" r=\"5,6\"/>\n"
+                         "  <t n=\"outside.png\" r=\"0,0,65,32\"/>\n"
+                         "  <t n=\"exponent.png\" r=\"0,0,1e10,4\"/>\n"
+                         "  <t n=\"tenDigits.png\" r=\"0,0,4,9999999999\"/>\n"
+                         "  <t n=\"beyond.png\" i=\"1\" r=\"0,0,4,4\"/>\n"
+                         "  <a f=\"missing.png\"/>\n"
+                         "  <t n=\"none.png\" i=\"1\" r=\"0,0,4,4\"/>\n"
+                         "</AtlasTextureCollection>\n"));
+    out.dictionary(xmlWords({"<AtlasTextureCollection>",
+                             "</AtlasTextureCollection>",
+                             "<a",
+                             "<t",
+                             " f=\"",
+                             " n=\"",
+                             " i=\"",
+                             " r=\"",
+                             " b=\"",
+                             " a=\"",
+                             "page.png",
+                             "small.png",
+                             "e10",
+                             "\n=== "}));
+}
+
+const char* const GlobalConfigSeed =
+    "<GlobalConfig>"
+    "<MaxLevelIndex Value='3'/>"
+    "<LevelCompletedProgressBarTime Value='2500'/><DilizhansVelocity Value='275'/>"
+    "<SpeechSoundStopDelay Value='600ms'/><DistanceImpendingPointPath Value='24.5'/>"
+    "<QuestDialogueMusicThrottleValue Value='1.5'/><QuestDialogueSoundsThrottleValue Value='-0.5'/>"
+    "<MicroTutorialMisclickLimit Value='4'/><AutoPickUpTime/>"
+    "<Unknown Value='1'><CraftTime Value='1234'/></Unknown>"
+    "<QuestHint RandomTimeRange='20000;30000' ShowTime='9000'/>"
+    "<Settings><Setting Index='3' Name='Dusk'><Levels Start='1' End='2'/><Levels Start='5' End='5'/></Setting>"
+    "<Setting Index='4' Name='Dawn'><Levels Start='2' End='4'/></Setting><Setting Index='9'/></Settings>"
+    "<MusicSettings><Setting Index='1'><Levels Start='3' End='3'/></Setting></MusicSettings>"
+    "<Hints><StageComplete Time='20000'><Text Value='%A%'/><Text Value='%B%'/></StageComplete>"
+    "<NeedPersonage Name='Troll' Value='first'/><NeedPersonage Value='nameless'/></Hints>"
+    "<EndStageComplete><Action Type='LevelModifierRequest' Modifier='WorkerDeliveryTimeM' Value='2.0'/>"
+    "<Action Type='LevelModifierRequest' Modifier='BuildTimeM' Value='1e39'/>"
+    "<Action Type='LevelModifierRequest' Modifier='NoSuchModifier' Value='2'/>"
+    "<Action Type='PauseRequest' Modifier='GoldM' Value='5'/></EndStageComplete>"
+    "<NoPlaySoundWithTutorial Value=' Chop ;; Hammer\t'/>"
+    "</GlobalConfig>";
+
+// Global configurations with level files to count the stages of.
+void globalConfigSeeds(TargetSeeds& out) {
+    out.seed(std::string(GlobalConfigSeed) +
+             "\n=== levels/level1/LevelConfiguration.xml\n"
+             "<Level><Objectives><Stage Name='S1'></Stage><Stage Name='S2'></Stage></Objectives></Level>"
+             "\n=== levels/level3/LevelConfiguration.xml\n"
+             "<Level><Stage/><Stage><Stage></Stage></Stage></Level><Stage/>");
+    out.seed(std::string("<GlobalConfig><MaxLevelIndex Value='99999999999'/></GlobalConfig>"));
+    out.dictionary(xmlWords({"<GlobalConfig>",
+                             "</GlobalConfig>",
+                             "<MaxLevelIndex",
+                             "<Settings>",
+                             "<MusicSettings>",
+                             "<Setting",
+                             "<Levels",
+                             "Start='",
+                             "End='",
+                             "Index='",
+                             "<Hints>",
+                             "<StageComplete",
+                             "<Text",
+                             "<NeedPersonage",
+                             "<EndStageComplete>",
+                             "<Action",
+                             "Type='LevelModifierRequest'",
+                             "Modifier='",
+                             "<QuestHint",
+                             "RandomTimeRange='",
+                             "ShowTime='",
+                             "<Stage",
+                             "<Level>",
+                             "<QuestDialogueMusicThrottleValue",
+                             "<NoPlaySoundWithTutorial",
+                             "Value='",
+                             "\n=== levels/level2/LevelConfiguration.xml\n"}));
+}
+
+void logosSeeds(TargetSeeds& out) {
+    out.seed(std::string("<Logos><Logo Image='logos/DemoLogo.png'/></Logos>"));
+    out.seed(std::string("<Logos><Logo Image='a.png' Time='2500' Skippable='false' Stretched='true' "
+                         "BgColor='FF1E1B24'/><Other><Logo Image='b.png' Skippable='True' Stretched='TRUE' "
+                         "Time=''/></Other><MMLogo Image='link.png' Pos='-5.5 x 10' URL='local/page'/>"
+                         "<Logo BgColor='FFFFFFFFFF'/></Logos><Logo Image='after'/>"));
+    out.dictionary(xmlWords({"<Logos>",
+                             "</Logos>",
+                             "<Logo",
+                             "<MMLogo",
+                             "Image='",
+                             "Time='",
+                             "Skippable='",
+                             "Stretched='",
+                             "BgColor='",
+                             "Pos='",
+                             "URL='"}));
+}
+
+const char* const BuildingSeed =
+    "<Building>"
+    "<Name Value='Garden2'/><Type Value='Produce'/><Level Value='2'/><AllowedFromLevel Value='3'/>"
+    "<Upgrades><NextLevelName Value='GardenX'/><NextLevelName Value='Garden3'/></Upgrades>"
+    "<DisplayName Value='%Bld_Garden%'/><Description Value='d'/><FullDescription Value='fd'/>"
+    "<ButtonTemplate Value='Btn'/><OnClickSoundCueName Value='ClickWood'/>"
+    "<BuildingSoundCueName Value='BuildSite'/><BuildWorkerName Value='CharacterTroll1'/>"
+    "<Build><Time Value='7000'/><Workers Value='2'/><Food Value='2'/><Gold Value='1'/><Gold Value='4'/></Build>"
+    "<Repair><Workers Value='3'/><Materials Value='2'/></Repair>"
+    "<CaptureWork><Time Value='50'/><Workers Value='0'/></CaptureWork>"
+    "<PutOutFire><Time/></PutOutFire>"
+    "<Produce ContainerCount='' DropCount='4'><Time Value='6000'/></Produce>"
+    "<RandomResource><TimeRange Value='4000'/><GoldRange Value='10.9;20.2'/><FoodRange Value='3;3'/>"
+    "<Template Value='OnRoadFood'/></RandomResource>"
+    "<WorkerWorkStates Value='Build'/><Workers Value='2'/>"
+    "<HideAfterBuilt Value='no'/><AmountVisible Value='yes'/><FightCloud/>"
+    "<CustomSounds><Sound State='Fire' SoundName='Burn'/><Sound State='Fire' SoundName='Later'/>"
+    "<Sound State='Broken'/></CustomSounds>"
+    "<LevelModifiers><Modifier Type='BuildTimeM' Value='0.5'/><Modifier Type='WorkersCostA' Value='-1e39'/>"
+    "</LevelModifiers>"
+    "</Building>";
+
+const char* const WorkerSeed =
+    "<Worker><Name Value='Worker1'/><TemplateID Value='Worker1'/><MinimumVelocity Value='110'/>"
+    "<AvailableDirections AnimationName='Build' SoundCueName='WorkHammer'><Up Value='false'/>"
+    "<Sideways Value='false'/></AvailableDirections>"
+    "<AvailableDirections AnimationName='Chop' SoundCueName='WorkChop'>"
+    "<Right Value='true'/><RightUp Value='no'/></AvailableDirections>"
+    "<AvailableDirections AnimationName='Chop'/>"
+    "</Worker>";
+
+std::vector<std::string> objectWords() {
+    return xmlWords({"<ObjectsConfiguration>",
+                     "</ObjectsConfiguration>",
+                     "<Building>",
+                     "</Building>",
+                     "<Worker>",
+                     "</Worker>",
+                     "<Name",
+                     "<Type",
+                     "<Level",
+                     "<Build>",
+                     "<Repair>",
+                     "<PutOutFire>",
+                     "<CaptureWork>",
+                     "<Produce",
+                     "<Time",
+                     "<Workers",
+                     "<Gold",
+                     "<Food",
+                     "<Stone",
+                     "<Materials",
+                     "<RandomResource>",
+                     "<LevelModifiers>",
+                     "</LevelModifiers>",
+                     "<Modifier",
+                     "Type='BuildTimeM'",
+                     "<CustomSounds>",
+                     "<Sound",
+                     "<AvailableDirections",
+                     "AnimationName='",
+                     "<WorkerAction",
+                     "<State",
+                     "Postfix='",
+                     "AnimTime='",
+                     "ActionTime='",
+                     "<WorkDescriptions>",
+                     "<Upgrades>",
+                     "<NextLevelName",
+                     "Value='",
+                     "Produce",
+                     "OnRoad",
+                     "MajorOffice"});
+}
+
+void buildingSeeds(TargetSeeds& out) {
+    out.seed(std::string("<ObjectsConfiguration>") + BuildingSeed + "</ObjectsConfiguration>");
+    out.seed(std::string("<Building><Name Value='Garden1'/><Level Value='1'/></Building>"));
+    out.dictionary(objectWords());
+}
+
+void workerSeeds(TargetSeeds& out) {
+    out.seed(std::string(WorkerSeed));
+    out.seed(std::string("<Worker><Name Value='Worker1'/><Velocity Value='150'/></Worker>"));
+    out.dictionary(objectWords());
+}
+
+void objectsSeeds(TargetSeeds& out) {
+    out.seed(std::string("<ObjectsConfiguration>"
+                         "<Building><Name Value='Garden1'/><Level Value='1'/></Building>"
+                         "<Building><Name Value='Garden2'/><Level Value='2'/></Building>"
+                         "<Building><Name Value='Garden1'/><Level Value='7'/></Building>"
+                         "<WorkDescriptions><Build Value='Build it'/><Upgrade Value='Upgrade it'/>"
+                         "<Repair Value='Mend it'/></WorkDescriptions>") +
+             BuildingSeed + WorkerSeed +
+             "<Worker><Name Value='Worker1'/><Velocity Value='999'/></Worker>"
+             "<WorkerAction Name='Worker1'><State Postfix='Build'/><State Postfix='Chop' AnimTime='400;600'/>"
+             "<State Postfix='Dig' AnimTime='400;600' ActionTime='1000'/>"
+             "<State Postfix='Odd' AnimTime='250.9;-10' ActionTime=';'/></WorkerAction>"
+             "</ObjectsConfiguration>");
+    out.dictionary(objectWords());
+}
+
+void levelSeeds(TargetSeeds& out) {
+    out.seed(std::string(
+        "<Level>"
+        "<Description Value='The Landing'/><DayLength Value='90'/><InitWorkersLimit Value='5'/>"
+        "<Workers Name='Worker1' Value='3'/><Player Name='Player1'/>"
+        "<IsClockOn Value='yes'/><AllowDestroy Value='false'/><NoBrokenBuildingsToCompleteLevel Value='true'/>"
+        "<ForbiddenBuildings Value='Mill; Bakery;;'/><CommonBuildingGroup Value='Common'/>"
+        "<InitPersonages><CharacterTroll1 Value='1'/><CharacterWizard1 Value='2'/></InitPersonages>"
+        "<InitResources><Gold Value='10'/><Food Value='4'/></InitResources>"
+        "<CollectedItem Name='Pie'><Item Name='Food' Value='2'/><Item Name='Gold' Value='0'/></CollectedItem>"
+        "<CollectedItem Name='Rope' Time='4000' Value='3'><Item Name='Materials'/></CollectedItem>"
+        "<CollectedItem Name='Pie' Time='1500' Value='-4'><Item Name='Stone' Value='5'/></CollectedItem>"
+        "<RandomEvents><Event Type='OneTimeFireBuildingRequest' TimeRange='200;200'/></RandomEvents>"
+        "<Objectives><Stage Name='S1'><Workers Name='Other' Value='9'/><Stage/><InitResources><Gold Value='99'/>"
+        "</InitResources></Stage><ObjectivesGroup Name='G'><DayLength Value='1'/></ObjectivesGroup></Objectives>"
+        "</Level><DayLength Value='2'/>"));
+    out.seed(std::string("<Level/>"));
+    out.dictionary(xmlWords({"<Level>",
+                             "</Level>",
+                             "<Description",
+                             "<DayLength",
+                             "<InitWorkersLimit",
+                             "<Workers",
+                             "<Player",
+                             "<IsClockOn",
+                             "<IsRatingOn",
+                             "<AllowDestroy",
+                             "<ForbiddenBuildings",
+                             "<InitPersonages>",
+                             "<InitResources>",
+                             "<CollectedItem",
+                             "<Item",
+                             "<RandomEvents>",
+                             "<Event",
+                             "<Objectives>",
+                             "<Stage",
+                             "<ObjectivesGroup",
+                             "Name='",
+                             "Value='",
+                             "Time='"}));
+}
+
+void levelModifierSeeds(TargetSeeds& out) {
+    out.seed(std::string("<LevelModifiers>"
+                         "<Modifier Type='BuildTimeM' Value='0.5'/><Modifier Type='BuildTimeM' Value='1e39'/>"
+                         "<Modifier Type='WorkersCostA' Value='1e39'/><Modifier Type='WorkersCostA' Value='-1e39'/>"
+                         "<Modifier Type='GoldM' Value='0'/><Modifier Type='CanBuildingsFire' Value='1'/>"
+                         "<Modifier Type='buildTimeM' Value='2'/><Modifier Type='OnRoadTimeM'/>"
+                         "</LevelModifiers>"));
+    std::vector<std::string> words = {
+        "<LevelModifiers>", "</LevelModifiers>", "<Modifier", "Type='", "Value='", "1e39", "-1e39", "nan", "inf"};
+    for (const char* type : {"MaterialDeliveryTimeM",
+                             "WorkerDeliveryTimeM",
+                             "GoldDeliveryTimeM",
+                             "MaterialPriceM",
+                             "WorkerPriceM",
+                             "GoldM",
+                             "WorkersCostA",
+                             "BuildTimeM",
+                             "OnRoadTimeM",
+                             "CanReceiveMoneyLetters",
+                             "CanBuildingsBroke",
+                             "CanBuildingsFire",
+                             "GuestsCountM",
+                             "RandomResourceAppearTimeM",
+                             "ActiveFeatureRechargingTimeM",
+                             "CanAutoPickUpM"})
+        words.push_back(type);
+    out.dictionary(xmlWords(words));
+}
+
+void randomEventSeeds(TargetSeeds& out) {
+    out.seed(std::string(
+        "<RandomEvents>"
+        "<Event Type='OneTimeBrokenBuildingRequest' TimeRange='5000;5000' BuildingTypes='Mill;;Bakery' "
+        "PlaceNames='MillA'/>"
+        "<Event Type='RegularFireBuildingRequest' FirstTimeRange='0;0' PeriodRange='2000;2000'/>"
+        "<Event Type='RegularBrokenBuildingRequest' PeriodRange='600;600' LastTimeRange='1200;1200'/>"
+        "<Event Type='RegularResourcesRequest' PeriodRange='10000;10000' LastTimeRange='1000;1000' "
+        "MaterialsRange='1;2'/>"
+        "<Event Type='OneTimeResourcesRequest' TimeRange='500;500' MaterialsRange='4;8' Template='OnRoadMaterials'/>"
+        "<Event Type='Unknown'/>"
+        "</RandomEvents>"));
+    out.dictionary(xmlWords({"<RandomEvents>",
+                             "</RandomEvents>",
+                             "<Event",
+                             "Type='",
+                             "OneTimeBrokenBuildingRequest",
+                             "OneTimeFireBuildingRequest",
+                             "OneTimeResourcesRequest",
+                             "RegularBrokenBuildingRequest",
+                             "RegularFireBuildingRequest",
+                             "RegularResourcesRequest",
+                             "TimeRange='",
+                             "FirstTimeRange='",
+                             "PeriodRange='",
+                             "LastTimeRange='",
+                             "MaterialsRange='",
+                             "GoldRange='",
+                             "StoneRange='",
+                             "FoodRange='",
+                             "Template='",
+                             "BuildingTypes='",
+                             "PlaceNames='"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -726,6 +1054,15 @@ int main(int argc, char** argv) {
         {"TheoraVideoFuzz", &theoraSeeds},
         {"SoundDecoderFuzz", &soundSeeds},
         {"SoundPackFuzz", &soundPackSeeds},
+        {"AtlasCollectionFuzz", &atlasSeeds},
+        {"GlobalConfigFuzz", &globalConfigSeeds},
+        {"LogosConfigFuzz", &logosSeeds},
+        {"BuildingConfigurationFuzz", &buildingSeeds},
+        {"WorkerDescriptionFuzz", &workerSeeds},
+        {"ObjectsConfigurationFuzz", &objectsSeeds},
+        {"LevelConfigurationFuzz", &levelSeeds},
+        {"LevelModifiersFuzz", &levelModifierSeeds},
+        {"RandomEventsFuzz", &randomEventSeeds},
     };
     bool good = true;
     for (const auto& target : targets) {
