@@ -49,7 +49,7 @@ run_target() {
                  -artifact_prefix="$artifacts/" -print_final_stats=1)
   [[ -f "$seeds/$target.dict" ]] && options+=(-dict="$seeds/$target.dict")
   local status=0
-  UBSAN_OPTIONS=print_stacktrace=1 timeout $((seconds + 120)) \
+  UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$root/fuzz/lsan.supp" timeout $((seconds + 120)) \
     "$build/fuzz/$target" "${options[@]}" "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
   if [[ $status -eq 0 ]]; then
     echo "$target: passed, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
@@ -70,7 +70,7 @@ run_target() {
   return 1
 }
 export -f run_target
-export build seeds seconds input_timeout rss_limit_mb
+export root build seeds seconds input_timeout rss_limit_mb
 
 echo "Fuzzing ${#targets[@]} targets for ${seconds}s each, $jobs at a time."
 failed=0
