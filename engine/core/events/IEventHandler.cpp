@@ -57,7 +57,16 @@ bool IEventHandler::dispatchThroughMap(const EventMap& map, CEvent* event) {
         return true;
 
     const bool hadPostHandlers = !PostHandlers.empty();
-    if (EventHandlerFunction handler = map.find(event->getTypeId())) {
+#ifdef NDEBUG
+    // The map is this class's own (or one above it), and the exact id fixes
+    // the event's class: the bound handler converts without checking.
+    const EventHandlerFunction handler = map.findBound(event->getTypeId());
+#else
+    // Debug builds check both classes, catching a class that dispatches
+    // through the map of a class it does not derive from.
+    const EventHandlerFunction handler = map.find(event->getTypeId());
+#endif
+    if (handler) {
         if (handler(*this, event))
             return true;
     }
