@@ -10,6 +10,11 @@
 // of draw calls with the same number of triangles; a case whose counts differ
 // stops with an error. Reported per item (ns), with the ratio ours / limit;
 // run with --benchmark_repetitions to read medians.
+//
+// A second case draws one still frame of the same scene both ways the
+// manager can: ours as render() does, reusing last frame's order because the
+// collected list did not change, against the same collection, heap sort and
+// drawing done every frame, as the manager did before it kept the order.
 
 #include "BenchSupport.h"
 #include "core/refptr.h"
@@ -133,8 +138,23 @@ struct SFrameData {
         }
     }
 
+    // A frame as render() draws it, but sorting the collected list anew.
+    void sortingFrame() {
+        items.set_used(0);
+        for (BaseNode* child : manager->getChildren())
+            child->collectRenderItems(items);
+        sortRenderList(items);
+        CQuadBatch2D* batch = driver->getQuadBatch();
+        batch->flushNow();
+        batch->begin();
+        for (const SRenderListEntry& item : items)
+            item.node->render(driver.get());
+        batch->flush();
+    }
+
     core::refptr<CountingDriver> driver;
     core::refptr<SceneManager> manager;
+    RenderList items;
     std::vector<SRenderListEntry> source;
     std::vector<SRenderListEntry> work;
     std::vector<SVertex2D> vertices;
@@ -170,6 +190,34 @@ void SceneFrame(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(oursDraws);
 }
 
+void StillFrameOrderReuse(benchmark::State& state) {
+    const u32 count = static_cast<u32>(state.range(0));
+    SFrameData data(count);
+    u64 oursDraws = 0, oursPrimitives = 0, sortingDraws = 0, sortingPrimitives = 0;
+    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] {
+                data.driver->reset();
+                data.manager->render(data.driver.get());
+                oursDraws = data.driver->Draws;
+                oursPrimitives = data.driver->Primitives;
+            },
+            [&] {
+                data.driver->reset();
+                data.sortingFrame();
+                sortingDraws = data.driver->Draws;
+                sortingPrimitives = data.driver->Primitives;
+            });
+        timer.check(
+            state, oursDraws == sortingDraws && oursPrimitives == sortingPrimitives, "the two sides drew differently");
+    }
+    timer.report(state, qen::bench::SPairCounters{"reuse_us", "sorting_us", 1e6});
+    state.counters["draws"] = static_cast<double>(oursDraws);
+}
+
 } // namespace
 
+BENCHMARK(StillFrameOrderReuse)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneFrame)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
