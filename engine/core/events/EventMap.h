@@ -178,4 +178,24 @@ bool EventMap::callMethod(IEventHandler& receiver, CEvent* event) {
     return (self->*Method)(typed);
 }
 
+inline bool IEventHandler::dispatchThroughMap(const EventMap& map, CEvent* event) {
+    if (!event)
+        return false;
+    if (!PreHandlers.empty() && offerInOrder(PreHandlers, event))
+        return true;
+    const bool hadPostHandlers = !PostHandlers.empty();
+#ifdef NDEBUG
+    // The map is this class's own (or one above it), and the exact id fixes
+    // the event's class: the bound handler converts without checking.
+    const EventHandlerFunction handler = map.findBound(event->getTypeId());
+#else
+    // Debug builds check both classes, catching a class that dispatches
+    // through the map of a class it does not derive from.
+    const EventHandlerFunction handler = map.find(event->getTypeId());
+#endif
+    if (handler && handler(*this, event))
+        return true;
+    return hadPostHandlers && offerInOrder(PostHandlers, event);
+}
+
 } // namespace qen
