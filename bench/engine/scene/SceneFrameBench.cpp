@@ -8,7 +8,7 @@
 // The items use 8 textures over 32 depths, placed by a fixed pseudo-random
 // sequence, as a busy game scene would. Both sides must make the same number
 // of draw calls with the same number of triangles; a case whose counts differ
-// stops with an error. Reported per item (ns), with the ratio ours / limit;
+// fails. Reported per item (ns), with the ratio ours / limit;
 // run with --benchmark_repetitions to read medians.
 //
 // A second case draws one still frame of the same scene both ways the
@@ -161,60 +161,51 @@ struct SFrameData {
     std::vector<u16> indices;
 };
 
-void SceneFrame(benchmark::State& state) {
-    const u32 count = static_cast<u32>(state.range(0));
-    SFrameData data(count);
-    u64 oursDraws = 0, oursPrimitives = 0, limitDraws = 0, limitPrimitives = 0;
+// What a frame asked the driver to draw; the two sides must agree.
+struct SDrawCount {
+    u64 Draws = 0;
+    u64 Primitives = 0;
+
+    bool operator==(const SDrawCount& other) const { return Draws == other.Draws && Primitives == other.Primitives; }
+};
+
+template <typename Frame>
+SDrawCount countDraws(SFrameData& data, Frame& frame) {
+    data.driver->reset();
+    frame();
+    return {data.driver->Draws, data.driver->Primitives};
+}
+
+// The manager's own frame against another way of drawing the same scene.
+template <typename Theirs>
+void compareWithManagerFrame(benchmark::State& state,
+                             SFrameData& data,
+                             Theirs&& theirs,
+                             const qen::bench::SPairCounters& counters,
+                             double itemsPerIteration) {
+    auto ours = [&] { data.manager->render(data.driver.get()); };
+    SDrawCount oursCount;
     // Thread time: on a shared machine wall time charges one side for the
     // other processes that preempt it.
     PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
-    for (auto _ : state) {
+    for (auto _ : state)
         timer.run(
-            state,
-            [&] {
-                data.driver->reset();
-                data.manager->render(data.driver.get());
-                oursDraws = data.driver->Draws;
-                oursPrimitives = data.driver->Primitives;
-            },
-            [&] {
-                data.driver->reset();
-                data.limitFrame();
-                limitDraws = data.driver->Draws;
-                limitPrimitives = data.driver->Primitives;
-            });
-        timer.check(
-            state, oursDraws == limitDraws && oursPrimitives == limitPrimitives, "the two sides drew differently");
-    }
-    timer.report(state, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, count);
-    state.counters["draws"] = static_cast<double>(oursDraws);
+            state, [&] { return oursCount = countDraws(data, ours); }, [&] { return countDraws(data, theirs); });
+    timer.report(state, counters, itemsPerIteration);
+    state.counters["draws"] = static_cast<double>(oursCount.Draws);
+}
+
+void SceneFrame(benchmark::State& state) {
+    const u32 count = static_cast<u32>(state.range(0));
+    SFrameData data(count);
+    compareWithManagerFrame(
+        state, data, [&] { data.limitFrame(); }, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, count);
 }
 
 void StillFrameOrderReuse(benchmark::State& state) {
-    const u32 count = static_cast<u32>(state.range(0));
-    SFrameData data(count);
-    u64 oursDraws = 0, oursPrimitives = 0, sortingDraws = 0, sortingPrimitives = 0;
-    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
-    for (auto _ : state) {
-        timer.run(
-            state,
-            [&] {
-                data.driver->reset();
-                data.manager->render(data.driver.get());
-                oursDraws = data.driver->Draws;
-                oursPrimitives = data.driver->Primitives;
-            },
-            [&] {
-                data.driver->reset();
-                data.sortingFrame();
-                sortingDraws = data.driver->Draws;
-                sortingPrimitives = data.driver->Primitives;
-            });
-        timer.check(
-            state, oursDraws == sortingDraws && oursPrimitives == sortingPrimitives, "the two sides drew differently");
-    }
-    timer.report(state, qen::bench::SPairCounters{"reuse_us", "sorting_us", 1e6});
-    state.counters["draws"] = static_cast<double>(oursDraws);
+    SFrameData data(static_cast<u32>(state.range(0)));
+    compareWithManagerFrame(
+        state, data, [&] { data.sortingFrame(); }, qen::bench::SPairCounters{"reuse_us", "sorting_us", 1e6}, 1);
 }
 
 } // namespace
