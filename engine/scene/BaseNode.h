@@ -49,8 +49,9 @@ struct SRenderListEntry {
 
 using RenderList = core::array<SRenderListEntry>;
 
-// Sorts a render list by z, then texture; entries that compare equal may
-// change places.
+// Sorts a render list by z, then texture, with the array's heap sort (unless
+// the list is marked sorted already). Entries that compare equal change
+// places as that sort moves them, the same way every time.
 void sortRenderList(RenderList& list);
 
 // Maps a state the node lacks to one to use instead; the empty id for none.

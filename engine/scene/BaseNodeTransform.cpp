@@ -28,11 +28,7 @@ u32 modulateChannel(u32 own, u32 parent) {
 
 } // namespace
 
-void sortRenderList(RenderList& list) {
-    // Introsort rather than the array's heap sort: a frame's list of
-    // thousands of items sorts several times faster, with the same order.
-    std::sort(list.begin(), list.end());
-}
+void sortRenderList(RenderList& list) { list.sort(); }
 
 // --- Setters that mark the cached transform or colour --------------------
 

@@ -198,18 +198,17 @@ void SceneManager::render(IVideoDriver* driver) {
     updateDirty();
     for (BaseNode* child : getChildren())
         child->collectRenderItems(Items);
-    if (DepthSorting && Items.size() > 1)
-        sortRenderList(Items);
+    const RenderList& drawn = DepthSorting && Items.size() > 1 ? Order.sort(Items) : Items;
     CQuadBatch2D* batch = driver->getQuadBatch();
     batch->flushNow();
     batch->begin();
     // Sorted items visit their nodes out of memory order: asking for the
     // nodes a few items ahead hides most of the wait on large lists.
-    const u32 count = Items.size();
+    const u32 count = drawn.size();
     for (u32 i = 0; i < count; ++i) {
         if (i + kRenderPrefetchDistance < count)
-            __builtin_prefetch(Items[i + kRenderPrefetchDistance].node);
-        Items[i].node->render(driver);
+            __builtin_prefetch(drawn[i + kRenderPrefetchDistance].node);
+        drawn[i].node->render(driver);
     }
     batch->flush();
     // Emptied, not freed: next frame's items fit without allocating.

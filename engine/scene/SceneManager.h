@@ -6,6 +6,7 @@
 #include "core/containers/String.h"
 #include "core/threads/TimerClient.h"
 #include "scene/BaseNode.h"
+#include "scene/RenderOrder.h"
 
 namespace qen {
 
@@ -178,6 +179,9 @@ private:
     core::array<STransition> Transitions;
     bool DepthSorting = false;
     RenderList Items;
+    // Last frame's order, handed out again while the collected list stays
+    // the same.
+    RenderOrder Order;
     core::array<BaseNode*> PendingRemovals;
     core::list<SPostedEvent> PostedEvents;
     bool Delivering = false;

@@ -206,7 +206,7 @@ void StreamingThreadCpu(benchmark::State& state) {
     core::refptr<CSoundDecoderRegistry> registry(new CSoundDecoderRegistry());
     core::refptr<CAudioDriverOpenAL> driver(CAudioDriverOpenAL::create(parameters, nullptr, registry.get()));
     if (!driver) {
-        state.SkipWithError("no OpenAL device");
+        qen::bench::failCase(state, "no OpenAL device");
         return;
     }
     driver->setStreamingThreshold(0);
@@ -231,7 +231,7 @@ void StreamingThreadCpu(benchmark::State& state) {
     for (const core::refptr<ISound>& sound : playing)
         stillPlaying += sound->getState() == ESS_PLAYING ? 1 : 0;
     if (stillPlaying != streams)
-        state.SkipWithError("a stream stopped");
+        qen::bench::failCase(state, "a stream stopped");
     state.counters["cpu_percent"] = bench::median(shares) * 100;
     state.counters["playing"] = stillPlaying;
 }
@@ -249,14 +249,14 @@ void PlayCueToFirstSample(benchmark::State& state) {
     core::refptr<CAudioDriverOpenAL> driver(
         CAudioDriverOpenAL::createLoopback(parameters, nullptr, registry.get(), kRate, 2));
     if (!driver) {
-        state.SkipWithError("no loopback device");
+        qen::bench::failCase(state, "no loopback device");
         return;
     }
     driver->setStreamingThreshold(streamed ? 0 : 0xFFFFFFFFu);
 
     char folder[] = "/tmp/qen-audio-bench-XXXXXX";
     if (!mkdtemp(folder)) {
-        state.SkipWithError("no scratch folder");
+        qen::bench::failCase(state, "no scratch folder");
         return;
     }
     const std::string path = std::string(folder) + "/cue.ogg";
@@ -299,7 +299,7 @@ void PlayCueToFirstSample(benchmark::State& state) {
         }
         const double latency = seconds(start, Clock::now());
         if (!heard) {
-            state.SkipWithError("no sound was mixed");
+            qen::bench::failCase(state, "no sound was mixed");
             break;
         }
         latencies.push_back(latency);

@@ -142,7 +142,7 @@ void bareFrame(SDL_Window* window, bool yield, u32* pixel = nullptr) {
 void runLoopAgainstBareLoop(benchmark::State& state, bench::PairTimer::ETimeSource source) {
     SRunLoopWorld world;
     if (!world.Device) {
-        state.SkipWithError("no OpenGL window on this machine");
+        qen::bench::failCase(state, "no OpenGL window on this machine");
         return;
     }
     SDL_Window* window = world.Device->getWindow()->getHandle();

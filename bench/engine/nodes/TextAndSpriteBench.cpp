@@ -134,7 +134,7 @@ void TextLayoutWithWordWrap(benchmark::State& state) {
                 return limitTotal;
             });
         if (ourTotal != limitTotal) {
-            state.SkipWithError("the layout and the plain sum disagree on the total advance");
+            qen::bench::failCase(state, "the layout and the plain sum disagree on the total advance");
             return;
         }
     }
@@ -231,7 +231,7 @@ void SpritesCollected(benchmark::State& state) {
             }
         }
         if (!same) {
-            state.SkipWithError("the two sides collected different sprites");
+            qen::bench::failCase(state, "the two sides collected different sprites");
             return;
         }
     }

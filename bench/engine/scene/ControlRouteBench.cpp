@@ -124,7 +124,7 @@ void ControlRoute(benchmark::State& state) {
         timer.run(
             state, [&] { ours = data.route(x, 10); }, [&] { limit = data.flat(x, 10); });
         if (ours != limit || ours != 0) {
-            state.SkipWithError("the two sides found different controls");
+            qen::bench::failCase(state, "the two sides found different controls");
             return;
         }
     }

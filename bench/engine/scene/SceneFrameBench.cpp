@@ -8,8 +8,13 @@
 // The items use 8 textures over 32 depths, placed by a fixed pseudo-random
 // sequence, as a busy game scene would. Both sides must make the same number
 // of draw calls with the same number of triangles; a case whose counts differ
-// stops with an error. Reported per item (ns), with the ratio ours / limit;
+// fails. Reported per item (ns), with the ratio ours / limit;
 // run with --benchmark_repetitions to read medians.
+//
+// A second case draws one still frame of the same scene both ways the
+// manager can: ours as render() does, reusing last frame's order because the
+// collected list did not change, against the same collection, heap sort and
+// drawing done every frame, as the manager did before it kept the order.
 
 #include "BenchSupport.h"
 #include "core/refptr.h"
@@ -133,43 +138,77 @@ struct SFrameData {
         }
     }
 
+    // A frame as render() draws it, but sorting the collected list anew.
+    void sortingFrame() {
+        items.set_used(0);
+        for (BaseNode* child : manager->getChildren())
+            child->collectRenderItems(items);
+        sortRenderList(items);
+        CQuadBatch2D* batch = driver->getQuadBatch();
+        batch->flushNow();
+        batch->begin();
+        for (const SRenderListEntry& item : items)
+            item.node->render(driver.get());
+        batch->flush();
+    }
+
     core::refptr<CountingDriver> driver;
     core::refptr<SceneManager> manager;
+    RenderList items;
     std::vector<SRenderListEntry> source;
     std::vector<SRenderListEntry> work;
     std::vector<SVertex2D> vertices;
     std::vector<u16> indices;
 };
 
-void SceneFrame(benchmark::State& state) {
-    const u32 count = static_cast<u32>(state.range(0));
-    SFrameData data(count);
-    u64 oursDraws = 0, oursPrimitives = 0, limitDraws = 0, limitPrimitives = 0;
+// What a frame asked the driver to draw; the two sides must agree.
+struct SDrawCount {
+    u64 Draws = 0;
+    u64 Primitives = 0;
+
+    bool operator==(const SDrawCount& other) const { return Draws == other.Draws && Primitives == other.Primitives; }
+};
+
+template <typename Frame>
+SDrawCount countDraws(SFrameData& data, Frame& frame) {
+    data.driver->reset();
+    frame();
+    return {data.driver->Draws, data.driver->Primitives};
+}
+
+// The manager's own frame against another way of drawing the same scene.
+template <typename Theirs>
+void compareWithManagerFrame(benchmark::State& state,
+                             SFrameData& data,
+                             Theirs&& theirs,
+                             const qen::bench::SPairCounters& counters,
+                             double itemsPerIteration) {
+    auto ours = [&] { data.manager->render(data.driver.get()); };
+    SDrawCount oursCount;
     // Thread time: on a shared machine wall time charges one side for the
     // other processes that preempt it.
     PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
-    for (auto _ : state) {
+    for (auto _ : state)
         timer.run(
-            state,
-            [&] {
-                data.driver->reset();
-                data.manager->render(data.driver.get());
-                oursDraws = data.driver->Draws;
-                oursPrimitives = data.driver->Primitives;
-            },
-            [&] {
-                data.driver->reset();
-                data.limitFrame();
-                limitDraws = data.driver->Draws;
-                limitPrimitives = data.driver->Primitives;
-            });
-        timer.check(
-            state, oursDraws == limitDraws && oursPrimitives == limitPrimitives, "the two sides drew differently");
-    }
-    timer.report(state, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, count);
-    state.counters["draws"] = static_cast<double>(oursDraws);
+            state, [&] { return oursCount = countDraws(data, ours); }, [&] { return countDraws(data, theirs); });
+    timer.report(state, counters, itemsPerIteration);
+    state.counters["draws"] = static_cast<double>(oursCount.Draws);
+}
+
+void SceneFrame(benchmark::State& state) {
+    const u32 count = static_cast<u32>(state.range(0));
+    SFrameData data(count);
+    compareWithManagerFrame(
+        state, data, [&] { data.limitFrame(); }, qen::bench::SPairCounters{"ours_ns", "limit_ns", 1e9}, count);
+}
+
+void StillFrameOrderReuse(benchmark::State& state) {
+    SFrameData data(static_cast<u32>(state.range(0)));
+    compareWithManagerFrame(
+        state, data, [&] { data.sortingFrame(); }, qen::bench::SPairCounters{"reuse_us", "sorting_us", 1e6}, 1);
 }
 
 } // namespace
 
+BENCHMARK(StillFrameOrderReuse)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneFrame)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);

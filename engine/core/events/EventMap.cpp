@@ -5,7 +5,7 @@ namespace qen {
 EventMap::EventMap(const EventMap& parent, std::initializer_list<SEventMapRow> ownRows) {
     inherit(parent);
     for (const SEventMapRow& own : ownRows)
-        findOrInsert(own.typeId) = own.handler;
+        findOrInsert(own.typeId) = own;
 }
 
 const EventMap& EventMap::getEmptyMap() {
@@ -18,11 +18,15 @@ void EventMap::inherit(const EventMap& parent) {
         Rows.insert(it->getKey(), it->getValue());
 }
 
-EventHandlerFunction& EventMap::findOrInsert(u32 typeId) { return Rows[typeId]; }
+SEventMapRow& EventMap::findOrInsert(u32 typeId) {
+    SEventMapRow& row = Rows[typeId];
+    row.typeId = typeId;
+    return row;
+}
 
 EventHandlerFunction EventMap::find(u32 typeId) const {
     auto* node = Rows.find(typeId);
-    return node ? node->getValue() : nullptr;
+    return node ? node->getValue().handler : nullptr;
 }
 
 } // namespace qen

@@ -14,10 +14,17 @@ namespace qen {
 // the event, calls one virtual method of the class and returns its result.
 using EventHandlerFunction = bool (*)(IEventHandler& receiver, CEvent* event);
 
-// One own row of a class's event map.
+// One own row of a class's event map, with two ways into its method.
 struct SEventMapRow {
     u32 typeId;
+    // Checks the receiver's class and the event's, and refuses (false) a
+    // receiver or an event of another class: safe whatever the caller holds.
     EventHandlerFunction handler;
+    // For a receiver of the map's own class and an event of the row's id, as
+    // the class's own dispatch gives them: converts both without a check.
+    // A row keyed by hand to an id other than its event class's own keeps
+    // the event check, chosen once when the row is made.
+    EventHandlerFunction boundHandler;
 };
 
 // A class's table from event type id to handler, holding every row of the
@@ -34,7 +41,10 @@ struct SEventMapRow {
 //   }
 //
 // Lookup is a binary tree search by the event's exact id; nothing is
-// allocated after the map was built.
+// allocated after the map was built. The class's dispatch calls a row's
+// bound handler: the map belongs to the class dispatching through it, and
+// the exact id fixes the event's class, so neither is checked per event
+// (debug builds check both).
 class EventMap {
 public:
     EventMap() = default;
@@ -47,10 +57,17 @@ public:
 
     // Copies every row of the parent into this map, keeping rows already here.
     void inherit(const EventMap& parent);
-    // The handler slot for the id, inserting an empty (null) one when absent.
-    EventHandlerFunction& findOrInsert(u32 typeId);
-    // The handler of the row with exactly this id, null when there is none.
+    // The row of the id, inserting an empty one (null handlers) when absent.
+    SEventMapRow& findOrInsert(u32 typeId);
+    // The checking handler of the row with exactly this id, null when there
+    // is none.
     EventHandlerFunction find(u32 typeId) const;
+    // The bound handler of that row, for the dispatch of the map's own class.
+    // Inline: every dispatch asks for it.
+    EventHandlerFunction findBound(u32 typeId) const {
+        auto* node = Rows.find(typeId);
+        return node ? node->getValue().boundHandler : nullptr;
+    }
 
     u32 size() const { return Rows.size(); }
 
@@ -62,9 +79,7 @@ public:
     // A row calling `Method` for the given id; for methods that take a plain
     // CEvent* or a family class, whose id no event reports as its own.
     template <auto Method>
-    static SEventMapRow row(u32 typeId) {
-        return {typeId, &callMethod<Method>};
-    }
+    static SEventMapRow row(u32 typeId);
 
 private:
     template <typename M>
@@ -80,10 +95,18 @@ private:
     template <typename Class>
     static Class* receiverAs(IEventHandler& receiver);
 
+    // The receiver as a Class, for a receiver known to be one.
+    template <typename Class>
+    static Class* boundReceiverAs(IEventHandler& receiver);
+
     template <auto Method>
     static bool callMethod(IEventHandler& receiver, CEvent* event);
+    template <auto Method>
+    static bool callBoundMethod(IEventHandler& receiver, CEvent* event);
+    template <auto Method>
+    static bool callBoundMethodCheckingEvent(IEventHandler& receiver, CEvent* event);
 
-    core::map<u32, EventHandlerFunction> Rows;
+    core::map<u32, SEventMapRow> Rows;
 };
 
 template <auto Method>
@@ -91,6 +114,16 @@ SEventMapRow EventMap::row() {
     using Event = typename MethodTraits<decltype(Method)>::Event;
     static_assert(Event::StaticTypeId != EET_ANY, "a method taking a plain CEvent needs an explicit row id");
     return row<Method>(Event::StaticTypeId);
+}
+
+template <auto Method>
+SEventMapRow EventMap::row(u32 typeId) {
+    using Event = typename MethodTraits<decltype(Method)>::Event;
+    // Any event may reach a method taking a plain CEvent; an event of the
+    // row's own class's id is of that class.
+    const bool eventFixedById = std::is_same_v<Event, CEvent> || typeId == Event::StaticTypeId;
+    return {
+        typeId, &callMethod<Method>, eventFixedById ? &callBoundMethod<Method> : &callBoundMethodCheckingEvent<Method>};
 }
 
 template <typename Class>
@@ -107,6 +140,32 @@ Class* EventMap::receiverAs(IEventHandler& receiver) {
     return dynamic_cast<Class*>(&receiver);
 }
 
+template <typename Class>
+Class* EventMap::boundReceiverAs(IEventHandler& receiver) {
+    // A fixed adjustment from a non-virtual base; a method of a class beside
+    // the handler part (a mixin) is reached by the language's cross cast.
+    if constexpr (std::is_base_of_v<IEventHandler, Class>)
+        return static_cast<Class*>(&receiver);
+    else
+        return dynamic_cast<Class*>(&receiver);
+}
+
+template <auto Method>
+bool EventMap::callBoundMethod(IEventHandler& receiver, CEvent* event) {
+    using Traits = MethodTraits<decltype(Method)>;
+    auto* self = boundReceiverAs<typename Traits::Class>(receiver);
+    return (self->*Method)(static_cast<typename Traits::Event*>(event));
+}
+
+template <auto Method>
+bool EventMap::callBoundMethodCheckingEvent(IEventHandler& receiver, CEvent* event) {
+    using Traits = MethodTraits<decltype(Method)>;
+    auto* typed = eventCast<typename Traits::Event>(event);
+    if (!typed)
+        return false;
+    return (boundReceiverAs<typename Traits::Class>(receiver)->*Method)(typed);
+}
+
 template <auto Method>
 bool EventMap::callMethod(IEventHandler& receiver, CEvent* event) {
     using Traits = MethodTraits<decltype(Method)>;
@@ -117,6 +176,26 @@ bool EventMap::callMethod(IEventHandler& receiver, CEvent* event) {
     if (!self || !typed)
         return false;
     return (self->*Method)(typed);
+}
+
+inline bool IEventHandler::dispatchThroughMap(const EventMap& map, CEvent* event) {
+    if (!event)
+        return false;
+    if (!PreHandlers.empty() && offerInOrder(PreHandlers, event))
+        return true;
+    const bool hadPostHandlers = !PostHandlers.empty();
+#ifdef NDEBUG
+    // The map is this class's own (or one above it), and the exact id fixes
+    // the event's class: the bound handler converts without checking.
+    const EventHandlerFunction handler = map.findBound(event->getTypeId());
+#else
+    // Debug builds check both classes, catching a class that dispatches
+    // through the map of a class it does not derive from.
+    const EventHandlerFunction handler = map.find(event->getTypeId());
+#endif
+    if (handler && handler(*this, event))
+        return true;
+    return hadPostHandlers && offerInOrder(PostHandlers, event);
 }
 
 } // namespace qen

@@ -1,7 +1,5 @@
 #include "core/events/IEventHandler.h"
 
-#include "core/events/EventMap.h"
-
 namespace qen {
 
 namespace {
@@ -10,16 +8,6 @@ void removeFirst(core::array<IEventHandler*>& list, IEventHandler* listener) {
     const s32 index = list.linearSearch(listener);
     if (index >= 0)
         list.erase(static_cast<u32>(index));
-}
-
-// The list's length is read again on every step: a listener may add or
-// remove listeners while it is being offered the event.
-bool offerInOrder(const core::array<IEventHandler*>& list, CEvent* event) {
-    for (u32 i = 0; i < list.size(); ++i) {
-        if (list[i]->onEvent(event))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -50,18 +38,14 @@ void IEventHandler::removePreHandler(IEventHandler* listener) { removeFirst(PreH
 
 void IEventHandler::removePostHandler(IEventHandler* listener) { removeFirst(PostHandlers, listener); }
 
-bool IEventHandler::dispatchThroughMap(const EventMap& map, CEvent* event) {
-    if (!event)
-        return false;
-    if (offerInOrder(PreHandlers, event))
-        return true;
-
-    const bool hadPostHandlers = !PostHandlers.empty();
-    if (EventHandlerFunction handler = map.find(event->getTypeId())) {
-        if (handler(*this, event))
+bool IEventHandler::offerInOrder(const core::array<IEventHandler*>& list, CEvent* event) {
+    // The list's length is read again on every step: a listener may add or
+    // remove listeners while it is being offered the event.
+    for (u32 i = 0; i < list.size(); ++i) {
+        if (list[i]->onEvent(event))
             return true;
     }
-    return hadPostHandlers && offerInOrder(PostHandlers, event);
+    return false;
 }
 
 } // namespace qen

@@ -64,9 +64,14 @@ protected:
     // that takes the event ends it), then the map row of the event's exact
     // type id, then, when that did not take it, the post-handlers in order.
     // Post-handlers are skipped when their list was empty before the row ran.
-    bool dispatchThroughMap(const EventMap& map, CEvent* event);
+    // Inline, in EventMap.h (which every handling class includes for its
+    // map): the call would cost a fair part of a dispatch.
+    inline bool dispatchThroughMap(const EventMap& map, CEvent* event);
 
 private:
+    // Offers the event to each listener in order; true when one took it.
+    static bool offerInOrder(const core::array<IEventHandler*>& list, CEvent* event);
+
     u32 CategoryMask = 0;
     core::array<IEventHandler*> PreHandlers;
     core::array<IEventHandler*> PostHandlers;

@@ -4,9 +4,9 @@
 // calling the same handlers, which count the event through a virtual method.
 // Both receivers sit one class below the handling class, the way controls sit
 // below nodes, with twelve rows. The handling class is reflective, as nodes
-// and node states are, so the rows reach it from its property container part
-// without a search; a second case uses a plain handling class, whose rows
-// fall back to a dynamic cast. Both halves deliver the same events in every
+// and node states are; a second case uses a plain handling class. Either way
+// the dispatch calls the rows' bound handlers, which convert receiver and
+// event without a class check. Both halves deliver the same events in every
 // iteration and count the ones handled, which must agree; the ratio is of the
 // median times per event.
 #include "core/events/EventMap.h"

@@ -5,6 +5,11 @@
 // elements, attributes, texts (text that is not only layout whitespace),
 // comments and the characters of all of them; the counts must agree.
 //
+// A second pair reads a corpus of real XML files found on the machine (the
+// MIME database, the ISO code lists, keyboard and protocol descriptions),
+// each given a byte-order mark, or, on a machine without them, documents
+// generated in their likeness.
+//
 // Each case times our reader and the other parser in every iteration and
 // reports both median times and their ratio (ours / theirs) as counters. Our
 // half includes building the reader, which copies and converts the whole
@@ -18,9 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(QEN_BENCH_HAVE_EXPAT)
 #include <expat.h>
@@ -86,6 +96,15 @@ struct SXmlCounts {
     size_t Comments = 0;
     // Characters (not bytes) of names, values, texts and comments.
     size_t Characters = 0;
+
+    SXmlCounts& operator+=(const SXmlCounts& other) {
+        Elements += other.Elements;
+        Attributes += other.Attributes;
+        Texts += other.Texts;
+        Comments += other.Comments;
+        Characters += other.Characters;
+        return *this;
+    }
 
     bool operator==(const SXmlCounts& other) const {
         return Elements == other.Elements && Attributes == other.Attributes && Texts == other.Texts &&
@@ -259,6 +278,101 @@ void compareReaders(benchmark::State& state, Theirs& theirs) {
     state.SetBytesProcessed(static_cast<int64_t>(document.size()) * state.iterations());
 }
 
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Registry files in the likeness of the MIME database and an ISO code list,
+// for machines that have neither.
+std::vector<std::string> makeLikeRealDocuments() {
+    std::string mime = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mime-info xmlns=\"http://example.org/mime\">\n";
+    std::string codes = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!-- codes \xC2\xA9 2026 -->\n<iso_codes>\n";
+    char line[512];
+    for (u32 i = 0; i < 4000; ++i) {
+        std::snprintf(line,
+                      sizeof(line),
+                      "  <mime-type type=\"application/x-kind-%u\">\n"
+                      "    <comment>Kind %u document</comment>\n"
+                      "    <comment xml:lang=\"fr\">Document de type %u \xC3\xA0 lire</comment>\n"
+                      "    <glob pattern=\"*.k%u\"/>\n"
+                      "    <magic priority=\"50\"><match type=\"string\" offset=\"0\" value=\"K%u&amp;\"/></magic>\n"
+                      "  </mime-type>\n",
+                      i,
+                      i,
+                      i,
+                      i,
+                      i);
+        mime += line;
+        std::snprintf(line,
+                      sizeof(line),
+                      "  <iso_code alpha_3=\"k%03u\" name=\"Land %u\" official_name=\"R\xC3\xA9publique %u\" />\n",
+                      i % 1000,
+                      i,
+                      i);
+        codes += line;
+    }
+    mime += "</mime-info>\n";
+    codes += "</iso_codes>\n";
+    return {kByteOrderMark + mime, kByteOrderMark + codes};
+}
+
+// The document without its document type declaration, internal subset
+// included: our reader reports one as a comment, pugixml skips it.
+std::string withoutDoctype(std::string text) {
+    const size_t start = text.find("<!DOCTYPE");
+    if (start == std::string::npos)
+        return text;
+    const size_t bracket = text.find('[', start);
+    const size_t close = text.find('>', start);
+    const size_t end = bracket < close ? text.find("]>", bracket) + 1 : close;
+    if (end == std::string::npos || end < start)
+        return text;
+    text.erase(start, end + 1 - start);
+    return text;
+}
+
+// The real corpus: every regular XML file in the folders below, in name
+// order, without its document type declaration and with a byte-order mark
+// in front (without one our reader takes the bytes for 8-bit characters,
+// where pugixml reads UTF-8).
+std::vector<std::string> readRealDocuments() {
+    namespace fs = std::filesystem;
+    const char* const folders[] = {
+        "/usr/share/mime/packages", "/usr/share/xml/iso-codes", "/usr/share/X11/xkb/rules", "/usr/share/wayland"};
+    std::vector<fs::path> paths;
+    for (const char* folder : folders) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            if (entry.is_regular_file(error) && !entry.is_symlink(error) && entry.path().extension() == ".xml" &&
+                entry.file_size(error) > 0)
+                paths.push_back(entry.path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> documents;
+    for (const fs::path& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        documents.push_back(kByteOrderMark + withoutDoctype(text.str()));
+    }
+    return documents;
+}
+
+const std::vector<std::string>& realDocuments() {
+    static const std::vector<std::string> documents = [] {
+        std::vector<std::string> found = readRealDocuments();
+        return found.empty() ? makeLikeRealDocuments() : found;
+    }();
+    return documents;
+}
+
+template <typename Read>
+SXmlCounts readAll(const std::vector<std::string>& documents, Read& read) {
+    SXmlCounts counts;
+    for (const std::string& document : documents)
+        counts += read(document);
+    return counts;
+}
+
 void XmlReaderAlone(benchmark::State& state) {
     const std::string& document = sceneDocument();
     for (auto _ : state)
@@ -275,6 +389,22 @@ BENCHMARK(XmlReaderVsExpat)->UseManualTime()->Unit(benchmark::kMillisecond);
 #if defined(QEN_BENCH_HAVE_PUGIXML)
 void XmlReaderVsPugixml(benchmark::State& state) { compareReaders(state, readPugixml); }
 BENCHMARK(XmlReaderVsPugixml)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The whole real corpus per iteration.
+void XmlReaderVsPugixmlRealFiles(benchmark::State& state) {
+    const std::vector<std::string>& documents = realDocuments();
+    size_t bytes = 0;
+    for (const std::string& document : documents)
+        bytes += document.size();
+    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
+    for (auto _ : state)
+        timer.run(
+            state, [&] { return readAll(documents, readOurs); }, [&] { return readAll(documents, readPugixml); });
+    timer.report(state, kAgainstParser);
+    state.counters["files"] = static_cast<double>(documents.size());
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(XmlReaderVsPugixmlRealFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

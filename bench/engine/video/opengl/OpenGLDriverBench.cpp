@@ -240,7 +240,8 @@ private:
 void SpritesPerFrame(benchmark::State& state) {
     BenchWindow& bench = window();
     if (!bench.ready()) {
-        state.SkipWithError("no OpenGL window or SDL renderer (set SDL_VIDEODRIVER=offscreen without a display)");
+        qen::bench::failCase(state,
+                             "no OpenGL window or SDL renderer (set SDL_VIDEODRIVER=offscreen without a display)");
         return;
     }
     const u32 count = static_cast<u32>(state.range(0));
@@ -286,7 +287,7 @@ std::vector<u32> readTexels(GLuint name) {
 void TextureUpload(benchmark::State& state) {
     BenchWindow& bench = window();
     if (!bench.ready()) {
-        state.SkipWithError("no OpenGL window (set SDL_VIDEODRIVER=offscreen without a display)");
+        qen::bench::failCase(state, "no OpenGL window (set SDL_VIDEODRIVER=offscreen without a display)");
         return;
     }
     bench.makeOursCurrent();

@@ -159,8 +159,9 @@ TEST_F(EventDispatch, AccessorReturnsTheSameMapEachTime) {
 
 TEST_F(EventDispatch, InheritKeepsRowsAlreadyPresent) {
     EventMap map;
-    EventHandlerFunction own = EventMap::row<&DerivedReceiver::onLocaleReplaced>().handler;
-    map.findOrInsert(EET_NODE_LOCALE_CHANGED) = own;
+    const SEventMapRow ownRow = EventMap::row<&DerivedReceiver::onLocaleReplaced>();
+    const EventHandlerFunction own = ownRow.handler;
+    map.findOrInsert(EET_NODE_LOCALE_CHANGED) = ownRow;
     map.inherit(BaseReceiver::getEventMap());
     EXPECT_EQ(map.size(), 3u);
     EXPECT_EQ(map.find(EET_NODE_LOCALE_CHANGED), own);
@@ -177,6 +178,49 @@ TEST_F(EventDispatch, RowRefusesAnUnrelatedReceiverOrEventClass) {
     // A row keyed by hand to an id of another class must not reach the method.
     EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).handler(receiver, &locale));
     EXPECT_EQ(gLog, "");
+}
+
+// The handler part placed after another base, and a method of a class beside
+// it: the bound handlers must still reach the receiving object itself.
+struct Padding {
+    virtual ~Padding() = default;
+    u64 bytes[3] = {};
+};
+
+class SeenBy {
+public:
+    virtual ~SeenBy() = default;
+    bool onUpdateSeen(CEventSystemFlowUpdate*) {
+        Seen = this;
+        return true;
+    }
+    const void* Seen = nullptr;
+};
+
+class LaterBaseReceiver : public Padding, public IEventHandler, public SeenBy {
+public:
+    bool onLocaleSeen(LocaleEvent*) {
+        Seen = this;
+        return true;
+    }
+    const void* Seen = nullptr;
+};
+
+TEST_F(EventDispatch, BoundRowsReachTheReceivingObjectWithoutChecks) {
+    LaterBaseReceiver receiver;
+    IEventHandler& handlerPart = receiver;
+    LocaleEvent locale;
+    CEventSystemFlowUpdate update(1);
+    EXPECT_TRUE(EventMap::row<&LaterBaseReceiver::onLocaleSeen>().boundHandler(handlerPart, &locale));
+    EXPECT_EQ(receiver.Seen, &receiver);
+    EXPECT_TRUE(EventMap::row<&SeenBy::onUpdateSeen>().boundHandler(handlerPart, &update));
+    EXPECT_EQ(receiver.SeenBy::Seen, static_cast<SeenBy*>(&receiver));
+
+    // A row keyed by hand to another class's id keeps its event check.
+    BaseReceiver base;
+    EXPECT_FALSE(EventMap::row<&BaseReceiver::onUpdate>(EET_NODE_LOCALE_CHANGED).boundHandler(base, &locale));
+    EXPECT_TRUE(EventMap::row<&BaseReceiver::onPressFamily>(EET_CONTROL_PRESS_GAINED).boundHandler(base, &locale));
+    EXPECT_EQ(gLog, "press family");
 }
 
 // Handling classes with property tables, as nodes and node states are: their
