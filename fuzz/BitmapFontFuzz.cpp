@@ -13,8 +13,8 @@
 #include "device/DeviceServices.h"
 #include "nodes/CBitmapFont.h"
 #include "nodes/CContentProcessorFont.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/TextNode.h"
+#include "setup/EngineNodeServices.h"
 #include "video/AtlasTextureResource.h"
 #include "video/ImageTextureResource.h"
 

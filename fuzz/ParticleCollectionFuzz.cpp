@@ -9,8 +9,8 @@
 #include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleCollection.h"
+#include "setup/EngineNodeServices.h"
 
 #include "engine/core/properties/PropertyXmlHelpers.h"
 

@@ -12,10 +12,10 @@
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "device/DeviceServices.h"
-#include "nodes/EngineNodeServices.h"
 #include "scene/BaseNode.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/SceneFile.h"
+#include "setup/EngineNodeServices.h"
 #include "video/VideoServices.h"
 
 #include "engine/core/properties/PropertyXmlHelpers.h"

@@ -1,11 +1,11 @@
 #include "controls/EditNode.h"
 
-#include "controls/IEditableText.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "device/CTimer.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
+#include "nodes/IEditableText.h"
 
 #include <algorithm>
 #include <cctype>

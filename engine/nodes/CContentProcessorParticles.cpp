@@ -6,7 +6,7 @@
 #include "device/ContentFolderScope.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/ParticleCollection.h"
 
 namespace qen {

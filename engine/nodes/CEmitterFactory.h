@@ -10,7 +10,7 @@ namespace qen {
 class BaseEmitter;
 
 // Turns a particle emitter's type name, as particle files write it, into a
-// new emitter. One of the engine services (registerEngineNodeServices); it
+// new emitter. One of the engine services (registerContentNodeServices); it
 // starts with the engine's kinds, "PointEmitter" and "RectangleEmitter",
 // and others may be added. Lookup is a map walk per creation. Main thread
 // only.

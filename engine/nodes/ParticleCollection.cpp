@@ -5,7 +5,7 @@
 #include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/IEditableText.h"
+#include "nodes/IEditableText.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"

@@ -19,7 +19,7 @@
 #include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "engine/nodes/NodesBenchSupport.h"
-#include "nodes/EngineNodeServices.h"
+#include "setup/EngineNodeServices.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"
 #include "video/AtlasTextureResource.h"

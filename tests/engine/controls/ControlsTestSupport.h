@@ -7,11 +7,11 @@
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
 #include "controls/EditNode.h"
-#include "controls/IEditableText.h"
 #include "controls/ProgressBarNode.h"
 #include "controls/SliderNode.h"
 #include "core/properties/CPropertyData.h"
 #include "engine/scene/ControlSceneTestSupport.h"
+#include "nodes/IEditableText.h"
 
 #include <algorithm>
 #include <string>

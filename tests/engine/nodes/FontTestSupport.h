@@ -8,7 +8,7 @@
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
 #include "nodes/CBitmapFont.h"
-#include "nodes/EngineNodeServices.h"
+#include "setup/EngineNodeServices.h"
 #include "support/AtlasFrames.h"
 #include "support/MemoryVideoDriver.h"
 

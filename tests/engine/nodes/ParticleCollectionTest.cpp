@@ -6,7 +6,7 @@
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "setup/EngineNodeServices.h"
 
 #include <gtest/gtest.h>
 

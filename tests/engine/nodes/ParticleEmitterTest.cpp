@@ -4,9 +4,9 @@
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/PointEmitter.h"
 #include "nodes/RectangleEmitter.h"
+#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 #include "video/VideoServices.h"
 

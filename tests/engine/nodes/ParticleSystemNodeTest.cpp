@@ -5,11 +5,11 @@
 #include "device/CContentProcessorsManager.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "engine/scene/SceneFileTestSupport.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleCollection.h"
 #include "nodes/PointEmitter.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "setup/EngineNodeServices.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/CQuadBatch2D.h"
 

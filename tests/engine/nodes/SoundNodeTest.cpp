@@ -7,9 +7,9 @@
 #include "device/CQENDevice.h"
 #include "engine/audio/AudioFixtures.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
-#include "nodes/EngineNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "setup/EngineNodeServices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "core/properties/CPropertyDataProperties.h"
 #include "core/threads/CScheduler.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
-#include "nodes/EngineNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
+#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>

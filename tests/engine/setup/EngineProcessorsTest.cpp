@@ -1,9 +1,9 @@
 #include "engine/scene/SceneFileTestSupport.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
+#include "setup/EngineNodeServices.h"
 #include "support/MemoryVideoDriver.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 #include "core/refptr.h"
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/TextNode.h"
 #include "scene/Animator.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
+#include "setup/EngineNodeServices.h"
 
 #include <gtest/gtest.h>
 

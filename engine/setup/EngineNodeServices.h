@@ -1,14 +1,16 @@
 #pragma once
 
+#include "nodes/ContentNodeServices.h"
+
 namespace qen {
 
-class CEmitterFactory;
 class CNodeFactory;
 
 // The engine services members that belong to the node libraries: the node
-// factory with every engine node class registered, the particle emitter
-// factory, and the font property value type ("font"). Called once at start-up, before any of them is reached; calling
-// it again is harmless. False when a slot already holds another creator.
+// factory with every engine node class registered, and the content nodes'
+// members (registerContentNodeServices). Called once at start-up, before any
+// of them is reached; calling it again is harmless. False when a slot
+// already holds another creator.
 bool registerEngineNodeServices();
 
 // Registers the creators of every engine content processor that the video,
@@ -22,9 +24,8 @@ void registerEngineContentProcessors();
 // names, in the engine's order. Names taken already keep their creators.
 void registerEngineNodeClasses(CNodeFactory& factory);
 
-// The services' members, or null before registerEngineNodeServices() or
+// The services' node factory, or null before registerEngineNodeServices() or
 // once the services are gone at exit. No reference for the caller.
 CNodeFactory* getNodeFactory();
-CEmitterFactory* getEmitterFactory();
 
 } // namespace qen

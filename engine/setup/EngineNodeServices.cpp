@@ -1,4 +1,4 @@
-#include "nodes/EngineNodeServices.h"
+#include "setup/EngineNodeServices.h"
 
 #include "controls/BackButtonNode.h"
 #include "controls/ButtonNode.h"
@@ -9,13 +9,8 @@
 #include "controls/SliderNode.h"
 #include "controls/TabSceneNode.h"
 #include "core/CEngineServices.h"
-#include "core/properties/CPropertyDataFactory.h"
 #include "core/properties/Reflection.h"
-#include "device/CContentProcessorsManager.h"
-#include "nodes/CContentProcessorFont.h"
-#include "nodes/CContentProcessorParticles.h"
-#include "nodes/CEmitterFactory.h"
-#include "nodes/CPropertyDataFont.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PolygonNode.h"
@@ -54,20 +49,6 @@ CRefCounted* createNodeFactory() {
     return factory;
 }
 
-CRefCounted* createEmitterFactory() { return new CEmitterFactory(); }
-
-IContentProcessor* createFontProcessor(const CContentProcessorsManager& manager) {
-    return new CContentProcessorFont(manager.getFileSystem());
-}
-
-IContentProcessor* createParticleCollectionProcessor(const CContentProcessorsManager& manager) {
-    return new CContentProcessorParticleCollection(manager.getFileSystem());
-}
-
-IContentProcessor* createParticleEmitterProcessor(const CContentProcessorsManager& manager) {
-    return new CContentProcessorParticleEmitter(manager.getFileSystem());
-}
-
 } // namespace
 
 void registerEngineNodeClasses(CNodeFactory& factory) {
@@ -98,29 +79,19 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
 
 bool registerEngineNodeServices() {
     const bool nodes = CEngineServices::registerCreator(CEngineServices::ESS_NODE_FACTORY, &createNodeFactory);
-    const bool emitters = CEngineServices::registerCreator(CEngineServices::ESS_EMITTER_FACTORY, &createEmitterFactory);
-    // A second registration of the same value type is refused harmlessly.
-    registerEnginePropertyType(L"font", &createPropertyValueWithManager<CPropertyDataFont>);
-    return nodes && emitters;
+    const bool contentNodes = registerContentNodeServices();
+    return nodes && contentNodes;
 }
 
 void registerEngineContentProcessors() {
-    using Manager = CContentProcessorsManager;
     registerVideoContentProcessors();
     registerSceneContentProcessors();
-    Manager::registerProcessorCreator(Manager::EPS_FONT, &createFontProcessor);
-    Manager::registerProcessorCreator(Manager::EPS_PARTICLE_COLLECTION, &createParticleCollectionProcessor);
-    Manager::registerProcessorCreator(Manager::EPS_PARTICLE_EMITTER, &createParticleEmitterProcessor);
+    registerContentNodeProcessors();
 }
 
 CNodeFactory* getNodeFactory() {
     CEngineServices* services = CEngineServices::instance();
     return services ? services->get<CNodeFactory>(CEngineServices::ESS_NODE_FACTORY) : nullptr;
-}
-
-CEmitterFactory* getEmitterFactory() {
-    CEngineServices* services = CEngineServices::instance();
-    return services ? services->get<CEmitterFactory>(CEngineServices::ESS_EMITTER_FACTORY) : nullptr;
 }
 
 } // namespace qen
