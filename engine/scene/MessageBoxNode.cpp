@@ -1,9 +1,41 @@
 #include "scene/MessageBoxNode.h"
 
 #include "core/events/RouteEvent.h"
+#include "scene/MessageBoxLinks.h"
 #include "scene/events/CEventControl.h"
 
 namespace qen {
+
+namespace {
+
+SceneNode* createMessageBox(SNameId templateName,
+                            const core::array<core::stringw>& buttonTexts,
+                            const core::stringw& titleText,
+                            const core::stringw& bodyText) {
+    MessageBoxNode* box = new MessageBoxNode(SContentKey(), nullptr, nullptr);
+    box->setTemplateName(templateName);
+    box->setButtonTexts(buttonTexts);
+    box->setTitleText(titleText);
+    box->setBodyText(bodyText);
+    return box;
+}
+
+bool readMessageBoxResult(const SceneNode* scene, s32& result) {
+    const MessageBoxNode* box = nodeCast<MessageBoxNode>(scene);
+    if (!box)
+        return false;
+    result = box->getResult();
+    return true;
+}
+
+} // namespace
+
+void MessageBoxNode::registerMessageBoxLinks() {
+    SMessageBoxLinks links;
+    links.createMessageBox = &createMessageBox;
+    links.readMessageBoxResult = &readMessageBoxResult;
+    setMessageBoxLinks(links);
+}
 
 MessageBoxNode::MessageBoxNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : SceneNode(key, parent, manager) {}

@@ -8,6 +8,7 @@
 namespace qen {
 
 class CEventControlClicked;
+struct SMessageBoxLinks;
 
 // A scene built from a template that shows a title, a body text and a row
 // of buttons; clicking a button closes the box, and the button's index
@@ -41,6 +42,10 @@ public:
     const core::stringw& getTitleText() const { return TitleText; }
     const core::stringw& getBodyText() const { return BodyText; }
     const core::array<core::stringw>& getButtonTexts() const { return ButtonTexts; }
+
+    // Lets the scene manager make message boxes of this class
+    // (scene/MessageBoxLinks.h). Calling it again is harmless.
+    static void registerMessageBoxLinks();
 
     // The index of the button that closed the box; 0 before.
     s32 getResult() const { return Result; }

@@ -6,6 +6,7 @@
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/MessageBoxNode.h"
 #include "scene/SceneManager.h"
 
 namespace qen {
@@ -29,7 +30,10 @@ SceneManager* createSceneManager() { return new SceneManager(SContentKey(), null
 
 } // namespace
 
-void registerSceneServices() { CQENDevice::setSceneManagerCreator(&createSceneManager); }
+void registerSceneServices() {
+    CQENDevice::setSceneManagerCreator(&createSceneManager);
+    MessageBoxNode::registerMessageBoxLinks();
+}
 
 void registerSceneContentProcessors() {
     using Manager = CContentProcessorsManager;

@@ -38,7 +38,8 @@ TEST(MessageBoxParts, TheEnginesTextAndButtonNodesShowTheBoxsTexts) {
 
     core::array<core::stringw> texts;
     texts.push_back(L"Yes");
-    MessageBoxNode* box = scene->showMessageBox(SNameId("Box"), texts, L"Title", L"Body");
+    MessageBoxNode::registerMessageBoxLinks();
+    auto* box = nodeCast<MessageBoxNode>(scene->showMessageBox(SNameId("Box"), texts, L"Title", L"Body"));
     ASSERT_NE(box, nullptr);
     auto* title = nodeCast<TextNode>(box->getTitlePart());
     auto* body = nodeCast<TextNode>(box->getBodyPart());

@@ -1,6 +1,7 @@
 #include "device/ICursor.h"
 #include "device/events/CEventMouseInput.h"
 #include "engine/scene/SceneManagerTestSupport.h"
+#include "scene/MessageBoxLinks.h"
 #include "scene/NodeState.h"
 #include "scene/SceneServices.h"
 #include "scene/events/CEventControl.h"
@@ -369,6 +370,7 @@ class MessageBoxTest : public SceneManagerTest {
 protected:
     void SetUp() override {
         SceneManagerTest::SetUp();
+        MessageBoxNode::registerMessageBoxLinks();
         addFile(L"scenes/Templates.qscn",
                 "<SceneNode Type=\"TemplateCollectionNode\">"
                 "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Question\" />"
@@ -399,7 +401,7 @@ protected:
         core::array<core::stringw> texts;
         texts.push_back(L"Yes");
         texts.push_back(L"No");
-        return a->showMessageBox(SNameId("Question"), texts, L"Title", L"Body");
+        return nodeCast<MessageBoxNode>(a->showMessageBox(SNameId("Question"), texts, L"Title", L"Body"));
     }
 
     static core::stringw textOf(BaseNode* node) {
@@ -485,6 +487,16 @@ TEST_F(MessageBoxTest, AMissingTemplateOpensNothing) {
     EXPECT_EQ(a->showMessageBox(SNameId("Nothing"), none, L"", L""), nullptr);
     EXPECT_EQ(Manager->showMessageBox(nullptr, SNameId("Question"), none, L"", L""), nullptr);
     EXPECT_EQ(Manager->getChildren().size(), 1u);
+}
+
+TEST_F(MessageBoxTest, WithoutARegisteredBoxClassNothingOpens) {
+    const SMessageBoxLinks registered = getMessageBoxLinks();
+    setMessageBoxLinks(SMessageBoxLinks());
+    core::array<core::stringw> none;
+    EXPECT_EQ(a->showMessageBox(SNameId("Question"), none, L"", L""), nullptr);
+    EXPECT_EQ(Manager->getChildren().size(), 1u);
+    EXPECT_EQ(Manager->getCurrentScene(), a.get());
+    setMessageBoxLinks(registered);
 }
 
 // --- Input, focus and the pointer ---------------------------------------------------------------
