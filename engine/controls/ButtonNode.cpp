@@ -1,8 +1,8 @@
 #include "controls/ButtonNode.h"
 
+#include "controls/MessageBoxNode.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "scene/MessageBoxNode.h"
 
 namespace qen {
 

@@ -7,7 +7,7 @@
 #include "device/CDictionary.h"
 #include "device/ContentCast.h"
 #include "device/DeviceServices.h"
-#include "scene/MessageBoxNode.h"
+#include "scene/ControlNode.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
 #include "video/ImageTextureResource.h"
@@ -20,7 +20,7 @@
 namespace qen {
 
 // Message boxes know their text parts by this id.
-static_assert(TextNode::StaticTypeId == MessageBoxNode::kTextNodeTypeId, "text type id");
+static_assert(TextNode::StaticTypeId == ControlNode::kTextNodeTypeId, "text type id");
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/CNodeFactory.h"
-#include "scene/MessageBoxNode.h"
 #include "scene/SceneManager.h"
 
 namespace qen {
@@ -30,10 +29,7 @@ SceneManager* createSceneManager() { return new SceneManager(SContentKey(), null
 
 } // namespace
 
-void registerSceneServices() {
-    CQENDevice::setSceneManagerCreator(&createSceneManager);
-    MessageBoxNode::registerMessageBoxLinks();
-}
+void registerSceneServices() { CQENDevice::setSceneManagerCreator(&createSceneManager); }
 
 void registerSceneContentProcessors() {
     using Manager = CContentProcessorsManager;

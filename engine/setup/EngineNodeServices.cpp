@@ -5,6 +5,7 @@
 #include "controls/CheckBoxNode.h"
 #include "controls/EditNode.h"
 #include "controls/ListNode.h"
+#include "controls/MessageBoxNode.h"
 #include "controls/ProgressBarNode.h"
 #include "controls/SliderNode.h"
 #include "controls/TabSceneNode.h"
@@ -80,6 +81,7 @@ void registerEngineNodeClasses(CNodeFactory& factory) {
 bool registerEngineNodeServices() {
     const bool nodes = CEngineServices::registerCreator(CEngineServices::ESS_NODE_FACTORY, &createNodeFactory);
     const bool contentNodes = registerContentNodeServices();
+    MessageBoxNode::registerMessageBoxLinks();
     return nodes && contentNodes;
 }
 

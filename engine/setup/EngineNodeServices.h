@@ -7,8 +7,9 @@ namespace qen {
 class CNodeFactory;
 
 // The engine services members that belong to the node libraries: the node
-// factory with every engine node class registered, and the content nodes'
-// members (registerContentNodeServices). Called once at start-up, before any
+// factory with every engine node class registered, the content nodes'
+// members (registerContentNodeServices) and the message boxes that the
+// scene manager opens. Called once at start-up, before any
 // of them is reached; calling it again is harmless. False when a slot
 // already holds another creator.
 bool registerEngineNodeServices();

@@ -16,7 +16,6 @@
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/KeyFrameAnimator.h"
-#include "scene/MessageBoxNode.h"
 #include "scene/NodeState.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
@@ -37,28 +36,6 @@
 
 namespace qen {
 namespace scenetest {
-
-// Stand-ins for the text and button classes of the libraries above, known
-// to message boxes by their type ids and "Text" properties.
-class TestTextNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(
-        TestTextNode, BaseNode, MessageBoxNode::kTextNodeTypeId, L"TestText", QEN_PROPERTY_FIELD("Text", Text))
-    QEN_NODE_CLONE(TestTextNode)
-
-public:
-    using BaseNode::BaseNode;
-    core::stringw Text;
-};
-
-class TestButtonNode : public ControlNode {
-    QEN_REFLECTIVE_CLASS(
-        TestButtonNode, ControlNode, MessageBoxNode::kButtonNodeTypeId, L"TestButton", QEN_PROPERTY_FIELD("Text", Text))
-    QEN_NODE_CLONE(TestButtonNode)
-
-public:
-    using ControlNode::ControlNode;
-    core::stringw Text;
-};
 
 // The node a control event is about: the transfer events' gainer (else
 // loser), the click and value events' control; null for other events.
@@ -273,8 +250,6 @@ private:
         registerNode<ControlNode>(factory);
         registerNode<SceneNode>(factory);
         registerNode<TestSceneNode>(factory);
-        registerNode<TestTextNode>(factory);
-        registerNode<TestButtonNode>(factory);
         registerNode<TestQuadNode>(factory);
         registerNode<TestHitBox>(factory);
         factory->registerAnimator(KeyFrameAnimator::staticTypeName(), &KeyFrameAnimator::create);

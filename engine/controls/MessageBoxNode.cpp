@@ -1,4 +1,4 @@
-#include "scene/MessageBoxNode.h"
+#include "controls/MessageBoxNode.h"
 
 #include "core/events/RouteEvent.h"
 #include "scene/MessageBoxLinks.h"
