@@ -1,7 +1,7 @@
 #include "controls/ButtonNode.h"
+#include "controls/MessageBoxNode.h"
 #include "core/refptr.h"
 #include "nodes/TextNode.h"
-#include "controls/MessageBoxNode.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
