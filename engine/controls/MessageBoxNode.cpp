@@ -1,5 +1,6 @@
 #include "controls/MessageBoxNode.h"
 
+#include "controls/ButtonNode.h"
 #include "core/events/RouteEvent.h"
 #include "scene/MessageBoxLinks.h"
 #include "scene/events/CEventControl.h"
@@ -45,19 +46,21 @@ MessageBoxNode::~MessageBoxNode() { releaseParts(); }
 void MessageBoxNode::releaseParts() {
     TitlePart = nullptr;
     BodyPart = nullptr;
-    for (ControlNode* button : Buttons)
+    for (ButtonNode* button : Buttons)
         button->releaseRef();
     Buttons.clear();
 }
 
 void MessageBoxNode::setTitleText(const core::stringw& text) {
     TitleText = text;
-    showPartText(TitlePart.get(), TitleText);
+    if (TitlePart)
+        TitlePart->setText(TitleText);
 }
 
 void MessageBoxNode::setBodyText(const core::stringw& text) {
     BodyText = text;
-    showPartText(BodyPart.get(), BodyText);
+    if (BodyPart)
+        BodyPart->setText(BodyText);
 }
 
 void MessageBoxNode::setButtonTexts(const core::array<core::stringw>& texts) {
@@ -67,7 +70,7 @@ void MessageBoxNode::setButtonTexts(const core::array<core::stringw>& texts) {
 
 void MessageBoxNode::showButtonTexts() {
     for (u32 i = 0; i < Buttons.size(); ++i)
-        showPartText(Buttons[i], i < ButtonTexts.size() ? ButtonTexts[i] : core::stringw());
+        Buttons[i]->setText(i < ButtonTexts.size() ? ButtonTexts[i] : core::stringw());
 }
 
 void MessageBoxNode::applyTemplate() {
@@ -78,17 +81,18 @@ void MessageBoxNode::applyTemplate() {
     ControlNode* root = getTemplateRoot();
     if (!root)
         return;
-    TitlePart = findTemplatePart(QEN_NAME_ID("TitleText"), kTextNodeTypeId);
-    BodyPart = findTemplatePart(QEN_NAME_ID("BodyText"), kTextNodeTypeId);
+    TitlePart = findTemplatePart<TextNode>(QEN_NAME_ID("TitleText"));
+    BodyPart = findTemplatePart<TextNode>(QEN_NAME_ID("BodyText"));
     const SNameId buttonName = QEN_NAME_ID("Button");
     for (BaseNode* child : root->getChildren()) {
-        if (child->getName() != buttonName || !child->isOfType(kButtonNodeTypeId))
+        ButtonNode* button = child->getName() == buttonName ? nodeCast<ButtonNode>(child) : nullptr;
+        if (!button)
             continue;
-        child->grab();
-        Buttons.push_back(static_cast<ControlNode*>(child));
+        button->grab();
+        Buttons.push_back(button);
     }
-    showPartText(TitlePart.get(), TitleText);
-    showPartText(BodyPart.get(), BodyText);
+    setTitleText(TitleText);
+    setBodyText(BodyText);
     showButtonTexts();
 }
 
@@ -106,19 +110,20 @@ bool MessageBoxNode::forwardToChildren(u32 mode, CEvent* event) {
     if (ControlNode::forwardToChildren(mode, event))
         return true;
     // Held while they handle the event: a click may close the box.
-    const core::array<ControlNode*> buttons(Buttons);
-    for (ControlNode* button : buttons)
+    const core::array<ButtonNode*> buttons(Buttons);
+    for (ButtonNode* button : buttons)
         button->grab();
     bool handled = false;
     for (u32 i = 0; i < buttons.size() && !handled; ++i)
         handled = buttons[i]->wantsEvent(*event) && RouteEvent(buttons[i], mode, event);
-    for (ControlNode* button : buttons)
+    for (ButtonNode* button : buttons)
         button->releaseRef();
     return handled;
 }
 
 bool MessageBoxNode::onControlClicked(CEventControlClicked* event) {
-    const s32 index = Buttons.linearSearch(event->control);
+    ButtonNode* clicked = nodeCast<ButtonNode>(event->control);
+    const s32 index = clicked ? Buttons.linearSearch(clicked) : -1;
     if (index < 0)
         return false;
     Result = index;

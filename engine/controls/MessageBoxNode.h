@@ -3,10 +3,12 @@
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
 #include "core/refptr.h"
+#include "nodes/TextNode.h"
 #include "scene/SceneNode.h"
 
 namespace qen {
 
+class ButtonNode;
 class CEventControlClicked;
 struct SMessageBoxLinks;
 
@@ -16,19 +18,13 @@ struct SMessageBoxLinks;
 //
 // The template's root is expected to hold, as direct children, a text node
 // "TitleText", a text node "BodyText" and any number of button nodes named
-// "Button"; missing parts are simply not filled. The text and button
-// classes live in libraries above this one, so the box knows them by type
-// id and gives them their texts through their "Text" property. Holds the
-// parts it found, one reference each.
+// "Button"; missing parts are simply not filled. Holds the parts it found,
+// one reference each.
 class MessageBoxNode : public SceneNode {
     QEN_REFLECTIVE_CLASS(MessageBoxNode, SceneNode, 8, L"MessageBoxNode")
     QEN_NODE_CLONE(MessageBoxNode)
 
 public:
-    // The type id of the button node class (the text node's is the
-    // control's kTextNodeTypeId).
-    static constexpr u32 kButtonNodeTypeId = 10;
-
     explicit MessageBoxNode(const SContentKey& key = SContentKey(),
                             BaseNode* parent = nullptr,
                             SceneManager* manager = nullptr);
@@ -50,9 +46,9 @@ public:
     // The index of the button that closed the box; 0 before.
     s32 getResult() const { return Result; }
     u32 getButtonCount() const { return Buttons.size(); }
-    ControlNode* getButton(u32 index) const { return index < Buttons.size() ? Buttons[index] : nullptr; }
-    BaseNode* getTitlePart() const { return TitlePart.get(); }
-    BaseNode* getBodyPart() const { return BodyPart.get(); }
+    ButtonNode* getButton(u32 index) const { return index < Buttons.size() ? Buttons[index] : nullptr; }
+    TextNode* getTitlePart() const { return TitlePart.get(); }
+    TextNode* getBodyPart() const { return BodyPart.get(); }
 
     // The control's template, then the parts found in it get their texts.
     // Only with a scene manager.
@@ -73,9 +69,9 @@ private:
     core::stringw TitleText;
     core::stringw BodyText;
     core::array<core::stringw> ButtonTexts;
-    core::refptr<BaseNode> TitlePart;
-    core::refptr<BaseNode> BodyPart;
-    core::array<ControlNode*> Buttons;
+    core::refptr<TextNode> TitlePart;
+    core::refptr<TextNode> BodyPart;
+    core::array<ButtonNode*> Buttons;
 };
 
 } // namespace qen

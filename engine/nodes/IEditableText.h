@@ -8,9 +8,7 @@
 namespace qen {
 
 // What an edit field needs of its "Text" part: the text, its layout in
-// lines and the caret operations. The text node of the content-node library
-// above implements it; the field finds it on its part by a cast, so the
-// controls never include that library.
+// lines and the caret operations, which the text node implements.
 //
 // Positions are a line of the laid-out text and a column in it: column -1
 // stands before the line's first character, column c >= 0 after character

@@ -7,7 +7,6 @@
 #include "device/CDictionary.h"
 #include "device/ContentCast.h"
 #include "device/DeviceServices.h"
-#include "scene/ControlNode.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
 #include "video/ImageTextureResource.h"
@@ -18,9 +17,6 @@
 // the line breaking and glyph layout are in TextNodeLayout.cpp.
 
 namespace qen {
-
-// Message boxes know their text parts by this id.
-static_assert(TextNode::StaticTypeId == ControlNode::kTextNodeTypeId, "text type id");
 
 namespace {
 

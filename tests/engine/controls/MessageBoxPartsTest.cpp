@@ -20,8 +20,8 @@ T* addPart(BaseNode* parent, const char* name) {
     return node;
 }
 
-// The message box gives the engine's own text and button nodes their texts,
-// which it knows only by type id and "Text" property.
+// The message box gives the engine's own text and button nodes of a
+// template made in code their texts.
 TEST(MessageBoxParts, TheEnginesTextAndButtonNodesShowTheBoxsTexts) {
     core::refptr<TemplateCollectionNode> templates(new TemplateCollectionNode());
     BaseNode* layout = addPart<BaseNode>(templates.get(), "Box");

@@ -88,23 +88,14 @@ public:
     static inline std::vector<SHeard>* log = nullptr;
 };
 
-// A box hit anywhere inside its bounds, standing in for the sprites of a
-// control's template (known by their type id and "AtlasTexture" row).
+// A box hit anywhere inside its bounds, as the faces of a control's
+// template are, that keeps the states it entered.
 class TestHitBox : public BaseNode {
-    QEN_REFLECTIVE_CLASS(TestHitBox,
-                         BaseNode,
-                         ControlNode::kSpriteNodeTypeId,
-                         L"TestHitBox",
-                         QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture))
+    QEN_REFLECTIVE_CLASS(TestHitBox, BaseNode, 2003, L"TestHitBox")
     QEN_NODE_CLONE(TestHitBox)
 
 public:
     using BaseNode::BaseNode;
-    void setAtlasTexture(AtlasTextureResource* frame) {
-        Frame.share(frame);
-        ++frameAssignments;
-    }
-    AtlasTextureResource* getAtlasTexture() const { return Frame.get(); }
     bool isHitAt(const core::vector2df& point) const override { return isVisible() && isPointInside(point); }
     bool onStateStarted(CEventNodeStateStarted* event) override {
         started.push_back(event->state->getNameId().getName().c_str());
@@ -113,8 +104,6 @@ public:
 
     // The names of the states it entered, in order.
     std::vector<std::string> started;
-    core::refptr<AtlasTextureResource> Frame;
-    int frameAssignments = 0;
 };
 
 // A quad of one atlas frame, named by its "Frame" property: what sprites
