@@ -7,9 +7,9 @@
 
 #include "FuzzSupport.h"
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/xml/CXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/DeviceServices.h"
 #include "nodes/CBitmapFont.h"
 #include "nodes/CContentProcessorFont.h"
@@ -18,7 +18,7 @@
 #include "video/AtlasTextureResource.h"
 #include "video/ImageTextureResource.h"
 
-#include "engine/device/MemoryFileSystem.h"
+#include "engine/content/MemoryFileSystem.h"
 #include "support/MemoryVideoDriver.h"
 
 #include <string>

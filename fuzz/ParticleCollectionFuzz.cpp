@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
 #include "nodes/ParticleCollection.h"

@@ -1,9 +1,9 @@
 #include "device/DeviceServices.h"
 
+#include "content/CDictionary.h"
+#include "content/CPropertyDataFilePath.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CDictionary.h"
-#include "device/CPropertyDataFilePath.h"
 
 namespace qen {
 

@@ -1,8 +1,8 @@
 #include "nodes/ContentNodeServices.h"
 
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CContentProcessorsManager.h"
 #include "nodes/CContentProcessorFont.h"
 #include "nodes/CContentProcessorParticles.h"
 #include "nodes/CEmitterFactory.h"

@@ -1,9 +1,9 @@
 #include "nodes/ParticleSystemNode.h"
 
+#include "content/CContentManager.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/IPropertyData.h"
 #include "core/threads/CScheduler.h"
-#include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/NodeProperties.h"
 #include "nodes/NodeScheduling.h"

@@ -1,7 +1,7 @@
 #include "nodes/TextNode.h"
 
+#include "content/CDictionary.h"
 #include "core/math/Rounding.h"
-#include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"

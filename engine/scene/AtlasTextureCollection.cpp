@@ -1,10 +1,10 @@
 #include "scene/AtlasTextureCollection.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/Log.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
 #include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
 #include "video/ImageTextureResource.h"

@@ -1,8 +1,8 @@
 #include "scene/SceneNode.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/events/RouteEvent.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
 #include "scene/SceneManager.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #include "video/CContentProcessorAtlasTexture.h"
 
-#include "device/ContentCast.h"
-#include "device/IContentManager.h"
+#include "content/ContentCast.h"
+#include "content/IContentManager.h"
 #include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
 #include "video/ImageTextureResource.h"

@@ -1,7 +1,7 @@
 #include "video/CContentProcessorImageTexture.h"
 
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/containers/Array.h"
 #include "core/events/IEventHandler.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #include "video/CPropertyDataAtlasTexture.h"
 
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "content/CPropertyDataContent.h"
 #include "core/containers/Array.h"
 #include "core/properties/PropertyValueTraits.h"
-#include "device/CPropertyDataContent.h"
 #include "video/AtlasTextureResource.h"
 
 namespace qen {

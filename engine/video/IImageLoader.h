@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/CRefCounted.h"
 #include "core/containers/String.h"
 #include "core/io/IReadFile.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

@@ -1,8 +1,8 @@
 #include "video/VideoServices.h"
 
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 #include "device/VideoLinks.h"
 #include "video/CContentProcessorAtlasTexture.h"

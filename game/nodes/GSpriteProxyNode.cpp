@@ -1,10 +1,10 @@
 #include "game/nodes/GSpriteProxyNode.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
+#include "content/ContentTypes.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
-#include "device/ContentTypes.h"
 #include "video/AtlasTextureResource.h"
 
 namespace qen {

@@ -14,10 +14,10 @@
 // read medians.
 
 #include "BenchSupport.h"
+#include "content/CContentManager.h"
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "engine/nodes/NodesBenchSupport.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"

@@ -4,9 +4,9 @@
 // files written as text, and a content manager with the engine's processors
 // over memory files, in which pages are frames the test caches by name.
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "nodes/CBitmapFont.h"
 #include "setup/EngineNodeServices.h"
 #include "support/AtlasFrames.h"

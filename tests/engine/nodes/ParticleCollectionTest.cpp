@@ -1,8 +1,8 @@
 #include "nodes/ParticleCollection.h"
 
+#include "content/CContentManager.h"
 #include "core/properties/CProperties.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"

@@ -1,4 +1,4 @@
-#include "device/CWideNameRegistry.h"
+#include "content/CWideNameRegistry.h"
 
 namespace qen {
 

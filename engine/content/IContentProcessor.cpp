@@ -1,4 +1,4 @@
-#include "device/IContentProcessor.h"
+#include "content/IContentProcessor.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
-#include "device/SContentKey.h"
+#include "content/SContentKey.h"
 
-#include "device/CWideNameRegistry.h"
+#include "content/CWideNameRegistry.h"
 
 namespace qen {
 

@@ -1,12 +1,12 @@
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "content/CPropertyDataFilePath.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "device/CPropertyDataFilePath.h"
 #include "device/DeviceServices.h"
+#include "engine/content/MemoryFileSystem.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
-#include "engine/device/MemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "device/CPropertyDataContent.h"
+#include "content/CPropertyDataContent.h"
 
-#include "device/CContentManager.h"
-#include "device/IContent.h"
+#include "content/CContentManager.h"
+#include "content/IContent.h"
 
 namespace qen {
 

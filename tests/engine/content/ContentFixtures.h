@@ -4,10 +4,10 @@
 // a processor whose type, flags and event order the test chooses, and a test
 // fixture wiring a content manager over them and an in-memory file system.
 
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "device/IContentManager.h"
-#include "device/IContentProcessor.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "content/IContentManager.h"
+#include "content/IContentProcessor.h"
 
 #include "MemoryFileSystem.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/ContentTypes.h"
+#include "content/SContentKey.h"
 #include "core/Types.h"
 #include "core/events/IEventHandler.h"
-#include "device/ContentTypes.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

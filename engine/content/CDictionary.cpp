@@ -1,4 +1,4 @@
-#include "device/CDictionary.h"
+#include "content/CDictionary.h"
 
 #include "core/Log.h"
 #include "core/xml/IXMLReader.h"

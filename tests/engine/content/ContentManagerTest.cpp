@@ -1,11 +1,11 @@
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "device/CWideNameRegistry.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "content/CWideNameRegistry.h"
 
 #include "core/events/RouteEvent.h"
 #include "core/io/CMemoryFile.h"
 
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 
 #include <gtest/gtest.h>
 

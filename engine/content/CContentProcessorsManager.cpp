@@ -1,4 +1,4 @@
-#include "device/CContentProcessorsManager.h"
+#include "content/CContentProcessorsManager.h"
 
 #include "core/io/IFileSystem.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/CPropertyDataContent.h"
-#include "device/IContent.h"
+#include "content/CPropertyDataContent.h"
+#include "content/IContent.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/IContent.h"
+#include "content/IContent.h"
 
 namespace qen {
 

@@ -1,6 +1,6 @@
-#include "device/CPropertyDataFilePath.h"
+#include "content/CPropertyDataFilePath.h"
 
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 
 namespace qen {
 

@@ -1,4 +1,4 @@
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 
 #include "core/io/IFileSystem.h"
 #include "core/io/Path.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/IContentProcessor.h"
+#include "content/events/CEventSystemDriver.h"
 #include "core/containers/Array.h"
 #include "core/events/EventMap.h"
-#include "device/IContentProcessor.h"
-#include "device/events/CEventSystemDriver.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "content/IContentManager.h"
 #include "core/containers/String.h"
-#include "device/IContentManager.h"
 
 namespace qen {
 

@@ -11,11 +11,11 @@
 // (against looking the path up in a hash map of the same ids), and the cache
 // lookup with a ready key.
 
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "device/SContentKey.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "content/SContentKey.h"
 
-#include "tests/engine/device/ContentFixtures.h"
+#include "tests/engine/content/ContentFixtures.h"
 
 #include "BenchSupport.h"
 

@@ -1,7 +1,7 @@
-#include "device/CWideNameRegistry.h"
-#include "device/ContentTypes.h"
-#include "device/IContent.h"
-#include "device/SContentKey.h"
+#include "content/CWideNameRegistry.h"
+#include "content/ContentTypes.h"
+#include "content/IContent.h"
+#include "content/SContentKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "content/IContentManager.h"
+#include "content/IContentProcessor.h"
+#include "content/events/CEventSystemDriver.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/events/EventMap.h"
-#include "device/IContentManager.h"
-#include "device/IContentProcessor.h"
-#include "device/events/CEventSystemDriver.h"
 
 namespace qen {
 

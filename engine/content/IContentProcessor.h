@@ -1,14 +1,14 @@
 #pragma once
 
+#include "content/IContent.h"
+#include "content/SContentKey.h"
+#include "content/events/CEventSystemDriver.h"
 #include "core/Types.h"
 #include "core/containers/Map.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
-#include "device/IContent.h"
-#include "device/SContentKey.h"
-#include "device/events/CEventSystemDriver.h"
 
 namespace qen {
 

@@ -1,4 +1,4 @@
-#include "device/CDictionary.h"
+#include "content/CDictionary.h"
 
 #include "core/CEngineServices.h"
 #include "core/io/CMemoryFile.h"
