@@ -15,8 +15,8 @@
 #include "nodes/CContentProcessorFont.h"
 #include "nodes/TextNode.h"
 #include "setup/EngineNodeServices.h"
-#include "video/AtlasTextureResource.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include "engine/content/MemoryFileSystem.h"
 #include "support/MemoryVideoDriver.h"

@@ -5,7 +5,7 @@
 #include "nodes/SpriteNode.h"
 #include "nodes/TextNode.h"
 #include "scene/ControlNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

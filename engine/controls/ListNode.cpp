@@ -10,7 +10,7 @@
 #include "nodes/SpriteNode.h"
 #include "nodes/TextNode.h"
 #include "scene/events/CEventControl.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <algorithm>
 #include <cstdio>

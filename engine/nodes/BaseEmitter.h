@@ -11,7 +11,7 @@
 #include "core/refptr.h"
 #include "core/threads/TimerClient.h"
 #include "nodes/Particle.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

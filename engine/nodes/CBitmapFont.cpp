@@ -5,8 +5,8 @@
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
 #include "core/xml/IXMLReader.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <algorithm>
 #include <cmath>

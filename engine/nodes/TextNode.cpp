@@ -9,7 +9,7 @@
 #include "device/DeviceServices.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "content/CDictionary.h"
 #include "core/math/Rounding.h"
 #include "device/DeviceServices.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <algorithm>
 #include <cmath>

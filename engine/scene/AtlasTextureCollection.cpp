@@ -5,9 +5,9 @@
 #include "core/Log.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 namespace qen {
 

@@ -5,7 +5,7 @@
 #include "content/ContentTypes.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

@@ -15,11 +15,11 @@
 #include "game/nodes/GPartNodes.h"
 #include "nodes/SpriteNode.h"
 #include "scene/SceneNode.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <algorithm>
 

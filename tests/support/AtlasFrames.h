@@ -8,9 +8,9 @@
 #include "content/CContentManager.h"
 #include "core/refptr.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 namespace qen {
 namespace test {

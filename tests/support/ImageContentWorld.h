@@ -10,7 +10,7 @@
 #include "content/CContentProcessorsManager.h"
 #include "support/MemoryVideoDriver.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
+#include "video/textures/CContentProcessorImageTexture.h"
 
 namespace qen {
 namespace test {

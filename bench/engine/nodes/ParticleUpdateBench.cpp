@@ -22,10 +22,10 @@
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"
 #include "setup/EngineNodeServices.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <benchmark/benchmark.h>
 

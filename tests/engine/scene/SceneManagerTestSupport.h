@@ -24,12 +24,12 @@
 #include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CQuadBatch2D.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/CContentProcessorImageTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <string>
 #include <vector>

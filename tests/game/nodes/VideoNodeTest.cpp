@@ -16,9 +16,9 @@
 #include "nodes/SpriteNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneNode.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include "VideoTestSupport.h"
 #include "engine/audio/AudioFixtures.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "video/IImageLoader.h"
-#include "video/IImageWriter.h"
+#include "video/codecs/IImageLoader.h"
+#include "video/codecs/IImageWriter.h"
 
 namespace qen {
 

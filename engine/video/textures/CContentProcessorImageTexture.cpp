@@ -1,11 +1,11 @@
-#include "video/CContentProcessorImageTexture.h"
+#include "video/textures/CContentProcessorImageTexture.h"
 
 #include "content/CContentManager.h"
 #include "content/ContentCast.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 namespace qen {
 

@@ -1,11 +1,11 @@
-#include "video/CImageCodecRegistry.h"
+#include "video/codecs/CImageCodecRegistry.h"
 
 #include "core/io/CodecChoice.h"
-#include "video/CJpegImageCodec.h"
-#include "video/CJpgaImageLoader.h"
-#include "video/CPngImageCodec.h"
-#include "video/CQimgImageLoader.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CJpegImageCodec.h"
+#include "video/codecs/CJpgaImageLoader.h"
+#include "video/codecs/CPngImageCodec.h"
+#include "video/codecs/CQimgImageLoader.h"
 
 namespace qen {
 

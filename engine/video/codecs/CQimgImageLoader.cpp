@@ -1,12 +1,12 @@
-#include "video/CQimgImageLoader.h"
+#include "video/codecs/CQimgImageLoader.h"
 
 #include "core/Log.h"
 #include "core/io/CLimitReadFile.h"
 #include "core/refptr.h"
-#include "video/CJpegImageCodec.h"
-#include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
 #include "video/ImageAlpha.h"
+#include "video/codecs/CJpegImageCodec.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include <new>
 

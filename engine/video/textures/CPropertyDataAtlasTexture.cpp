@@ -1,4 +1,4 @@
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include "content/CContentManager.h"
 #include "content/ContentCast.h"

@@ -1,4 +1,4 @@
-#include "video/CPngImageCodec.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include "core/Log.h"
 #include "core/io/FileTransfer.h"

@@ -3,8 +3,8 @@
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
 #include "support/LogRecorder.h"
-#include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include <gtest/gtest.h>
 

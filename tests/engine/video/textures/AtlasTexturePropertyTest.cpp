@@ -6,8 +6,8 @@
 #include "engine/content/MemoryFileSystem.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "support/AtlasFrames.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/VideoServices.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "video/CContentProcessorAtlasTexture.h"
+#include "video/textures/CContentProcessorAtlasTexture.h"
 
 #include "content/ContentCast.h"
 #include "content/IContentManager.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 namespace qen {
 

@@ -1,4 +1,4 @@
-#include "video/CJpegImageCodec.h"
+#include "video/codecs/CJpegImageCodec.h"
 
 #include "core/Log.h"
 #include "core/io/Path.h"

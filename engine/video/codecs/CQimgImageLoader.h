@@ -2,7 +2,7 @@
 
 #include "core/Types.h"
 #include "video/ColorFormat.h"
-#include "video/IImageLoader.h"
+#include "video/codecs/IImageLoader.h"
 
 namespace qen {
 

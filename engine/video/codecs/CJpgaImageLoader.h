@@ -1,6 +1,6 @@
 #pragma once
 
-#include "video/IImageLoader.h"
+#include "video/codecs/IImageLoader.h"
 
 namespace qen {
 

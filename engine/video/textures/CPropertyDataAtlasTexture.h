@@ -3,7 +3,7 @@
 #include "content/CPropertyDataContent.h"
 #include "core/containers/Array.h"
 #include "core/properties/PropertyValueTraits.h"
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

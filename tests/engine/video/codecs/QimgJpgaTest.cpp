@@ -2,9 +2,9 @@
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
 #include "support/LogRecorder.h"
-#include "video/CJpgaImageLoader.h"
-#include "video/CQimgImageLoader.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CJpgaImageLoader.h"
+#include "video/codecs/CQimgImageLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include "video/IVideoTexture.h"
 

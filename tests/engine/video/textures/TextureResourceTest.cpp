@@ -1,6 +1,6 @@
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <limits>
 

@@ -4,10 +4,10 @@
 #include "core/refptr.h"
 #include "engine/video/ImageFixtures.h"
 #include "support/LogRecorder.h"
-#include "video/CImageCodecRegistry.h"
-#include "video/CJpegImageCodec.h"
 #include "video/CSoftwareImage.h"
 #include "video/VideoServices.h"
+#include "video/codecs/CImageCodecRegistry.h"
+#include "video/codecs/CJpegImageCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "video/CJpgaImageLoader.h"
+#include "video/codecs/CJpgaImageLoader.h"
 
 #include "core/Log.h"
 #include "core/io/CLimitReadFile.h"
 #include "core/refptr.h"
-#include "video/CJpegImageCodec.h"
 #include "video/CSoftwareImage.h"
 #include "video/ImageAlpha.h"
+#include "video/codecs/CJpegImageCodec.h"
 
 namespace qen {
 

@@ -11,9 +11,9 @@
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
-#include "video/CJpegImageCodec.h"
-#include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CJpegImageCodec.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include "BenchSupport.h"
 
