@@ -79,22 +79,8 @@ protected:
 
     void TearDown() override { TestSceneNode::log = nullptr; }
 
-    // The events of the ids a test watches, in the order the scenes heard
-    // them, as "scene:id".
-    std::vector<std::string> heardOf(std::initializer_list<u32> ids) const {
-        std::vector<std::string> out;
-        for (const Heard& h : heard) {
-            if (std::find(ids.begin(), ids.end(), h.typeId) != ids.end())
-                out.push_back(h.scene + ":" + std::to_string(h.typeId));
-        }
-        return out;
-    }
-
-    // A transition and the time for its states (100 ms) to finish.
-    void openEntered(SceneNode* scene) {
-        Manager->setScene(scene);
-        run(110);
-    }
+    // The events of the ids a test watches, as "scene:id".
+    std::vector<std::string> heardOf(std::initializer_list<u32> ids) const { return scenetest::heardOf(heard, ids); }
 
     std::vector<Heard> heard;
     core::refptr<SceneNode> a;

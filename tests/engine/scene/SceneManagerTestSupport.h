@@ -31,6 +31,8 @@
 #include "video/textures/CPropertyDataAtlasTexture.h"
 #include "video/textures/ImageTextureResource.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,18 @@ public:
 
     static inline std::vector<SHeard>* log = nullptr;
 };
+
+// The events of the ids a test watches, in the order the scenes heard them,
+// as "scene:id".
+inline std::vector<std::string> heardOf(const std::vector<TestSceneNode::SHeard>& heard,
+                                        std::initializer_list<u32> ids) {
+    std::vector<std::string> out;
+    for (const TestSceneNode::SHeard& h : heard) {
+        if (std::find(ids.begin(), ids.end(), h.typeId) != ids.end())
+            out.push_back(h.scene + ":" + std::to_string(h.typeId));
+    }
+    return out;
+}
 
 // A box hit anywhere inside its bounds, as the faces of a control's
 // template are, that keeps the states it entered.
@@ -222,6 +236,12 @@ public:
     void run(u32 ms, u32 step = 10) {
         for (u32 done = 0; done < ms; done += step)
             advance(step);
+    }
+
+    // A transition and the time for its states (100 ms) to finish.
+    void openEntered(SceneNode* scene) {
+        Manager->setScene(scene);
+        run(110);
     }
 
     // Ours: the processors manager only points at it.
