@@ -66,11 +66,6 @@ protected:
         return nodeCast<MessageBoxNode>(a->showMessageBox(SNameId("Question"), texts, L"Title", L"Body"));
     }
 
-    static core::stringw textOf(BaseNode* node) {
-        core::refptr<IPropertyData> value = node->getPropertyByName("Text");
-        return value ? value->toStringW() : core::stringw(L"<none>");
-    }
-
     void click(ControlNode* control) {
         auto* clicked = new CEventControlClicked(control);
         RouteEvent(control, ERM_BUBBLE, clicked);
@@ -97,12 +92,13 @@ TEST_F(MessageBoxTest, OpensCentredOverTheSceneWithItsTemplateAndTexts) {
     EXPECT_EQ(Manager->getCurrentScene(), box);
 
     ASSERT_NE(box->getTitlePart(), nullptr);
-    EXPECT_EQ(textOf(box->getTitlePart()), core::stringw(L"Title"));
-    EXPECT_EQ(textOf(box->getBodyPart()), core::stringw(L"Body"));
+    ASSERT_NE(box->getBodyPart(), nullptr);
+    EXPECT_EQ(box->getTitlePart()->getText(), core::stringw(L"Title"));
+    EXPECT_EQ(box->getBodyPart()->getText(), core::stringw(L"Body"));
     ASSERT_EQ(box->getButtonCount(), 3u);
-    EXPECT_EQ(textOf(box->getButton(0)), core::stringw(L"Yes"));
-    EXPECT_EQ(textOf(box->getButton(1)), core::stringw(L"No"));
-    EXPECT_EQ(textOf(box->getButton(2)), core::stringw(L""));
+    EXPECT_EQ(box->getButton(0)->getText(), core::stringw(L"Yes"));
+    EXPECT_EQ(box->getButton(1)->getText(), core::stringw(L"No"));
+    EXPECT_EQ(box->getButton(2)->getText(), core::stringw(L""));
 
     // The scene behind keeps running and showing; it hears no navigation.
     EXPECT_TRUE(a->isVisible());
