@@ -1,8 +1,8 @@
 #include "nodes/TextNode.h"
 
 #include "content/CDictionary.h"
+#include "content/ContentServices.h"
 #include "core/math/Rounding.h"
-#include "device/DeviceServices.h"
 #include "video/IVideoTexture.h"
 #include "video/textures/AtlasTextureResource.h"
 #include "video/textures/ImageTextureResource.h"

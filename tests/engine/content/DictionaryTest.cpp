@@ -1,10 +1,10 @@
 #include "content/CDictionary.h"
 
+#include "content/ContentServices.h"
 #include "core/CEngineServices.h"
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
 #include "core/xml/CXMLReader.h"
-#include "device/DeviceServices.h"
 
 #include <gtest/gtest.h>
 
@@ -294,8 +294,8 @@ TEST(DictionaryLoad, ALoadedFileExpandsAndFormats) {
 }
 
 TEST(DictionaryServices, TheServicesHoldOneDictionary) {
-    ASSERT_TRUE(registerDeviceServices());
-    EXPECT_TRUE(registerDeviceServices());
+    ASSERT_TRUE(registerContentServices());
+    EXPECT_TRUE(registerContentServices());
     CDictionary* dictionary = getDictionary();
     ASSERT_NE(dictionary, nullptr);
     EXPECT_EQ(dictionary, getDictionary());

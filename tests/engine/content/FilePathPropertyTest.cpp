@@ -1,10 +1,10 @@
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
 #include "content/CPropertyDataFilePath.h"
+#include "content/ContentServices.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/DeviceServices.h"
 #include "engine/content/MemoryFileSystem.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 
@@ -19,7 +19,7 @@ using core::stringw;
 class FilePathPropertyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerDeviceServices());
+        ASSERT_TRUE(registerContentServices());
         files = new test::CMemoryFileSystem();
         processors = new CContentProcessorsManager(nullptr, nullptr, files, nullptr);
         manager = new CContentManager(nullptr, files, processors);
