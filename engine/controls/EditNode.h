@@ -13,10 +13,10 @@ namespace qen {
 // caret to a mouse click; each change tells the parent (value changed, 68).
 //
 // Its template holds the "Text" part, a text node, which lays the text out
-// and offers the caret operations (IEditableText), and under it a "Cursor" node of any class that
-// shows the caret while the field is focused. The field keeps the caret as
-// a line and a column of that layout. Both parts are held (one reference
-// each) from one template application to the next.
+// and offers the caret operations (IEditableText), and under it a "Cursor"
+// node of any class that shows the caret while the field is focused. The
+// field keeps the caret as a line and a column of that layout. Both parts
+// are held (one reference each) from one template application to the next.
 class EditNode : public ControlNode {
     QEN_REFLECTIVE_CLASS(EditNode,
                          ControlNode,

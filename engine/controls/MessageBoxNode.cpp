@@ -91,8 +91,10 @@ void MessageBoxNode::applyTemplate() {
         button->grab();
         Buttons.push_back(button);
     }
-    setTitleText(TitleText);
-    setBodyText(BodyText);
+    if (TitlePart)
+        TitlePart->setText(TitleText);
+    if (BodyPart)
+        BodyPart->setText(BodyText);
     showButtonTexts();
 }
 
