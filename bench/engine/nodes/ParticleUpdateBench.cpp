@@ -19,9 +19,9 @@
 #include "core/math/CRandomGenerator.h"
 #include "core/refptr.h"
 #include "engine/nodes/NodesBenchSupport.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"
-#include "setup/EngineNodeServices.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/IVideoTexture.h"
 #include "video/textures/AtlasTextureResource.h"
@@ -79,7 +79,7 @@ inline f32 mixChannel(u32 a, u32 b, f32 s, f32 t) {
 
 struct SParticleWorld {
     explicit SParticleWorld(u32 systems) {
-        registerEngineNodeServices();
+        registerContentNodeServices();
         CEngineServices::instance()->getRandomGenerator()->seed(2024);
         contents = core::refptr<CContentManager>(new CContentManager(nullptr, nullptr, nullptr));
         texture = core::refptr<bench::SizeOnlyTexture>(new bench::SizeOnlyTexture(core::size2du(64, 32)));
