@@ -8,9 +8,11 @@
 #include "content/CContentProcessorsManager.h"
 #include "core/refptr.h"
 #include "nodes/CBitmapFont.h"
-#include "setup/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
+#include "scene/SceneServices.h"
 #include "support/AtlasFrames.h"
 #include "support/MemoryVideoDriver.h"
+#include "video/VideoServices.h"
 
 #include "engine/scene/SceneFileTestSupport.h"
 
@@ -85,8 +87,10 @@ inline std::string fontFile(const std::string& body, const std::string& type = "
 class FontWorld {
 public:
     FontWorld() {
-        registerEngineNodeServices();
-        registerEngineContentProcessors();
+        registerContentNodeServices();
+        registerVideoContentProcessors();
+        registerSceneContentProcessors();
+        registerContentNodeProcessors();
         Files = new CSceneMemoryFileSystem();
         Driver = new CMemoryVideoDriver();
         Processors = new CContentProcessorsManager(Driver, nullptr, Files, nullptr);

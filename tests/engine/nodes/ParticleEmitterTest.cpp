@@ -4,9 +4,9 @@
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/CEmitterFactory.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/PointEmitter.h"
 #include "nodes/RectangleEmitter.h"
-#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 #include "video/VideoServices.h"
 
@@ -33,7 +33,7 @@ const f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
 class ParticleEmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
+        ASSERT_TRUE(registerContentNodeServices());
         random = &test::seededRandom(1234);
     }
 
