@@ -7,18 +7,18 @@
 
 #include "FuzzSupport.h"
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/xml/CXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/DeviceServices.h"
 #include "nodes/CBitmapFont.h"
 #include "nodes/CContentProcessorFont.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/TextNode.h"
-#include "video/AtlasTextureResource.h"
-#include "video/ImageTextureResource.h"
+#include "setup/EngineNodeServices.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
-#include "engine/device/MemoryFileSystem.h"
+#include "engine/content/MemoryFileSystem.h"
 #include "support/MemoryVideoDriver.h"
 
 #include <string>

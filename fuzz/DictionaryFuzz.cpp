@@ -4,8 +4,8 @@
 
 #include "FuzzSupport.h"
 
+#include "content/CDictionary.h"
 #include "core/xml/CXMLReader.h"
-#include "device/CDictionary.h"
 
 using namespace qen;
 

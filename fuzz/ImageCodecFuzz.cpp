@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "video/CImageCodecRegistry.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CImageCodecRegistry.h"
 
 using namespace qen;
 

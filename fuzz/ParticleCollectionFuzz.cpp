@@ -6,11 +6,11 @@
 
 #include "FuzzSupport.h"
 
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
 #include "nodes/ParticleCollection.h"
+#include "setup/EngineNodeServices.h"
 
 #include "engine/core/properties/PropertyXmlHelpers.h"
 

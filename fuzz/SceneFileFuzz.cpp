@@ -7,19 +7,19 @@
 
 #include "FuzzSupport.h"
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/DeviceServices.h"
-#include "nodes/EngineNodeServices.h"
 #include "scene/BaseNode.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/SceneFile.h"
+#include "setup/EngineNodeServices.h"
 #include "video/VideoServices.h"
 
+#include "engine/content/MemoryFileSystem.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
-#include "engine/device/MemoryFileSystem.h"
 
 #include <string>
 #include <utility>

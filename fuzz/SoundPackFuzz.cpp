@@ -19,12 +19,12 @@
 #include "audio/CSoundManager.h"
 #include "audio/CSoundPack.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
+#include "content/ContentTypes.h"
 #include "core/xml/CXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "device/ContentTypes.h"
 
-#include "engine/device/MemoryFileSystem.h"
+#include "engine/content/MemoryFileSystem.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "audio/IAudioDriver.h"
 #include "audio/ISound.h"
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 
 namespace qen {
 

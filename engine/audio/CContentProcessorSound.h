@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/IAudioDriver.h"
+#include "content/IContentProcessor.h"
 #include "core/refptr.h"
-#include "device/IContentProcessor.h"
 
 namespace qen {
 

@@ -1,9 +1,9 @@
 #include "audio/CContentProcessorSoundPack.h"
 
 #include "audio/CSoundPack.h"
+#include "content/ContentFolderScope.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
-#include "device/ContentFolderScope.h"
 
 namespace qen {
 

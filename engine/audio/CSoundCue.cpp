@@ -4,14 +4,14 @@
 #include "audio/CSoundManager.h"
 #include "audio/IAudioDriver.h"
 #include "audio/ISound.h"
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/containers/CNameRegistry.h"
 #include "core/io/IFileSystem.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/xml/IXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
 
 #include <cmath>
 

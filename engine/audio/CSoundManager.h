@@ -1,13 +1,13 @@
 #pragma once
 
 #include "audio/IAudioDriver.h"
+#include "content/events/CEventSystemDriver.h"
 #include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/events/EventMap.h"
 #include "core/events/IEventHandler.h"
 #include "core/refptr.h"
-#include "device/events/CEventSystemDriver.h"
 
 namespace qen {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/Types.h"
 #include "core/containers/String.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/IEventHandler.h"
 #include "core/io/IReadFile.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/Types.h"
-#include "device/IContent.h"
 
 namespace qen {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "audio/ISoundDecoder.h"
+#include "content/SContentKey.h"
 #include "core/CRefCounted.h"
 #include "core/containers/String.h"
 #include "core/io/IReadFile.h"
 #include "core/io/IWriteFile.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

@@ -75,11 +75,10 @@ void BaseListNode::applyTemplate() {
     if (!getSceneManager())
         return;
     ControlNode::applyTemplate();
-    elementTemplate = findTemplatePart(QEN_NAME_ID("Element"), BaseNode::StaticTypeId);
-    prevButton = findTemplatePart(QEN_NAME_ID("PrevButton"), BaseNode::StaticTypeId);
-    nextButton = findTemplatePart(QEN_NAME_ID("NextButton"), BaseNode::StaticTypeId);
-    core::refptr<BaseNode> sliderPart = findTemplatePart(QEN_NAME_ID("Slider"), SliderNode::StaticTypeId);
-    slider = core::refptr<SliderNode>(static_cast<SliderNode*>(sliderPart.detach()));
+    elementTemplate = findTemplatePart<BaseNode>(QEN_NAME_ID("Element"));
+    prevButton = findTemplatePart<BaseNode>(QEN_NAME_ID("PrevButton"));
+    nextButton = findTemplatePart<BaseNode>(QEN_NAME_ID("NextButton"));
+    slider = findTemplatePart<SliderNode>(QEN_NAME_ID("Slider"));
     if (elementTemplate) {
         // Only ever copied.
         elementTemplate->setVisible(false);

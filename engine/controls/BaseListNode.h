@@ -4,7 +4,7 @@
 #include "core/containers/String.h"
 #include "core/refptr.h"
 #include "scene/ControlNode.h"
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

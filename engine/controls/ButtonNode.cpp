@@ -2,12 +2,8 @@
 
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "scene/MessageBoxNode.h"
 
 namespace qen {
-
-// Message boxes know their buttons by this id.
-static_assert(ButtonNode::StaticTypeId == MessageBoxNode::kButtonNodeTypeId, "button type id");
 
 ButtonNode::ButtonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : ControlNode(key, parent, manager) {
@@ -18,7 +14,8 @@ ButtonNode::~ButtonNode() = default;
 
 void ButtonNode::setText(const core::stringw& text) {
     Text = text;
-    showPartText(textPart.get(), Text);
+    if (textPart)
+        textPart->setText(Text);
 }
 
 void ButtonNode::setTextValue(const IPropertyData* value) { setText(propertyValueToStringW(value)); }
@@ -26,10 +23,8 @@ void ButtonNode::setTextValue(const IPropertyData* value) { setText(propertyValu
 void ButtonNode::setImage(AtlasTextureResource* image) {
     if (image != Image.get())
         Image.share(image);
-    // The image part is a sprite of the content-node library above this
-    // one; its "AtlasTexture" row is its setAtlasTexture.
     if (imagePart)
-        imagePart->setPropertyByName("AtlasTexture", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()));
+        imagePart->setAtlasTexture(Image.get());
 }
 
 void ButtonNode::applyTemplate() {
@@ -37,15 +32,15 @@ void ButtonNode::applyTemplate() {
         return;
     ControlNode::applyTemplate();
     // The old parts go with the template they belonged to.
-    textPart = findTemplatePart(QEN_NAME_ID("Text"), kTextNodeTypeId);
-    imagePart = findTemplatePart(QEN_NAME_ID("Image"), kSpriteNodeTypeId);
+    textPart = findTemplatePart<TextNode>(QEN_NAME_ID("Text"));
+    imagePart = findTemplatePart<SpriteNode>(QEN_NAME_ID("Image"));
     setText(Text);
     setImage(Image.get());
 }
 
 bool ButtonNode::onLocaleChanged(CEventNodeLocaleChanged* event) {
-    if (!ControlNode::onLocaleChanged(event))
-        showPartText(textPart.get(), Text);
+    if (!ControlNode::onLocaleChanged(event) && textPart)
+        textPart->setText(Text);
     return false;
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/containers/String.h"
 #include "core/refptr.h"
+#include "nodes/SpriteNode.h"
+#include "nodes/TextNode.h"
 #include "scene/ControlNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 
@@ -50,8 +52,8 @@ public:
 
     // The bound parts showing the caption and the picture; null while none
     // is bound.
-    BaseNode* getTextPart() const { return textPart.get(); }
-    BaseNode* getImagePart() const { return imagePart.get(); }
+    TextNode* getTextPart() const { return textPart.get(); }
+    SpriteNode* getImagePart() const { return imagePart.get(); }
 
 private:
     // The "Text" row's setter: the wide text of any value.
@@ -59,8 +61,8 @@ private:
 
     core::stringw Text;
     core::refptr<AtlasTextureResource> Image;
-    core::refptr<BaseNode> textPart;
-    core::refptr<BaseNode> imagePart;
+    core::refptr<TextNode> textPart;
+    core::refptr<SpriteNode> imagePart;
 };
 
 } // namespace qen

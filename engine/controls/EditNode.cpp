@@ -1,6 +1,5 @@
 #include "controls/EditNode.h"
 
-#include "controls/IEditableText.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "device/CTimer.h"
@@ -32,11 +31,11 @@ EditNode::~EditNode() = default;
 
 void EditNode::setText(const core::stringw& text) {
     Text = text;
-    if (!textEditing)
+    if (!textPart)
         return;
-    textEditing->setText(Text);
+    textPart->setText(Text);
     // After the last character; a text of several lines ends on its last.
-    caretLine = static_cast<s32>(textEditing->getLineCount()) - 1;
+    caretLine = static_cast<s32>(textPart->getLineCount()) - 1;
     caretColumn = lineEnd(caretLine);
     clampCaret();
     placeCaret();
@@ -101,11 +100,7 @@ void EditNode::applyTemplate() {
         return;
     ControlNode::applyTemplate();
     cursorPart = nullptr;
-    textPart = findTemplatePart(QEN_NAME_ID("Text"), kTextNodeTypeId);
-    // The text node offers its caret operations through the interface.
-    textEditing = dynamic_cast<IEditableText*>(textPart.get());
-    if (!textEditing)
-        textPart = nullptr;
+    textPart = findTemplatePart<TextNode>(QEN_NAME_ID("Text"));
     if (textPart) {
         if (BaseNode* cursor = textPart->findChildByName(QEN_NAME_ID("Cursor"), 1)) {
             cursor->grab();
@@ -129,11 +124,11 @@ void EditNode::showCursor() {
 bool EditNode::onMouseDown(CEventMouseInputLeftDown* event) {
     if (!ControlNode::onMouseDown(event))
         return false;
-    if (!textEditing)
+    if (!textPart)
         return true;
     core::vector2df local;
     if (textPart->absoluteToLocal(core::vector2df(static_cast<f32>(event->x), static_cast<f32>(event->y)), local)) {
-        textEditing->hitTestCharacter(local, caretLine, caretColumn);
+        textPart->hitTestCharacter(local, caretLine, caretColumn);
         clampCaret();
         placeCaret();
     }
@@ -143,7 +138,7 @@ bool EditNode::onMouseDown(CEventMouseInputLeftDown* event) {
 // --- Keys ----------------------------------------------------------------------------------------
 
 bool EditNode::onKeyDown(CEventKeyInputDown* event) {
-    if (!textEditing)
+    if (!textPart)
         return true;
     // Also across the wrap of the millisecond clock.
     if (CTimer::getRealTime() - textSetTime <= keyDelay)
@@ -194,7 +189,7 @@ bool EditNode::removeBeforeCaret() {
     if (caretLine == 0 && caretColumn < 0)
         return false;
     if (caretColumn >= 0) {
-        textEditing->deleteCharacter(caretLine, caretColumn);
+        textPart->deleteCharacter(caretLine, caretColumn);
         --caretColumn;
     } else {
         // The character before the line goes: a line break, which joins
@@ -202,7 +197,7 @@ bool EditNode::removeBeforeCaret() {
         // line. Either way the caret follows the characters before it.
         const u32 before = charactersBeforeCaret();
         const u32 length = layoutLength();
-        textEditing->deleteCharacter(caretLine, caretColumn);
+        textPart->deleteCharacter(caretLine, caretColumn);
         const u32 removed = length - std::min(length, layoutLength());
         setCaretAfter(before - std::min(before, removed));
     }
@@ -211,13 +206,13 @@ bool EditNode::removeBeforeCaret() {
 }
 
 bool EditNode::removeAfterCaret() {
-    textEditing->deleteCharacter(caretLine, caretColumn + 1);
+    textPart->deleteCharacter(caretLine, caretColumn + 1);
     clampCaret();
     return takeEditedText();
 }
 
 bool EditNode::insertAtCaret(wchar_t character) {
-    textEditing->insertCharacter(character, caretLine, caretColumn + 1);
+    textPart->insertCharacter(character, caretLine, caretColumn + 1);
     if (character == kLineFeed) {
         ++caretLine;
         caretColumn = -1;
@@ -229,7 +224,7 @@ bool EditNode::insertAtCaret(wchar_t character) {
 }
 
 bool EditNode::takeEditedText() {
-    const core::stringw& edited = textEditing->getText();
+    const core::stringw& edited = textPart->getText();
     if (edited == Text)
         return false;
     Text = edited;
@@ -237,7 +232,7 @@ bool EditNode::takeEditedText() {
 }
 
 bool EditNode::moveCaret(u32 keyCode) {
-    const s32 lastLine = static_cast<s32>(textEditing->getLineCount()) - 1;
+    const s32 lastLine = static_cast<s32>(textPart->getLineCount()) - 1;
     switch (keyCode) {
     case ECK_END:
         caretColumn = lineEnd(caretLine);
@@ -286,35 +281,35 @@ bool EditNode::moveCaret(u32 keyCode) {
 // --- Caret -----------------------------------------------------------------------------------------
 
 s32 EditNode::lineEnd(s32 line) const {
-    if (!textEditing || line < 0 || line >= static_cast<s32>(textEditing->getLineCount()))
+    if (!textPart || line < 0 || line >= static_cast<s32>(textPart->getLineCount()))
         return -1;
-    return static_cast<s32>(textEditing->getLineLength(static_cast<u32>(line))) - 1;
+    return static_cast<s32>(textPart->getLineLength(static_cast<u32>(line))) - 1;
 }
 
 void EditNode::clampCaret() {
-    const s32 lines = textEditing ? static_cast<s32>(textEditing->getLineCount()) : 0;
+    const s32 lines = textPart ? static_cast<s32>(textPart->getLineCount()) : 0;
     caretLine = std::max(0, std::min(caretLine, lines - 1));
     caretColumn = std::max(-1, std::min(caretColumn, lineEnd(caretLine)));
 }
 
 u32 EditNode::layoutLength() const {
     u32 count = 0;
-    for (u32 line = 0; line < textEditing->getLineCount(); ++line)
-        count += textEditing->getLineLength(line);
+    for (u32 line = 0; line < textPart->getLineCount(); ++line)
+        count += textPart->getLineLength(line);
     return count;
 }
 
 u32 EditNode::charactersBeforeCaret() const {
     u32 count = 0;
     for (s32 line = 0; line < caretLine; ++line)
-        count += textEditing->getLineLength(static_cast<u32>(line));
+        count += textPart->getLineLength(static_cast<u32>(line));
     return count + static_cast<u32>(caretColumn + 1);
 }
 
 void EditNode::setCaretAfter(u32 count) {
-    const u32 lines = textEditing->getLineCount();
+    const u32 lines = textPart->getLineCount();
     for (u32 line = 0; line < lines; ++line) {
-        const u32 length = textEditing->getLineLength(line);
+        const u32 length = textPart->getLineLength(line);
         if (count <= length || line + 1 == lines) {
             caretLine = static_cast<s32>(line);
             caretColumn = static_cast<s32>(std::min(count, length)) - 1;
@@ -327,16 +322,16 @@ void EditNode::setCaretAfter(u32 count) {
 }
 
 void EditNode::placeCaret() {
-    if (!textEditing || !cursorPart)
+    if (!textPart || !cursorPart)
         return;
     f32 x = 0.f;
     if (caretColumn >= 0)
-        x = textEditing->getCaretPosition(caretLine, caretColumn).x2;
+        x = textPart->getCaretPosition(caretLine, caretColumn).x2;
     else if (lineEnd(caretLine) >= 0)
-        x = textEditing->getCaretPosition(caretLine, 0).x1;
+        x = textPart->getCaretPosition(caretLine, 0).x1;
     else
-        x = textEditing->getLineLeft(caretLine);
-    cursorPart->setPosition(core::vector3df(x, textEditing->getLineTop(caretLine), 0.f));
+        x = textPart->getLineLeft(caretLine);
+    cursorPart->setPosition(core::vector3df(x, textPart->getLineTop(caretLine), 0.f));
 }
 
 // --- Copying and saving ----------------------------------------------------------------------------

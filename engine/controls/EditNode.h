@@ -2,22 +2,21 @@
 
 #include "core/containers/String.h"
 #include "core/refptr.h"
+#include "nodes/TextNode.h"
 #include "scene/ControlNode.h"
 
 namespace qen {
-
-class IEditableText;
 
 // The text input field: while it holds the focus it edits its text from
 // the keyboard (characters filtered by an input mask, up to a maximum
 // length, Backspace, Delete, Enter, Home, End and the arrows) and moves its
 // caret to a mouse click; each change tells the parent (value changed, 68).
 //
-// Its template holds the "Text" part, a text node offering IEditableText,
-// which lays the text out, and under it a "Cursor" node of any class that
-// shows the caret while the field is focused. The field keeps the caret as
-// a line and a column of that layout. Both parts are held (one reference
-// each) from one template application to the next.
+// Its template holds the "Text" part, a text node, which lays the text out
+// and offers the caret operations (IEditableText), and under it a "Cursor"
+// node of any class that shows the caret while the field is focused. The
+// field keeps the caret as a line and a column of that layout. Both parts
+// are held (one reference each) from one template application to the next.
 class EditNode : public ControlNode {
     QEN_REFLECTIVE_CLASS(EditNode,
                          ControlNode,
@@ -83,7 +82,7 @@ public:
     // Moves the cursor part to the caret, in the text part's space.
     void placeCaret();
 
-    BaseNode* getTextPart() const { return textPart.get(); }
+    TextNode* getTextPart() const { return textPart.get(); }
     BaseNode* getCursorPart() const { return cursorPart.get(); }
 
 private:
@@ -114,8 +113,7 @@ private:
     bool takeEditedText();
     void showCursor();
 
-    core::refptr<BaseNode> textPart;
-    IEditableText* textEditing = nullptr;
+    core::refptr<TextNode> textPart;
     core::refptr<BaseNode> cursorPart;
     s32 caretLine = 0;
     s32 caretColumn = -1;

@@ -7,8 +7,10 @@
 #include "core/events/RouteEvent.h"
 #include "core/properties/PropertyReading.h"
 #include "device/events/CEventKeyInput.h"
+#include "nodes/SpriteNode.h"
+#include "nodes/TextNode.h"
 #include "scene/events/CEventControl.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -254,18 +256,18 @@ void ListNode::showItem(BaseNode* element, const SListItem& item) {
     for (u32 k = 0; k < textParts.size(); ++k) {
         if (textParts[k] >= parts.size())
             continue;
-        BaseNode* text = parts[textParts[k]];
-        showPartText(text, k < item.texts.size() ? item.texts[k] : emptyText());
+        TextNode* text = nodeCast<TextNode>(parts[textParts[k]]);
+        if (!text)
+            continue;
+        text->setText(k < item.texts.size() ? item.texts[k] : emptyText());
         // Setting the wrap again lays the new text out.
-        if (const core::refptr<IPropertyData> wrap = text->getPropertyByName("WordWrap"))
-            text->setPropertyByName("WordWrap", wrap);
+        text->setWordWrap(text->getWordWrap());
     }
     for (u32 k = 0; k < imageParts.size(); ++k) {
         if (imageParts[k] >= parts.size())
             continue;
-        AtlasTextureResource* image = k < item.images.size() ? item.images[k].get() : nullptr;
-        parts[imageParts[k]]->setPropertyByName("AtlasTexture",
-                                                PropertyValueTraits<AtlasTextureResource*>::make(image));
+        if (SpriteNode* sprite = nodeCast<SpriteNode>(parts[imageParts[k]]))
+            sprite->setAtlasTexture(k < item.images.size() ? item.images[k].get() : nullptr);
     }
     if (control)
         control->setEnabled(item.enabled);
@@ -486,9 +488,9 @@ void ListNode::applyTemplate() {
         return;
     const core::array<BaseNode*>& parts = element->getChildren();
     for (u32 i = 0; i < parts.size(); ++i) {
-        if (parts[i]->getName() == QEN_NAME_ID("Image") && parts[i]->isOfType(kSpriteNodeTypeId))
+        if (parts[i]->getName() == QEN_NAME_ID("Image") && nodeCast<SpriteNode>(parts[i]))
             imageParts.push_back(i);
-        else if (parts[i]->getName() == QEN_NAME_ID("Text") && parts[i]->isOfType(kTextNodeTypeId))
+        else if (parts[i]->getName() == QEN_NAME_ID("Text") && nodeCast<TextNode>(parts[i]))
             textParts.push_back(i);
     }
     rebuildElements();

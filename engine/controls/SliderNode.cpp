@@ -153,10 +153,10 @@ void SliderNode::applyTemplate() {
     if (!getSceneManager())
         return;
     ControlNode::applyTemplate();
-    slidingArea = findTemplatePart(QEN_NAME_ID("SlidingArea"), BaseNode::StaticTypeId);
-    knob = findTemplatePart(QEN_NAME_ID("Knob"), BaseNode::StaticTypeId);
-    nextButton = findTemplatePart(QEN_NAME_ID("NextButton"), BaseNode::StaticTypeId);
-    prevButton = findTemplatePart(QEN_NAME_ID("PrevButton"), BaseNode::StaticTypeId);
+    slidingArea = findTemplatePart<BaseNode>(QEN_NAME_ID("SlidingArea"));
+    knob = findTemplatePart<BaseNode>(QEN_NAME_ID("Knob"));
+    nextButton = findTemplatePart<BaseNode>(QEN_NAME_ID("NextButton"));
+    prevButton = findTemplatePart<BaseNode>(QEN_NAME_ID("PrevButton"));
     placeKnob();
 }
 

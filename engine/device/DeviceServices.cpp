@@ -1,28 +1,7 @@
 #include "device/DeviceServices.h"
 
-#include "core/CEngineServices.h"
-#include "core/properties/CPropertyDataFactory.h"
-#include "device/CDictionary.h"
-#include "device/CPropertyDataFilePath.h"
-
 namespace qen {
 
-namespace {
-
-CRefCounted* createDictionary() { return new CDictionary(); }
-
-} // namespace
-
-bool registerDeviceServices() {
-    const bool dictionary = CEngineServices::registerCreator(CEngineServices::ESS_DICTIONARY, &createDictionary);
-    // A second registration of the same value type is refused harmlessly.
-    registerEnginePropertyType(L"filePath", &createPropertyValueWithManager<CPropertyDataFilePath>);
-    return dictionary;
-}
-
-CDictionary* getDictionary() {
-    CEngineServices* services = CEngineServices::instance();
-    return services != nullptr ? services->get<CDictionary>(CEngineServices::ESS_DICTIONARY) : nullptr;
-}
+bool registerDeviceServices() { return registerContentServices(); }
 
 } // namespace qen

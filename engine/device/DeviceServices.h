@@ -1,18 +1,16 @@
 #pragma once
 
+// getDictionary() comes with the content library's services.
+#include "content/ContentServices.h"
+
 namespace qen {
 
-class CDictionary;
-
-// The device library's members of the engine services (the dictionary) and
-// its property value type ("filePath"). The device calls
+// The device library's members of the engine services: those of the content
+// library it makes its content manager from (registerContentServices: the
+// dictionary and the "filePath" value type). The device calls
 // registerDeviceServices() once at start-up, before it reaches any of them;
 // calling it again is harmless. Returns false when a slot already holds
 // another creator.
 bool registerDeviceServices();
-
-// The services' dictionary, or null before registerDeviceServices() or after
-// the services are gone at exit. No reference for the caller.
-CDictionary* getDictionary();
 
 } // namespace qen

@@ -7,7 +7,7 @@
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
 #include "nodes/NodeProperties.h"
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
 #include "core/math/Color.h"
@@ -9,9 +10,8 @@
 #include "core/properties/Reflection.h"
 #include "core/refptr.h"
 #include "core/threads/TimerClient.h"
-#include "device/IContent.h"
 #include "nodes/Particle.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

@@ -1,12 +1,12 @@
 #include "nodes/CBitmapFont.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
 #include "core/xml/IXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <algorithm>
 #include <cmath>

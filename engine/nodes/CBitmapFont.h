@@ -1,11 +1,11 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
 #include "core/math/Vector2d.h"
 #include "core/properties/AttributeExchanger.h"
-#include "device/IContent.h"
 
 namespace qen {
 

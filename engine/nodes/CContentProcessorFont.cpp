@@ -1,8 +1,8 @@
 #include "nodes/CContentProcessorFont.h"
 
+#include "content/ContentFolderScope.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
-#include "device/ContentFolderScope.h"
 #include "nodes/CBitmapFont.h"
 
 namespace qen {

@@ -1,12 +1,12 @@
 #include "nodes/CContentProcessorParticles.h"
 
+#include "content/ContentFolderScope.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/ContentFolderScope.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/ParticleCollection.h"
 
 namespace qen {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/IContentProcessor.h"
+#include "content/IContentProcessor.h"
 
 namespace qen {
 

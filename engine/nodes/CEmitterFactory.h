@@ -1,16 +1,16 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
 #include "core/events/IEventHandler.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 
 class BaseEmitter;
 
 // Turns a particle emitter's type name, as particle files write it, into a
-// new emitter. One of the engine services (registerEngineNodeServices); it
+// new emitter. One of the engine services (registerContentNodeServices); it
 // starts with the engine's kinds, "PointEmitter" and "RectangleEmitter",
 // and others may be added. Lookup is a map walk per creation. Main thread
 // only.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "content/CPropertyDataContent.h"
+#include "content/ContentTypes.h"
 #include "core/properties/PropertyValueTraits.h"
-#include "device/CPropertyDataContent.h"
-#include "device/ContentTypes.h"
 
 namespace qen {
 

@@ -2,9 +2,9 @@
 
 #include "core/properties/CProperties.h"
 #include "nodes/NodeProperties.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

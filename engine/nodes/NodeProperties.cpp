@@ -1,7 +1,7 @@
 #include "nodes/NodeProperties.h"
 
 #include "core/Log.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #include "nodes/ParticleCollection.h"
 
+#include "content/CContentManager.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 
 namespace qen {
 

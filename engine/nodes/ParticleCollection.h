@@ -1,8 +1,8 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
-#include "device/IContent.h"
 
 namespace qen {
 

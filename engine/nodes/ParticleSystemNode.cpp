@@ -1,18 +1,18 @@
 #include "nodes/ParticleSystemNode.h"
 
+#include "content/CContentManager.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/IPropertyData.h"
 #include "core/threads/CScheduler.h"
-#include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/NodeProperties.h"
 #include "nodes/NodeScheduling.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/CQuadBatch2D.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 // Properties, emitter and texture binding, collection and drawing; the
 // per-tick particle work lives in ParticleSystemUpdate.cpp.

@@ -6,8 +6,8 @@
 #include "nodes/Particle.h"
 #include "scene/BaseNode.h"
 #include "scene/NodeWatchPtr.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/SVideoMaterial.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

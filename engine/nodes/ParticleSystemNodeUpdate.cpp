@@ -1,9 +1,9 @@
 #include "nodes/ParticleSystemNode.h"
 
 #include "nodes/BaseEmitter.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <cmath>
 

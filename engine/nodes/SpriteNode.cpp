@@ -2,10 +2,10 @@
 
 #include "core/properties/CProperties.h"
 #include "nodes/NodeProperties.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <cmath>
 

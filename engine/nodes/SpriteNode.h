@@ -2,9 +2,9 @@
 
 #include "core/refptr.h"
 #include "scene/BaseNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CQuadBatch2D.h"
 #include "video/SVideoMaterial.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

@@ -1,16 +1,15 @@
 #include "nodes/TextNode.h"
 
+#include "content/CContentManager.h"
+#include "content/CDictionary.h"
+#include "content/ContentCast.h"
+#include "content/ContentServices.h"
 #include "core/math/Rounding.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/IPropertyData.h"
-#include "device/CContentManager.h"
-#include "device/CDictionary.h"
-#include "device/ContentCast.h"
-#include "device/DeviceServices.h"
-#include "scene/MessageBoxNode.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <cmath>
 
@@ -18,9 +17,6 @@
 // the line breaking and glyph layout are in TextNodeLayout.cpp.
 
 namespace qen {
-
-// Message boxes know their text parts by this id.
-static_assert(TextNode::StaticTypeId == MessageBoxNode::kTextNodeTypeId, "text type id");
 
 namespace {
 

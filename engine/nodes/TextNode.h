@@ -1,6 +1,5 @@
 #pragma once
 
-#include "controls/IEditableText.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
@@ -8,6 +7,7 @@
 #include "core/refptr.h"
 #include "nodes/CBitmapFont.h"
 #include "nodes/CPropertyDataFont.h"
+#include "nodes/IEditableText.h"
 #include "scene/BaseNode.h"
 #include "video/CQuadBatch2D.h"
 #include "video/SVideoMaterial.h"

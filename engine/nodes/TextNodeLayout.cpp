@@ -1,11 +1,11 @@
 #include "nodes/TextNode.h"
 
+#include "content/CDictionary.h"
+#include "content/ContentServices.h"
 #include "core/math/Rounding.h"
-#include "device/CDictionary.h"
-#include "device/DeviceServices.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <algorithm>
 #include <cmath>

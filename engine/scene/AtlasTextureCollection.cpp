@@ -1,13 +1,13 @@
 #include "scene/AtlasTextureCollection.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/Log.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/containers/Array.h"
 #include "core/containers/String.h"
 #include "core/math/Rect.h"
 #include "core/math/Vector2d.h"
-#include "device/IContent.h"
 
 namespace qen {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/containers/Array.h"
 #include "core/containers/Map.h"
 #include "core/containers/SNameId.h"
@@ -11,7 +12,6 @@
 #include "core/math/Vector3d.h"
 #include "core/properties/AttributeExchanger.h"
 #include "core/properties/PropertyContainer.h"
-#include "device/IContent.h"
 #include "scene/NodeWatchPtr.h"
 #include "scene/events/CEventNode.h"
 #include "scene/events/CEventNodeState.h"

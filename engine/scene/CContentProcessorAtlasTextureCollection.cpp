@@ -1,9 +1,9 @@
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 
+#include "content/ContentFolderScope.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/ContentFolderScope.h"
 #include "scene/AtlasTextureCollection.h"
 
 namespace qen {

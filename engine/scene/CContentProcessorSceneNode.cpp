@@ -1,11 +1,11 @@
 #include "scene/CContentProcessorSceneNode.h"
 
+#include "content/ContentFolderScope.h"
+#include "content/IContentManager.h"
 #include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/ContentFolderScope.h"
-#include "device/IContentManager.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneFile.h"

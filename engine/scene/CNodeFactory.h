@@ -1,9 +1,9 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/containers/Map.h"
 #include "core/containers/String.h"
 #include "core/events/IEventHandler.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

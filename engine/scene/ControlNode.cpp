@@ -100,17 +100,8 @@ void ControlNode::applyTemplate() {
     updateVisualState();
 }
 
-core::refptr<BaseNode> ControlNode::findTemplatePart(SNameId name, u32 typeId) const {
-    BaseNode* part = templateRoot ? templateRoot->findChildByName(name, 1) : nullptr;
-    if (!part || !part->isOfType(typeId))
-        return core::refptr<BaseNode>();
-    part->grab();
-    return core::refptr<BaseNode>(part);
-}
-
-void ControlNode::showPartText(BaseNode* part, const core::stringw& text) {
-    if (part)
-        part->setPropertyByName("Text", core::refptr<IPropertyData>(new CPropertyDataStringW(text)));
+BaseNode* ControlNode::findTemplateChild(SNameId name) const {
+    return templateRoot ? templateRoot->findChildByName(name, 1) : nullptr;
 }
 
 void ControlNode::postValueChanged() {

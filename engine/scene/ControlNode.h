@@ -77,11 +77,6 @@ class ControlNode : public BaseNode {
 public:
     // The categories a control adds to a node's: mouse input and node events.
     static constexpr u32 kControlCategories = EEC_MOUSE | EEC_NODE;
-    // The text and sprite node classes live in the library above; controls
-    // know their template parts of those classes by type id and reach them
-    // through their property rows.
-    static constexpr u32 kTextNodeTypeId = 2;
-    static constexpr u32 kSpriteNodeTypeId = 3;
     // The highest press mode; see setPressMode.
     static constexpr u32 kMaxPressMode = EPM_DOWN_AND_UP;
 
@@ -217,12 +212,18 @@ protected:
 
     // Asks the children (and the template root) to enter a visual state.
     void requestVisualState(SNameId stateId, StateFallback fallback = &ControlNode::fallbackState);
-    // The template root's direct child of that name when it is of the
-    // class `typeId` (or a kind of it), with a reference for the caller;
-    // null without one.
-    core::refptr<BaseNode> findTemplatePart(SNameId name, u32 typeId) const;
-    // Gives a text part (or a button) its text through its "Text" row.
-    static void showPartText(BaseNode* part, const core::stringw& text);
+    // The template root's direct child of that name when it is a T (or a
+    // kind of it), with a reference for the caller; null without one.
+    template <class T>
+    core::refptr<T> findTemplatePart(SNameId name) const {
+        T* part = nodeCast<T>(findTemplateChild(name));
+        if (part)
+            part->grab();
+        return core::refptr<T>(part);
+    }
+    // The template root's direct child of that name, of any class; null
+    // without one. No reference for the caller.
+    BaseNode* findTemplateChild(SNameId name) const;
     // Tells the parent that user input changed the control's value: event
     // 68, posted to the parent, bubbling.
     void postValueChanged();

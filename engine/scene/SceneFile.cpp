@@ -1,11 +1,11 @@
 #include "scene/SceneFile.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentTypes.h"
 #include "core/Log.h"
 #include "core/properties/CProperties.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
-#include "device/CContentManager.h"
-#include "device/ContentTypes.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/NodeState.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "content/SContentKey.h"
 #include "core/Types.h"
 #include "core/containers/String.h"
-#include "device/SContentKey.h"
 
 namespace qen {
 

@@ -5,7 +5,6 @@
 #include "device/CQENDevice.h"
 #include "device/ICursor.h"
 #include "device/events/CEventMouseInput.h"
-#include "scene/MessageBoxNode.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
 #include "scene/events/CEventScene.h"

@@ -12,7 +12,6 @@ namespace qen {
 
 class CScheduler;
 class IVideoDriver;
-class MessageBoxNode;
 class TemplateCollectionNode;
 
 // The root of a scene graph: its children are the open scenes (SceneNodes,
@@ -131,12 +130,13 @@ public:
     bool navigateBack(SceneNode* from, SceneNode* to, SNameId leaveState = SNameId(), SNameId enterState = SNameId());
     // Opens a message box over the scene from the named template, centred on
     // it; its result reaches the scene when it is closed. Null when the
-    // scene is busy or the template is missing. No reference for the caller.
-    MessageBoxNode* showMessageBox(SceneNode* over,
-                                   SNameId templateName,
-                                   const core::array<core::stringw>& buttonTexts,
-                                   const core::stringw& titleText,
-                                   const core::stringw& bodyText);
+    // scene is busy, the template is missing or no message box class is
+    // registered (scene/MessageBoxLinks.h). No reference for the caller.
+    SceneNode* showMessageBox(SceneNode* over,
+                              SNameId templateName,
+                              const core::array<core::stringw>& buttonTexts,
+                              const core::stringw& titleText,
+                              const core::stringw& bodyText);
 
     // The scene that receives input; null at first.
     SceneNode* getCurrentScene() const { return CurrentScene; }

@@ -1,9 +1,10 @@
+#include "core/Log.h"
 #include "core/events/RouteEvent.h"
 #include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
 #include "device/ICursor.h"
 #include "device/events/CEventMouseInput.h"
-#include "scene/MessageBoxNode.h"
+#include "scene/MessageBoxLinks.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
@@ -199,7 +200,7 @@ bool SceneManager::navigateBack(SceneNode* from, SceneNode* to, SNameId leaveSta
         scheduler->setEnabled(true);
     // A message box closes by its leave state alone: the scene behind it
     // never left.
-    const bool messageBox = nodeCast<MessageBoxNode>(from) != nullptr;
+    const bool messageBox = isMessageBox(from);
     if (!messageBox)
         sendNavigationPair(from, to, false, {from, to}, ERM_DIRECT, ERM_BUBBLE);
 
@@ -216,21 +217,26 @@ bool SceneManager::navigateBack(SceneNode* from, SceneNode* to, SNameId leaveSta
     return true;
 }
 
-MessageBoxNode* SceneManager::showMessageBox(SceneNode* over,
-                                             SNameId templateName,
-                                             const core::array<core::stringw>& buttonTexts,
-                                             const core::stringw& titleText,
-                                             const core::stringw& bodyText) {
+SceneNode* SceneManager::showMessageBox(SceneNode* over,
+                                        SNameId templateName,
+                                        const core::array<core::stringw>& buttonTexts,
+                                        const core::stringw& titleText,
+                                        const core::stringw& bodyText) {
     BaseNode* boxTemplate =
         over && !isInTransition(over) && Templates ? Templates->findTemplate(templateName) : nullptr;
     if (!boxTemplate)
         return nullptr;
-    MessageBoxNode* box = new MessageBoxNode(SContentKey(), nullptr, nullptr);
+    const SMessageBoxLinks& links = getMessageBoxLinks();
+    if (!links.createMessageBox) {
+        core::log(ELL_ERROR,
+                  L"No message box class is registered: message box %ls not opened",
+                  templateName.getName().c_str());
+        return nullptr;
+    }
+    SceneNode* box = links.createMessageBox(templateName, buttonTexts, titleText, bodyText);
+    if (!box)
+        return nullptr;
     box->setBounds(boxTemplate->getBounds());
-    box->setTemplateName(templateName);
-    box->setButtonTexts(buttonTexts);
-    box->setTitleText(titleText);
-    box->setBodyText(bodyText);
 
     const core::vector3df& at = over->getPosition();
     const core::vector3df& overSize = over->getBounds();
@@ -289,8 +295,10 @@ void SceneManager::enterFinished(const STransition& record) {
 void SceneManager::leaveFinished(const STransition& record) {
     SceneNode* scene = record.from;
     removeTransitionOf(scene);
-    if (MessageBoxNode* box = nodeCast<MessageBoxNode>(scene)) {
-        CEventSceneMessageBoxResult* result = new CEventSceneMessageBoxResult(box->getResult());
+    const SMessageBoxLinks& links = getMessageBoxLinks();
+    s32 boxResult = 0;
+    if (links.readMessageBoxResult && links.readMessageBoxResult(scene, boxResult)) {
+        CEventSceneMessageBoxResult* result = new CEventSceneMessageBoxResult(boxResult);
         if (record.to)
             postEvent(record.to, ERM_DIRECT, result);
         result->releaseRef();

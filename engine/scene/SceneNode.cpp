@@ -1,8 +1,8 @@
 #include "scene/SceneNode.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/events/RouteEvent.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
 #include "scene/SceneManager.h"
 
 namespace qen {
@@ -21,10 +21,10 @@ bool SceneNode::onStateFinished(CEventNodeStateFinished* event) {
     return true;
 }
 
-MessageBoxNode* SceneNode::showMessageBox(SNameId templateName,
-                                          const core::array<core::stringw>& buttonTexts,
-                                          const core::stringw& titleText,
-                                          const core::stringw& bodyText) {
+SceneNode* SceneNode::showMessageBox(SNameId templateName,
+                                     const core::array<core::stringw>& buttonTexts,
+                                     const core::stringw& titleText,
+                                     const core::stringw& bodyText) {
     SceneManager* manager = getSceneManager();
     return manager ? manager->showMessageBox(this, templateName, buttonTexts, titleText, bodyText) : nullptr;
 }

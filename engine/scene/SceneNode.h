@@ -9,7 +9,6 @@
 namespace qen {
 
 class CScheduler;
-class MessageBoxNode;
 
 // The root of one screen: what a scene manager opens, switches and closes.
 // A control, so it takes part in focus and templates; it adds the scheduler
@@ -42,10 +41,10 @@ public:
     SceneNode* getBackLink() const { return BackLink.get(); }
 
     // A message box over this scene (see SceneManager::showMessageBox).
-    MessageBoxNode* showMessageBox(SNameId templateName,
-                                   const core::array<core::stringw>& buttonTexts,
-                                   const core::stringw& titleText,
-                                   const core::stringw& bodyText);
+    SceneNode* showMessageBox(SNameId templateName,
+                              const core::array<core::stringw>& buttonTexts,
+                              const core::stringw& titleText,
+                              const core::stringw& bodyText);
     // Back to the scene `skip` + 1 back links behind (0: the previous one).
     // False when the chain is shorter or the manager refuses.
     bool navigateBack(u32 skip = 0, SNameId leaveState = SNameId(), SNameId enterState = SNameId());

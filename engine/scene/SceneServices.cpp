@@ -1,7 +1,7 @@
 #include "scene/SceneServices.h"
 
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"

@@ -1,7 +1,7 @@
 #include "scene/TemplateCollectionNode.h"
 
+#include "content/IContent.h"
 #include "core/refptr.h"
-#include "device/IContent.h"
 
 namespace qen {
 

@@ -1,9 +1,9 @@
 #include "video/CContentProcessorImage.h"
 
 #include "core/Log.h"
-#include "video/CImageCodecRegistry.h"
 #include "video/CSoftwareImage.h"
 #include "video/VideoServices.h"
+#include "video/codecs/CImageCodecRegistry.h"
 
 namespace qen {
 

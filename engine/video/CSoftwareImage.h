@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/IContent.h"
 #include "core/Types.h"
 #include "core/math/Color.h"
 #include "core/math/Size2d.h"
 #include "core/math/Vector2d.h"
-#include "device/IContent.h"
 #include "video/ColorFormat.h"
 
 namespace qen {

@@ -1,18 +1,18 @@
 #include "video/VideoServices.h"
 
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 #include "device/VideoLinks.h"
-#include "video/CContentProcessorAtlasTexture.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
-#include "video/CImageCodecRegistry.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CSoftwareImage.h"
 #include "video/CVideoDriverNull.h"
+#include "video/codecs/CImageCodecRegistry.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
+#include "video/textures/CContentProcessorAtlasTexture.h"
+#include "video/textures/CContentProcessorImageTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <cstring>
 

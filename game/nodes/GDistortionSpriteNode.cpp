@@ -3,9 +3,9 @@
 #include "core/properties/CProperties.h"
 #include "game/nodes/GNodeDrawing.h"
 #include "nodes/NodeProperties.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include "core/refptr.h"
 #include "game/nodes/GQuadMapping.h"
 #include "scene/BaseNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/SVideoMaterial.h"
 #include "video/Vertex.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

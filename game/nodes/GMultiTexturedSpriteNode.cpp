@@ -5,11 +5,11 @@
 #include "core/properties/PropertyReading.h"
 #include "game/nodes/GNodeDrawing.h"
 #include "nodes/NodeProperties.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CQuadBatch2D.h"
 #include "video/CSoftwareImage.h"
 #include "video/IVideoDriver.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 #include <cmath>
 #include <utility>

@@ -3,9 +3,9 @@
 #include "core/math/Rect.h"
 #include "core/refptr.h"
 #include "scene/BaseNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/SVideoMaterial.h"
 #include "video/Vertex.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

@@ -1,11 +1,11 @@
 #include "game/nodes/GSpriteProxyNode.h"
 
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
+#include "content/ContentTypes.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
-#include "device/ContentTypes.h"
-#include "video/AtlasTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "content/CPropertyDataFilePath.h"
 #include "core/refptr.h"
-#include "device/CPropertyDataFilePath.h"
 #include "nodes/SpriteNode.h"
 
 namespace qen {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/BaseProgressBarNode.h"
-#include "video/CPropertyDataAtlasTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 namespace qen {
 

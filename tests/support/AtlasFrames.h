@@ -5,12 +5,12 @@
 // coordinates, optionally cached in a content manager under the frame's name
 // so that property values and nodes find it by name.
 
+#include "content/CContentManager.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CSoftwareImage.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 namespace qen {
 namespace test {

@@ -10,8 +10,8 @@
 #include "core/io/CReadFile.h"
 #include "core/io/CWriteFile.h"
 #include "core/refptr.h"
-#include "video/CPngImageCodec.h"
 #include "video/CSoftwareImage.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include <gtest/gtest.h>
 

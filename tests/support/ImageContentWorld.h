@@ -6,11 +6,11 @@
 // is about. Everything is made by the constructor and released, in order, by
 // the destructor.
 
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "support/MemoryVideoDriver.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
+#include "video/textures/CContentProcessorImageTexture.h"
 
 namespace qen {
 namespace test {

@@ -6,9 +6,9 @@
 
 #include "core/io/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
-#include "video/CImageCodecRegistry.h"
 #include "video/CSoftwareImage.h"
 #include "video/VideoServices.h"
+#include "video/codecs/CImageCodecRegistry.h"
 
 #include <string>
 

@@ -22,11 +22,11 @@
 #include "audio/CSoundManager.h"
 #include "audio/ISound.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 
 #include "support/SoundFixtures.h"
 

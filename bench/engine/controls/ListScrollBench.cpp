@@ -16,6 +16,7 @@
 #include "controls/SliderNode.h"
 #include "core/properties/CPropertyData.h"
 #include "core/refptr.h"
+#include "nodes/TextNode.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
@@ -34,22 +35,6 @@ namespace {
 constexpr f32 kRowWidth = 200.f;
 constexpr f32 kRowHeight = 25.f;
 constexpr s32 kVisibleRows = 10;
-
-// A text part: known to the list by the text node's type id and its "Text"
-// row, as the engine's text node is.
-class BenchText : public BaseNode {
-    QEN_REFLECTIVE_CLASS(
-        BenchText, BaseNode, ControlNode::kTextNodeTypeId, L"BenchText", QEN_PROPERTY("Text", setText, getText))
-    QEN_NODE_CLONE(BenchText)
-
-public:
-    using BaseNode::BaseNode;
-    void setText(const core::stringw& text) { Text = text; }
-    const core::stringw& getText() const { return Text; }
-
-private:
-    core::stringw Text;
-};
 
 template <class T>
 T* makeChild(BaseNode* parent, const char* name, const core::vector3df& size) {
@@ -73,7 +58,7 @@ struct SScrollData {
         templates = core::refptr<TemplateCollectionNode>(new TemplateCollectionNode());
         BaseNode* rows = makeChild<BaseNode>(templates.get(), "Rows", core::vector3df());
         ControlNode* element = makeChild<ControlNode>(rows, "Element", core::vector3df(kRowWidth, kRowHeight, 0.f));
-        makeChild<BenchText>(element, "Text", core::vector3df(kRowWidth, kRowHeight, 0.f));
+        makeChild<TextNode>(element, "Text", core::vector3df(kRowWidth, kRowHeight, 0.f));
         auto* slider = makeChild<SliderNode>(rows, "Slider", core::vector3df(20.f, kRowHeight * kVisibleRows, 0.f));
         slider->setPosition(core::vector3df(kRowWidth + 10.f, 0.f, 0.f));
         slider->setKnobType(SliderNode::EKT_SCROLL_THUMB);
@@ -96,8 +81,7 @@ struct SScrollData {
         // The direct side: ten text nodes and a slider of the same parts.
         rowsDirect = makeChild<BaseNode>(scene.get(), "Direct", core::vector3df());
         for (s32 i = 0; i < kVisibleRows; ++i)
-            textsDirect.push_back(
-                makeChild<BenchText>(rowsDirect, "Text", core::vector3df(kRowWidth, kRowHeight, 0.f)));
+            textsDirect.push_back(makeChild<TextNode>(rowsDirect, "Text", core::vector3df(kRowWidth, kRowHeight, 0.f)));
         sliderDirect = makeChild<SliderNode>(scene.get(), "Slider", core::vector3df());
         sliderDirect->setKnobType(SliderNode::EKT_SCROLL_THUMB);
         sliderDirect->setTemplateName(SNameId("Thumb"));
@@ -124,7 +108,7 @@ struct SScrollData {
         if (list->getElementCount() != kVisibleRows)
             return false;
         for (s32 b = 0; b < kVisibleRows; ++b) {
-            const auto* text = static_cast<const BenchText*>(list->getElementNode(b)->getChildren()[0]);
+            const auto* text = static_cast<const TextNode*>(list->getElementNode(b)->getChildren()[0]);
             if (text->getText() != textsDirect[static_cast<size_t>(b)]->getText())
                 return false;
         }
@@ -141,7 +125,7 @@ struct SScrollData {
     ListNode* list = nullptr;
     std::vector<core::stringw> texts;
     BaseNode* rowsDirect = nullptr;
-    std::vector<BenchText*> textsDirect;
+    std::vector<TextNode*> textsDirect;
     SliderNode* sliderDirect = nullptr;
 };
 

@@ -14,18 +14,18 @@
 // read medians.
 
 #include "BenchSupport.h"
+#include "content/CContentManager.h"
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "engine/nodes/NodesBenchSupport.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/ParticleSystemNode.h"
 #include "nodes/PointEmitter.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +79,7 @@ inline f32 mixChannel(u32 a, u32 b, f32 s, f32 t) {
 
 struct SParticleWorld {
     explicit SParticleWorld(u32 systems) {
-        registerEngineNodeServices();
+        registerContentNodeServices();
         CEngineServices::instance()->getRandomGenerator()->seed(2024);
         contents = core::refptr<CContentManager>(new CContentManager(nullptr, nullptr, nullptr));
         texture = core::refptr<bench::SizeOnlyTexture>(new bench::SizeOnlyTexture(core::size2du(64, 32)));

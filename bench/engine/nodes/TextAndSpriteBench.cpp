@@ -20,9 +20,9 @@
 #include "nodes/CBitmapFont.h"
 #include "nodes/SpriteNode.h"
 #include "nodes/TextNode.h"
-#include "video/AtlasTextureResource.h"
 #include "video/IVideoTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <benchmark/benchmark.h>
 

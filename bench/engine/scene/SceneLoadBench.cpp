@@ -12,12 +12,12 @@
 // how loading grows. Reports both median times per node and their ratio
 // (ours / pugixml).
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/io/CFileSystem.h"
 #include "core/io/IWriteFile.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "scene/BaseNode.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/CNodeFactory.h"

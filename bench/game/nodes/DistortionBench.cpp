@@ -12,9 +12,9 @@
 #include "device/SQENDeviceParameters.h"
 #include "engine/nodes/NodesBenchSupport.h"
 #include "game/nodes/GDistortionSpriteNode.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CVideoDriverNull.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 
 #include "audio/openal/CAudioDriverOpenAL.h"
 #include "audio/openal/CSoundOpenAL.h"
+#include "content/CContentManager.h"
+#include "content/ContentCast.h"
 #include "core/Log.h"
 #include "core/threads/CMutex.h"
-#include "device/CContentManager.h"
-#include "device/ContentCast.h"
 
 #include <AL/al.h>
 

@@ -1,5 +1,6 @@
 #include "device/sdl/CQENDeviceSDL.h"
 
+#include "content/events/CEventSystemDriver.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
@@ -8,7 +9,6 @@
 #include "device/SOpenGLPixelFormat.h"
 #include "device/SVideoModeList.h"
 #include "device/VideoLinks.h"
-#include "device/events/CEventSystemDriver.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/linux/CFileSystemLinux.h"
 #include "device/sdl/CCursorControlSDL.h"

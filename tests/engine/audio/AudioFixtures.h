@@ -9,7 +9,7 @@
 #include "core/io/CMemoryFile.h"
 #include "core/xml/CXMLReader.h"
 
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 #include "support/SoundFixtures.h"
 
 #include <cstring>

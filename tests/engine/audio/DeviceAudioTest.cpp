@@ -4,7 +4,7 @@
 #include "audio/CSoundDecoderRegistry.h"
 #include "audio/CSoundManager.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
-#include "device/CContentManager.h"
+#include "content/CContentManager.h"
 #include "device/CLogger.h"
 #include "device/CQENDevice.h"
 

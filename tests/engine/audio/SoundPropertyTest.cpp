@@ -1,9 +1,9 @@
 #include "audio/AudioServices.h"
 #include "audio/CPropertyDataSound.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 
 #include "engine/audio/AudioFixtures.h"
 

@@ -17,7 +17,7 @@ const std::string kTemplates = "<SceneNode Type=\"TemplateCollectionNode\">"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Captioned\" />"
                                "</Properties>" +
                                hitBox("Face", timedState("Press", 50)) + caretText("Text", "100;40;0") +
-                               hitBox("Image", "") +
+                               sprite("Image", "0;0;0", "10;10;0") +
                                "</SceneNode>"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Mislabelled\" />"
                                "</Properties>" +
@@ -124,13 +124,13 @@ TEST_F(ButtonNodeTest, TheImageGoesToTheImagePartEvenWhenItIsTheSameAgain) {
     core::refptr<AtlasTextureResource> moon = test::makeFrame(Contents, L"moon.png", page.get());
     open(scene("", control("ButtonNode", "Play", "0;0;0", templateName("Captioned"))));
     auto* button = find<ButtonNode>("Play");
-    auto* part = dynamic_cast<TestHitBox*>(button->getImagePart());
+    SpriteNode* part = button->getImagePart();
     ASSERT_NE(part, nullptr);
-    part->frameAssignments = 0;
 
     button->setImage(star.get());
+    // The part's frame changed behind the button's back (by a state, say).
+    part->setAtlasTexture(moon.get());
     button->setImage(star.get());
-    EXPECT_EQ(part->frameAssignments, 2);
     EXPECT_EQ(part->getAtlasTexture(), star.get());
     EXPECT_EQ(star->getReferenceCount(), 4) << "the test, the cache, the button and the part";
 
@@ -141,7 +141,7 @@ TEST_F(ButtonNodeTest, TheImageGoesToTheImagePartEvenWhenItIsTheSameAgain) {
     EXPECT_EQ(button->getImage(), moon.get());
     EXPECT_EQ(star->getReferenceCount(), 2) << "the button and the old part let it go";
     button->setTemplateName(SNameId("Captioned"));
-    auto* newPart = dynamic_cast<TestHitBox*>(button->getImagePart());
+    SpriteNode* newPart = button->getImagePart();
     ASSERT_NE(newPart, nullptr);
     EXPECT_EQ(newPart->getAtlasTexture(), moon.get());
 

@@ -1,17 +1,18 @@
 #pragma once
 
 // The controls inside a running scene manager (see ControlSceneTestSupport),
-// with a stand-in for the text node of the library above.
+// with a text node of a fixed layout that needs no font.
 
 #include "controls/BackButtonNode.h"
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
 #include "controls/EditNode.h"
-#include "controls/IEditableText.h"
 #include "controls/ProgressBarNode.h"
 #include "controls/SliderNode.h"
 #include "core/properties/CPropertyData.h"
 #include "engine/scene/ControlSceneTestSupport.h"
+#include "nodes/SpriteNode.h"
+#include "nodes/TextNode.h"
 
 #include <algorithm>
 #include <string>
@@ -20,12 +21,10 @@
 namespace qen {
 namespace controlstest {
 
-// A text part with a fixed layout: lines end at line feeds (no wrapping),
+// A text node with a fixed layout: lines end at line feeds (no wrapping),
 // every character is kGlyphWidth wide and every line kLineHeight high.
-// Known to the controls by the text node's type id.
-class CaretText : public BaseNode, public IEditableText {
-    QEN_REFLECTIVE_CLASS(
-        CaretText, BaseNode, ControlNode::kTextNodeTypeId, L"CaretText", QEN_PROPERTY("Text", setTextValue, getText))
+class CaretText : public TextNode {
+    QEN_REFLECTIVE_CLASS(CaretText, TextNode, 2101, L"CaretText", QEN_PROPERTY("Text", setTextValue, getText))
     QEN_NODE_CLONE(CaretText)
 
 public:
@@ -35,21 +34,21 @@ public:
     explicit CaretText(const SContentKey& key = SContentKey(),
                        BaseNode* parent = nullptr,
                        SceneManager* manager = nullptr)
-        : BaseNode(key, parent, manager) {
+        : TextNode(key, parent, manager) {
         layout();
     }
 
     void setText(const core::stringw& text) override {
-        Text = text;
+        RawText = text;
         layout();
     }
-    const core::stringw& getText() const override { return Text; }
+    const core::stringw& getText() const override { return RawText; }
     u32 getLineCount() const override { return static_cast<u32>(Lines.size()); }
     u32 getLineLength(u32 line) const override { return line < Lines.size() ? Lines[line] : 0; }
 
     void insertCharacter(wchar_t character, s32 line, s32 column) override {
         const s32 at = rawIndex(line, column);
-        std::wstring text(Text.c_str());
+        std::wstring text(RawText.c_str());
         if (at < 0 || at > static_cast<s32>(text.size()))
             return;
         text.insert(static_cast<size_t>(at), 1, character);
@@ -57,7 +56,7 @@ public:
     }
     void deleteCharacter(s32 line, s32 column) override {
         const s32 at = rawIndex(line, column);
-        std::wstring text(Text.c_str());
+        std::wstring text(RawText.c_str());
         if (at < 0 || at >= static_cast<s32>(text.size()))
             return;
         text.erase(static_cast<size_t>(at), 1);
@@ -101,15 +100,15 @@ private:
     }
     void layout() {
         Lines.assign(1, 0);
-        for (u32 i = 0; i < Text.size(); ++i) {
-            if (Text[i] == L'\n')
+        for (u32 i = 0; i < RawText.size(); ++i) {
+            if (RawText[i] == L'\n')
                 Lines.push_back(0);
             else
                 ++Lines.back();
         }
     }
 
-    core::stringw Text;
+    core::stringw RawText;
     std::vector<u32> Lines;
 };
 
@@ -121,6 +120,7 @@ inline void registerControlClasses(CNodeFactory& factory) {
     scenetest::SceneWorld::registerNode<SliderNode>(&factory);
     scenetest::SceneWorld::registerNode<ProgressBarNode>(&factory);
     scenetest::SceneWorld::registerNode<CaretText>(&factory);
+    scenetest::SceneWorld::registerNode<SpriteNode>(&factory);
 }
 
 // A "Bounds" property for the properties of control().
@@ -139,6 +139,11 @@ inline std::string intProperty(const char* name, s32 value) {
 // A box hit anywhere inside it, named, placed and sized, with `inside`.
 inline std::string box(const char* name, const char* position, const char* size, const std::string& inside = "") {
     return scenetest::control("TestHitBox", name, position, bounds(size), inside);
+}
+
+// A sprite named, placed and sized, without a frame.
+inline std::string sprite(const char* name, const char* position, const char* size) {
+    return scenetest::control("SpriteNode", name, position, bounds(size));
 }
 
 // A text part named `name` of the given size, with `inside` in it.

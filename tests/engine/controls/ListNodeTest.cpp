@@ -62,7 +62,7 @@ std::string element(const char* size, const std::string& more = "") {
                    "0;0;0",
                    bounds(size),
                    box("Face", "0;0;0", size, "<States>" + instantStates({"Focus"}) + "</States>") +
-                       caretText("Text", size) + box("Image", "0;0;0", "10;10;0") + more);
+                       caretText("Text", size) + sprite("Image", "0;0;0", "10;10;0") + more);
 }
 
 std::string button(const char* name, const char* position) {
@@ -428,7 +428,7 @@ TEST_F(ListNodeTest, CopiesItsItemsWithTheirOwnReferencesAndAnswersEmptyPastThem
 
     // The image reaches the image part of the element that shows the item.
     list->updateElements();
-    auto* image = dynamic_cast<TestHitBox*>(list->getElementNode(1)->findChildByName(SNameId("Image"), 1));
+    auto* image = nodeCast<SpriteNode>(list->getElementNode(1)->findChildByName(SNameId("Image"), 1));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getAtlasTexture(), frame.get());
     EXPECT_FALSE(nodeCast<ControlNode>(list->getElementNode(2))->isEnabled());

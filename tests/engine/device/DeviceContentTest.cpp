@@ -1,10 +1,10 @@
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 
 #include "core/events/RouteEvent.h"
 
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 
 #include <gtest/gtest.h>
 

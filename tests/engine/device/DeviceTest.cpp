@@ -1,9 +1,9 @@
 #include "engine/device/DeviceTestSupport.h"
 
+#include "content/CDictionary.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/threads/CScheduler.h"
-#include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventMouseInput.h"

@@ -4,12 +4,12 @@
 // names a property set or table holds, atlas frames over memory textures,
 // and emitters bound to a particle array of their own.
 
+#include "content/CContentManager.h"
 #include "core/CEngineServices.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyContainer.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "nodes/BaseEmitter.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"

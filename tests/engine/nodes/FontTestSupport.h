@@ -4,13 +4,15 @@
 // files written as text, and a content manager with the engine's processors
 // over memory files, in which pages are frames the test caches by name.
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "nodes/CBitmapFont.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
+#include "scene/SceneServices.h"
 #include "support/AtlasFrames.h"
 #include "support/MemoryVideoDriver.h"
+#include "video/VideoServices.h"
 
 #include "engine/scene/SceneFileTestSupport.h"
 
@@ -85,8 +87,10 @@ inline std::string fontFile(const std::string& body, const std::string& type = "
 class FontWorld {
 public:
     FontWorld() {
-        registerEngineNodeServices();
-        registerEngineContentProcessors();
+        registerContentNodeServices();
+        registerVideoContentProcessors();
+        registerSceneContentProcessors();
+        registerContentNodeProcessors();
         Files = new CSceneMemoryFileSystem();
         Driver = new CMemoryVideoDriver();
         Processors = new CContentProcessorsManager(Driver, nullptr, Files, nullptr);

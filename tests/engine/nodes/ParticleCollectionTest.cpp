@@ -1,12 +1,12 @@
 #include "nodes/ParticleCollection.h"
 
+#include "content/CContentManager.h"
 #include "core/properties/CProperties.h"
 #include "core/refptr.h"
-#include "device/CContentManager.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ std::string collectionXml(const std::string& inner) {
 class ParticleCollectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
+        ASSERT_TRUE(registerContentNodeServices());
         ASSERT_NE(getEmitterFactory(), nullptr);
         getEmitterFactory()->registerEmitter(TestEmitter::staticTypeName(), &TestEmitter::create);
         Manager = refptr<CContentManager>(new CContentManager(nullptr, nullptr, nullptr));

@@ -4,7 +4,7 @@
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "nodes/CEmitterFactory.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/PointEmitter.h"
 #include "nodes/RectangleEmitter.h"
 #include "support/LogRecorder.h"
@@ -33,7 +33,7 @@ const f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
 class ParticleEmitterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
+        ASSERT_TRUE(registerContentNodeServices());
         random = &test::seededRandom(1234);
     }
 

@@ -1,17 +1,19 @@
 #include "nodes/ParticleSystemNode.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/threads/CScheduler.h"
-#include "device/CContentProcessorsManager.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
 #include "engine/scene/SceneFileTestSupport.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "nodes/ParticleCollection.h"
 #include "nodes/PointEmitter.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "scene/SceneServices.h"
 #include "video/CMeshBuffer2D.h"
 #include "video/CQuadBatch2D.h"
+#include "video/VideoServices.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,10 @@ std::string emitterXml(const char* name, const char* rate, const char* lifetime,
 class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
-        registerEngineContentProcessors();
+        ASSERT_TRUE(registerContentNodeServices());
+        registerVideoContentProcessors();
+        registerSceneContentProcessors();
+        registerContentNodeProcessors();
         test::seededRandom(99);
         Files = refptr<test::CSceneMemoryFileSystem>(new test::CSceneMemoryFileSystem());
         Processors =

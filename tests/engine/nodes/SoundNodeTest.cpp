@@ -7,7 +7,7 @@
 #include "device/CQENDevice.h"
 #include "engine/audio/AudioFixtures.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 
@@ -28,7 +28,7 @@ constexpr s32 kGroupFadeIn = 300;
 class SoundNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
+        ASSERT_TRUE(registerContentNodeServices());
         Sounds = getDevice()->SoundManager;
         ASSERT_NE(Sounds, nullptr);
         ASSERT_NE(dynamic_cast<CAudioDriverNull*>(Sounds->getAudioDriver()), nullptr);

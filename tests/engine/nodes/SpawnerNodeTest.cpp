@@ -4,7 +4,7 @@
 #include "core/properties/CPropertyDataProperties.h"
 #include "core/threads/CScheduler.h"
 #include "engine/nodes/ContentNodesTestSupport.h"
-#include "nodes/EngineNodeServices.h"
+#include "nodes/ContentNodeServices.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "scene/TemplateCollectionNode.h"
@@ -43,7 +43,7 @@ public:
 class SpawnerNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(registerEngineNodeServices());
+        ASSERT_TRUE(registerContentNodeServices());
         test::seededRandom(7);
         Templates = refptr<TemplateCollectionNode>(new TemplateCollectionNode());
         Leaf = addTemplate<LeafNode>("Leaf2");

@@ -3,8 +3,8 @@
 #include "core/refptr.h"
 #include "support/AtlasFrames.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/CDictionary.h"
+#include "content/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "nodes/TextNode.h"
 

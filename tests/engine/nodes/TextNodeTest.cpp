@@ -1,7 +1,7 @@
 #include "nodes/TextNode.h"
+#include "content/CDictionary.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
-#include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "scene/events/CEventNode.h"
 

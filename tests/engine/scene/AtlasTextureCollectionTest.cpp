@@ -6,10 +6,10 @@
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/CContentProcessorImageTexture.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 // real and whose written files can be read back, a content manager with the
 // scene processor over it, and node classes the tests register by name.
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/io/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
 #include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "scene/BaseNode.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/TemplateCollectionNode.h"
 
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 
 #include <map>
 #include <string>

@@ -75,22 +75,9 @@ protected:
     }
     void TearDown() override { TestSceneNode::log = nullptr; }
 
-    // The events of the ids a test watches, in the order the scenes heard
-    // them, as "scene:id".
-    std::vector<std::string> heardOf(std::initializer_list<u32> ids) const {
-        std::vector<std::string> out;
-        for (const Heard& h : heard) {
-            if (std::find(ids.begin(), ids.end(), h.typeId) != ids.end())
-                out.push_back(h.scene + ":" + std::to_string(h.typeId));
-        }
-        return out;
-    }
+    // The events of the ids a test watches, as "scene:id".
+    std::vector<std::string> heardOf(std::initializer_list<u32> ids) const { return scenetest::heardOf(heard, ids); }
 
-    // A transition and the time for its states (100 ms) to finish.
-    void openEntered(SceneNode* scene) {
-        Manager->setScene(scene);
-        run(110);
-    }
     void navigateEntered(SceneNode* from, SceneNode* to) {
         Manager->navigate(from, to);
         run(110);
@@ -361,130 +348,6 @@ TEST_F(SceneManagerTest, NavigateToFileLoadsTheSceneRelativeToTheContentFolder) 
     EXPECT_EQ(b->getName(), SNameId("B"));
     EXPECT_EQ(b->getParent(), Manager);
     EXPECT_EQ(b->getReferenceCount(), 1) << "the manager holds the loaded scene";
-}
-
-// --- Message boxes ----------------------------------------------------------------------------------
-
-class MessageBoxTest : public SceneManagerTest {
-protected:
-    void SetUp() override {
-        SceneManagerTest::SetUp();
-        addFile(L"scenes/Templates.qscn",
-                "<SceneNode Type=\"TemplateCollectionNode\">"
-                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Question\" />"
-                "<vector3d Name=\"Bounds\" Value=\"200;100;0\" /></Properties>"
-                "<SceneNode Type=\"TestText\"><Properties><string Name=\"Name\" Value=\"TitleText\" "
-                "/></Properties></SceneNode>"
-                "<SceneNode Type=\"TestText\"><Properties><string Name=\"Name\" Value=\"BodyText\" "
-                "/></Properties></SceneNode>"
-                "<SceneNode Type=\"TestButton\"><Properties><string Name=\"Name\" Value=\"Button\" "
-                "/></Properties></SceneNode>"
-                "<SceneNode Type=\"ControlNode\"><Properties><string Name=\"Name\" Value=\"Close\" "
-                "/></Properties></SceneNode>"
-                "<SceneNode Type=\"TestButton\"><Properties><string Name=\"Name\" Value=\"Button\" "
-                "/></Properties></SceneNode>"
-                "<SceneNode Type=\"TestButton\"><Properties><string Name=\"Name\" Value=\"Button\" "
-                "/></Properties></SceneNode>"
-                "</SceneNode></SceneNode>");
-        core::refptr<IContent> templates(Contents->getContent(ECT_SCENE_NODE, L"scenes/Templates.qscn", false));
-        Manager->setTemplateCollection(dynamic_cast<TemplateCollectionNode*>(templates.get()));
-        a = loadScene(L"scenes/A.qscn");
-        a->setBounds(core::vector3df(800.f, 600.f, 0.f));
-        a->setPosition(core::vector3df(10.f, 20.f, 5.f));
-        openEntered(a.get());
-        heard.clear();
-    }
-
-    MessageBoxNode* show() {
-        core::array<core::stringw> texts;
-        texts.push_back(L"Yes");
-        texts.push_back(L"No");
-        return a->showMessageBox(SNameId("Question"), texts, L"Title", L"Body");
-    }
-
-    static core::stringw textOf(BaseNode* node) {
-        core::refptr<IPropertyData> value = node->getPropertyByName("Text");
-        return value ? value->toStringW() : core::stringw(L"<none>");
-    }
-
-    void click(ControlNode* control) {
-        auto* clicked = new CEventControlClicked(control);
-        RouteEvent(control, ERM_BUBBLE, clicked);
-        clicked->releaseRef();
-    }
-
-    core::refptr<SceneNode> a;
-};
-
-TEST_F(MessageBoxTest, OpensCentredOverTheSceneWithItsTemplateAndTexts) {
-    MessageBoxNode* box = show();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->getParent(), Manager);
-    EXPECT_EQ(Manager->getChildren()[1], box);
-    EXPECT_EQ(box->getBounds(), core::vector3df(200.f, 100.f, 0.f));
-    EXPECT_EQ(box->getPosition(), core::vector3df(310.f, 270.f, 5.f));
-    EXPECT_EQ(box->getBackLink(), a.get());
-    EXPECT_EQ(Manager->getCurrentScene(), box);
-
-    ASSERT_NE(box->getTitlePart(), nullptr);
-    EXPECT_EQ(textOf(box->getTitlePart()), core::stringw(L"Title"));
-    EXPECT_EQ(textOf(box->getBodyPart()), core::stringw(L"Body"));
-    ASSERT_EQ(box->getButtonCount(), 3u);
-    EXPECT_EQ(textOf(box->getButton(0)), core::stringw(L"Yes"));
-    EXPECT_EQ(textOf(box->getButton(1)), core::stringw(L"No"));
-    EXPECT_EQ(textOf(box->getButton(2)), core::stringw(L""));
-
-    // The scene behind keeps running and showing; it hears no navigation.
-    EXPECT_TRUE(a->isVisible());
-    EXPECT_TRUE(a->getScheduler()->isEnabled());
-    EXPECT_FALSE(a->isFocused());
-    EXPECT_TRUE(heardOf({EET_SCENE_NAVIGATION, EET_SCENE_NAVIGATION_START}).empty());
-    // The template's parts have no "NavTo" state, so the box has entered at
-    // once and holds the focus.
-    EXPECT_EQ(Manager->getTransitionCount(), 0u);
-    EXPECT_TRUE(box->isFocused());
-    advance(1);
-    EXPECT_EQ(box->getReferenceCount(), 1) << "the manager's children hold the box";
-}
-
-TEST_F(MessageBoxTest, AButtonClosesTheBoxAndItsIndexReachesTheSceneBehind) {
-    MessageBoxNode* box = show();
-    run(20);
-    core::refptr<MessageBoxNode> held(box);
-    box->grab();
-
-    // A control of the template that is not one of its buttons does not close it.
-    ControlNode* close = nodeCast<ControlNode>(box->getTemplateRoot()->findChildByName(SNameId("Close"), 1));
-    ASSERT_NE(close, nullptr);
-    click(close);
-    EXPECT_EQ(Manager->getTransitionCount(), 0u);
-
-    click(box->getButton(1));
-    EXPECT_EQ(box->getResult(), 1);
-    EXPECT_EQ(Manager->getCurrentScene(), a.get());
-    // Only the box's leave state plays, and without a "NavBackFrom" in its
-    // template it has finished at once; the result is posted to the scene
-    // behind, and the box goes at the next tick.
-    EXPECT_EQ(Manager->getTransitionCount(), 0u);
-    EXPECT_TRUE(heardOf({EET_SCENE_NAVIGATION, EET_SCENE_NAVIGATION_START}).empty());
-    EXPECT_EQ(box->getParent(), Manager);
-    advance(1);
-    ASSERT_EQ(heardOf({EET_SCENE_MESSAGE_BOX_RESULT}).size(), 1u);
-    const auto result = std::find_if(
-        heard.begin(), heard.end(), [](const Heard& h) { return h.typeId == EET_SCENE_MESSAGE_BOX_RESULT; });
-    EXPECT_EQ(result->scene, "A");
-    EXPECT_EQ(result->result, 1);
-    EXPECT_EQ(box->getParent(), nullptr);
-    // No enter half: the scene behind is neither given the focus nor sent
-    // the mouse position.
-    EXPECT_FALSE(a->isFocused());
-}
-
-TEST_F(MessageBoxTest, AMissingTemplateOpensNothing) {
-    core::array<core::stringw> none;
-    EXPECT_EQ(a->showMessageBox(SNameId("Nothing"), none, L"", L""), nullptr);
-    EXPECT_EQ(Manager->showMessageBox(nullptr, SNameId("Question"), none, L"", L""), nullptr);
-    EXPECT_EQ(Manager->getChildren().size(), 1u);
 }
 
 // --- Input, focus and the pointer ---------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "scene/CContentProcessorAtlasTextureCollection.h"
 #include "scene/CContentProcessorSceneNode.h"
 #include "scene/KeyFrameAnimator.h"
-#include "scene/MessageBoxNode.h"
 #include "scene/NodeState.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
@@ -25,40 +24,20 @@
 #include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
-#include "video/CPropertyDataAtlasTexture.h"
 #include "video/CQuadBatch2D.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/CContentProcessorImageTexture.h"
+#include "video/textures/CPropertyDataAtlasTexture.h"
+#include "video/textures/ImageTextureResource.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace qen {
 namespace scenetest {
-
-// Stand-ins for the text and button classes of the libraries above, known
-// to message boxes by their type ids and "Text" properties.
-class TestTextNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(
-        TestTextNode, BaseNode, MessageBoxNode::kTextNodeTypeId, L"TestText", QEN_PROPERTY_FIELD("Text", Text))
-    QEN_NODE_CLONE(TestTextNode)
-
-public:
-    using BaseNode::BaseNode;
-    core::stringw Text;
-};
-
-class TestButtonNode : public ControlNode {
-    QEN_REFLECTIVE_CLASS(
-        TestButtonNode, ControlNode, MessageBoxNode::kButtonNodeTypeId, L"TestButton", QEN_PROPERTY_FIELD("Text", Text))
-    QEN_NODE_CLONE(TestButtonNode)
-
-public:
-    using ControlNode::ControlNode;
-    core::stringw Text;
-};
 
 // The node a control event is about: the transfer events' gainer (else
 // loser), the click and value events' control; null for other events.
@@ -111,23 +90,26 @@ public:
     static inline std::vector<SHeard>* log = nullptr;
 };
 
-// A box hit anywhere inside its bounds, standing in for the sprites of a
-// control's template (known by their type id and "AtlasTexture" row).
+// The events of the ids a test watches, in the order the scenes heard them,
+// as "scene:id".
+inline std::vector<std::string> heardOf(const std::vector<TestSceneNode::SHeard>& heard,
+                                        std::initializer_list<u32> ids) {
+    std::vector<std::string> out;
+    for (const TestSceneNode::SHeard& h : heard) {
+        if (std::find(ids.begin(), ids.end(), h.typeId) != ids.end())
+            out.push_back(h.scene + ":" + std::to_string(h.typeId));
+    }
+    return out;
+}
+
+// A box hit anywhere inside its bounds, as the faces of a control's
+// template are, that keeps the states it entered.
 class TestHitBox : public BaseNode {
-    QEN_REFLECTIVE_CLASS(TestHitBox,
-                         BaseNode,
-                         ControlNode::kSpriteNodeTypeId,
-                         L"TestHitBox",
-                         QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture))
+    QEN_REFLECTIVE_CLASS(TestHitBox, BaseNode, 2003, L"TestHitBox")
     QEN_NODE_CLONE(TestHitBox)
 
 public:
     using BaseNode::BaseNode;
-    void setAtlasTexture(AtlasTextureResource* frame) {
-        Frame.share(frame);
-        ++frameAssignments;
-    }
-    AtlasTextureResource* getAtlasTexture() const { return Frame.get(); }
     bool isHitAt(const core::vector2df& point) const override { return isVisible() && isPointInside(point); }
     bool onStateStarted(CEventNodeStateStarted* event) override {
         started.push_back(event->state->getNameId().getName().c_str());
@@ -136,8 +118,6 @@ public:
 
     // The names of the states it entered, in order.
     std::vector<std::string> started;
-    core::refptr<AtlasTextureResource> Frame;
-    int frameAssignments = 0;
 };
 
 // A quad of one atlas frame, named by its "Frame" property: what sprites
@@ -258,6 +238,12 @@ public:
             advance(step);
     }
 
+    // A transition and the time for its states (100 ms) to finish.
+    void openEntered(SceneNode* scene) {
+        Manager->setScene(scene);
+        run(110);
+    }
+
     // Ours: the processors manager only points at it.
     CNodeFactory* Factory = nullptr;
     SceneManager* Manager = nullptr;
@@ -273,8 +259,6 @@ private:
         registerNode<ControlNode>(factory);
         registerNode<SceneNode>(factory);
         registerNode<TestSceneNode>(factory);
-        registerNode<TestTextNode>(factory);
-        registerNode<TestButtonNode>(factory);
         registerNode<TestQuadNode>(factory);
         registerNode<TestHitBox>(factory);
         factory->registerAnimator(KeyFrameAnimator::staticTypeName(), &KeyFrameAnimator::create);

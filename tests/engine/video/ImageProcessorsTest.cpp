@@ -1,16 +1,16 @@
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/events/RouteEvent.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 #include "support/ImageContentWorld.h"
 #include "support/ImageFiles.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
-#include "video/AtlasTextureResource.h"
-#include "video/CContentProcessorAtlasTexture.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/CContentProcessorAtlasTexture.h"
+#include "video/textures/CContentProcessorImageTexture.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <gtest/gtest.h>
 

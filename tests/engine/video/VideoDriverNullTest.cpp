@@ -1,7 +1,7 @@
 #include "core/io/CMemoryFile.h"
 #include "device/CTimer.h"
 #include "device/SQENDeviceParameters.h"
-#include "engine/device/ContentFixtures.h"
+#include "engine/content/ContentFixtures.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryVideoDriver.h"
 #include "video/CQuadBatch2D.h"

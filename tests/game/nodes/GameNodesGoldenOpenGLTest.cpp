@@ -9,7 +9,7 @@
 #include "engine/video/opengl/OpenGLDriverFixture.h"
 #include "support/AtlasFrames.h"
 #include "support/GoldenImage.h"
-#include "video/ImageTextureResource.h"
+#include "video/textures/ImageTextureResource.h"
 
 #include <gtest/gtest.h>
 

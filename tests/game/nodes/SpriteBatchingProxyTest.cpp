@@ -1,9 +1,9 @@
 #include "game/nodes/GSpriteBatchingNode.h"
 #include "game/nodes/GSpriteProxyNode.h"
 
+#include "content/CContentManager.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
-#include "device/CContentManager.h"
 #include "nodes/TextNode.h"
 #include "video/CQuadBatch2D.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/io/CMemoryFile.h"
 #include "core/refptr.h"
-#include "engine/device/MemoryFileSystem.h"
+#include "engine/content/MemoryFileSystem.h"
 #include "game/nodes/GTheoraVideoStream.h"
 #include "game/nodes/GYCbCrConversion.h"
 #include "support/VideoFixtures.h"

@@ -1,6 +1,6 @@
+#include "content/events/CEventSystemDriver.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
-#include "device/events/CEventSystemDriver.h"
 #include "device/events/CEventSystemFlowDevice.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "core/io/CReadFile.h"
 #include "core/io/CWriteFile.h"
 #include "engine/video/opengl/OpenGLDriverFixture.h"
-#include "video/CPngImageCodec.h"
 #include "video/MaterialType.h"
+#include "video/codecs/CPngImageCodec.h"
 
 #include <gtest/gtest.h>
 
