@@ -6,19 +6,19 @@
 
 #include "FuzzSupport.h"
 
+#include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "core/xml/CXMLReader.h"
-#include "device/CContentManager.h"
-#include "device/CContentProcessorsManager.h"
 #include "device/DeviceServices.h"
 #include "scene/AtlasTextureCollection.h"
 #include "scene/CContentProcessorAtlasTextureCollection.h"
-#include "video/AtlasTextureResource.h"
 #include "video/CContentProcessorImage.h"
-#include "video/CContentProcessorImageTexture.h"
 #include "video/VideoServices.h"
+#include "video/textures/AtlasTextureResource.h"
+#include "video/textures/CContentProcessorImageTexture.h"
 
+#include "engine/content/MemoryFileSystem.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
-#include "engine/device/MemoryFileSystem.h"
 #include "support/ImageFiles.h"
 #include "support/MemoryVideoDriver.h"
 
