@@ -1,0 +1,26 @@
+#pragma once
+
+// What the level world tests share: nodes added by name, a scene open in a
+// scene manager of its own (engine/nodes/ContentNodesTestSupport.h), and
+// the scene files of small levels built in memory.
+
+#include "core/containers/SNameId.h"
+#include "scene/BaseNode.h"
+
+#include "engine/nodes/ContentNodesTestSupport.h"
+
+namespace qen {
+namespace test {
+
+// A node of class T named `name` under the parent, which holds its only
+// reference.
+template <class T = BaseNode>
+T* addNamed(BaseNode* parent, const char* name) {
+    T* node = new T(SContentKey(), parent);
+    node->setName(SNameId(name));
+    node->releaseRef();
+    return node;
+}
+
+} // namespace test
+} // namespace qen
