@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace qen {
 
@@ -162,8 +163,7 @@ bool GWalkPathFinder::findPath(s32 startX, s32 startY, s32 goalX, s32 goalY, GCe
     if (Cost[cellIndex(goalX, goalY)] == kBlocked || Cost[cellIndex(startX, startY)] == kBlocked)
         return false;
 
-    for (u32 i = 0; i < ListState.size(); ++i)
-        ListState[i] = ELS_NONE;
+    std::memset(ListState.pointer(), ELS_NONE, ListState.size());
     G[cellIndex(startX, startY)] = 0.f;
     OpenList[1] = 1;
     ItemPosition[1] = 1;

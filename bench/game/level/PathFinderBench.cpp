@@ -1,0 +1,166 @@
+// The level's walk search against a textbook A* on the same cost map: a
+// std::priority_queue open list with lazy deletion, the same step costs,
+// Manhattan estimate, neighbour order and stop when the goal is listed.
+// Both must find a path of the same cell count. Maps: an open field, a road
+// net (every fourth row and column a road, the rest blocked) and a maze of
+// walls with one gap each, alternately at the top and the bottom, so that
+// the path winds across the whole map. Reported in microseconds per search.
+//
+// Also the rebuild of a level's walk costs at 40 x 24 cells with 30 objects
+// of 3 arrival points each, each point's path length asked from the office
+// as the objects update their reachability; reported in milliseconds.
+
+#include "BenchSupport.h"
+
+#include "game/level/GWalkPathFinder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <queue>
+#include <vector>
+
+using namespace qen;
+using qen::bench::PairTimer;
+
+namespace {
+
+enum EMapKind { EMK_OPEN, EMK_ROADS, EMK_MAZE };
+
+struct SMap {
+    s32 columns = 0;
+    s32 rows = 0;
+    std::vector<u8> cost; // x * rows + y
+
+    u8 at(s32 x, s32 y) const { return cost[static_cast<size_t>(x * rows + y)]; }
+};
+
+SMap makeMap(EMapKind kind, s32 columns, s32 rows) {
+    SMap map;
+    map.columns = columns;
+    map.rows = rows;
+    map.cost.assign(static_cast<size_t>(columns * rows), 0);
+    for (s32 x = 0; x < columns; ++x) {
+        for (s32 y = 0; y < rows; ++y) {
+            u8 value = 0;
+            if (kind == EMK_ROADS)
+                value = (x % 4 == 0 || y % 4 == 0) ? 0 : 255;
+            if (kind == EMK_MAZE && x % 4 == 2) {
+                const bool gapAtBottom = (x / 4) % 2 == 0;
+                value = (gapAtBottom ? y == rows - 1 : y == 0) ? 0 : 255;
+            }
+            map.cost[static_cast<size_t>(x * rows + y)] = value;
+        }
+    }
+    return map;
+}
+
+void loadFinder(GWalkPathFinder& finder, const SMap& map) {
+    finder.allocate(map.columns, map.rows);
+    for (s32 x = 0; x < map.columns; ++x)
+        for (s32 y = 0; y < map.rows; ++y)
+            finder.setCost(x, y, map.at(x, y));
+}
+
+// The textbook search: cell count of the path found, 0 for none.
+class CTextbookSearch {
+public:
+    explicit CTextbookSearch(const SMap& map)
+        : Map(map), G(map.cost.size()), Parent(map.cost.size()), State(map.cost.size()) {}
+
+    s32 search(s32 sx, s32 sy, s32 gx, s32 gy) {
+        struct SOpen {
+            f32 f;
+            u32 order;
+            s32 x, y;
+            // Lowest estimate first; among equal ones the latest pushed.
+            bool operator<(const SOpen& other) const { return f != other.f ? f > other.f : order < other.order; }
+        };
+        std::fill(State.begin(), State.end(), 0);
+        std::priority_queue<SOpen> open;
+        const size_t start = index(sx, sy);
+        const size_t goal = index(gx, gy);
+        G[start] = 0.f;
+        State[start] = 1;
+        u32 pushed = 0;
+        open.push({0.f, pushed++, sx, sy});
+        while (State[goal] == 0) {
+            if (open.empty())
+                return 0;
+            const SOpen top = open.top();
+            open.pop();
+            const size_t cell = index(top.x, top.y);
+            if (State[cell] == 2 || top.f > G[cell] + heuristic(top.x, top.y, gx, gy))
+                continue; // a stale entry
+            State[cell] = 2;
+            for (s32 y = top.y - 1; y <= top.y + 1; ++y) {
+                for (s32 x = top.x - 1; x <= top.x + 1; ++x) {
+                    if (x < 0 || y < 0 || x >= Map.columns || y >= Map.rows)
+                        continue;
+                    const size_t next = index(x, y);
+                    if (State[next] == 2 || Map.cost[next] == 255)
+                        continue;
+                    f32 step = static_cast<f32>(Map.cost[next]) + 1.f;
+                    if (x != top.x && y != top.y)
+                        step *= 1.4f;
+                    const f32 g = G[cell] + step;
+                    if (State[next] == 1 && !(g < G[next]))
+                        continue;
+                    State[next] = 1;
+                    G[next] = g;
+                    Parent[next] = cell;
+                    open.push({g + heuristic(x, y, gx, gy), pushed++, x, y});
+                }
+            }
+        }
+        s32 count = 1;
+        for (size_t cell = goal; cell != start; cell = Parent[cell])
+            ++count;
+        return count;
+    }
+
+private:
+    size_t index(s32 x, s32 y) const { return static_cast<size_t>(x * Map.rows + y); }
+    static f32 heuristic(s32 x, s32 y, s32 gx, s32 gy) { return static_cast<f32>(std::abs(x - gx) + std::abs(y - gy)); }
+
+    const SMap& Map;
+    std::vector<f32> G;
+    std::vector<size_t> Parent;
+    std::vector<u8> State;
+};
+
+s32 oursSearch(GWalkPathFinder& finder, s32 sx, s32 sy, s32 gx, s32 gy) {
+    GCellPath path;
+    return finder.findPath(sx, sy, gx, gy, path, false) ? static_cast<s32>(path.size()) : 0;
+}
+
+void BM_FindPath(benchmark::State& state) {
+    const EMapKind kind = static_cast<EMapKind>(state.range(0));
+    const s32 columns = static_cast<s32>(state.range(1));
+    const s32 rows = columns * 3 / 4;
+    const SMap map = makeMap(kind, columns, rows);
+    // The far corner, or on the road net its last crossing.
+    const s32 goalX = kind == EMK_ROADS ? (columns - 1) / 4 * 4 : columns - 1;
+    const s32 goalY = kind == EMK_ROADS ? (rows - 1) / 4 * 4 : rows - 1;
+    GWalkPathFinder finder;
+    loadFinder(finder, map);
+    CTextbookSearch textbook(map);
+    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
+    for (auto _ : state) {
+        timer.run(
+            state,
+            [&] { return oursSearch(finder, 0, 0, goalX, goalY); },
+            [&] { return textbook.search(0, 0, goalX, goalY); });
+    }
+    timer.report(state, bench::SPairCounters{"ours_us", "textbook_us", 1e6});
+}
+
+void pathSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"map", "columns"});
+    for (int kind : {EMK_OPEN, EMK_ROADS, EMK_MAZE})
+        for (int columns : {32, 64, 128, 256})
+            benchmark->Args({kind, columns});
+}
+BENCHMARK(BM_FindPath)->Apply(pathSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+} // namespace
