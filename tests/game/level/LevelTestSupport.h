@@ -8,6 +8,7 @@
 #include "scene/BaseNode.h"
 
 #include "engine/nodes/ContentNodesTestSupport.h"
+#include "scene/TemplateCollectionNode.h"
 
 namespace qen {
 namespace test {
