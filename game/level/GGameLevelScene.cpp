@@ -1,5 +1,6 @@
 #include "game/level/GGameLevelScene.h"
 
+#include "audio/CSoundManager.h"
 #include "core/Log.h"
 #include "core/events/EventMap.h"
 #include "core/properties/PropertyReading.h"
@@ -29,6 +30,8 @@ const SNameId kMicroTutorialName("MicroTutorial");
 const SNameId kBuildingPlace("BuildingPlace");
 const core::stringc kLastSceneSetting("IsLevelLastScene");
 const core::stringc kLevelIndexSetting("LevelIndex");
+// The sound group of a level's sounds.
+constexpr s32 kLevelSoundGroup = 2;
 
 CProfile* activeProfile() {
     CQENDevice* device = getDevice();
@@ -65,6 +68,12 @@ GGameLevelScene::~GGameLevelScene() {
         pickup->releaseRef();
     ResourcePickups.clear();
     PathFinder.release();
+    // The level's own sounds end with it. A level that was in a scene
+    // manager had a device; one that never was has no sounds to stop (and
+    // must not make a device on its way out).
+    if (getSceneManager())
+        if (CSoundManager* sounds = getDevice()->SoundManager.get())
+            sounds->stopGroup(kLevelSoundGroup);
     TimerClient::setScheduler(nullptr);
 }
 

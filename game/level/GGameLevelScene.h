@@ -43,6 +43,16 @@ public:
     virtual s32 getResidentCount(SNameId kind) const = 0;
 };
 
+// A building that can show a produce plate. The level keeps the plates
+// shown at once within the global "LimitShownPlatesCount" by hiding the
+// oldest; hiding a plate takes it off the level's list
+// (GGameLevelScene::removeShownPlate).
+class IProducePlateHolder {
+public:
+    virtual ~IProducePlateHolder() = default;
+    virtual void hideProducePlate(bool atOnce) = 0;
+};
+
 // What a piece of work needs before it can start: its costs, the number and
 // kind of its workers, the characters that may do it instead, and whether
 // it only shows a tutorial.
@@ -227,6 +237,13 @@ public:
     void setBlockingObstacle(GObjectNode* obstacle) { BlockingObstacle = obstacle; }
     void setHoveredObject(GObjectNode* object) { HoveredObject = object; }
 
+    // Lists a building whose plate is shown (nothing for null or one listed
+    // already); beyond the limit the oldest plate is hidden.
+    void addShownPlate(IProducePlateHolder* building);
+    // Its first occurrence; null is ignored.
+    void removeShownPlate(IProducePlateHolder* building);
+    const core::array<IProducePlateHolder*>& getShownPlates() const { return ShownPlates; }
+
     // Shows the hint of that name (after `delayMs` when positive) for the
     // global "MicroTutorialHideTime".
     void showMicroTutorial(SNameId id, s32 delayMs);
@@ -304,6 +321,7 @@ private:
     core::array<core::vector2df> MarkerPoints;
     NodeWatchPtr<GObjectNode> BlockingObstacle;
     NodeWatchPtr<GObjectNode> HoveredObject;
+    core::array<IProducePlateHolder*> ShownPlates;
     NodeWatchPtr<BaseNode> ShownMicroTutorial;
     SNameId PendingTutorialId;
     SNameId ShownTutorialId;

@@ -97,6 +97,25 @@ void GGameLevelScene::hidePathHint() {
     BlockingObstacle = nullptr;
 }
 
+// --- Plates ----------------------------------------------------------------------------
+
+void GGameLevelScene::addShownPlate(IProducePlateHolder* building) {
+    if (!building || ShownPlates.linearSearch(building) >= 0)
+        return;
+    ShownPlates.push_back(building);
+    const s32 limit = GlobalConfig ? GlobalConfig->LimitShownPlatesCount : 0;
+    if (static_cast<s32>(ShownPlates.size()) > limit)
+        ShownPlates[0]->hideProducePlate(false);
+}
+
+void GGameLevelScene::removeShownPlate(IProducePlateHolder* building) {
+    if (!building)
+        return;
+    const s32 index = ShownPlates.linearSearch(building);
+    if (index >= 0)
+        ShownPlates.erase(static_cast<u32>(index));
+}
+
 // --- Micro tutorial --------------------------------------------------------------------
 
 void GGameLevelScene::showMicroTutorial(SNameId id, s32 delayMs) {
