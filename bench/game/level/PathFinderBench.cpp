@@ -12,7 +12,11 @@
 
 #include "BenchSupport.h"
 
+#include "core/refptr.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/level/GWGridNode.h"
 #include "game/level/GWalkPathFinder.h"
+#include "game/nodes/GSplineNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -162,5 +166,109 @@ void pathSizes(benchmark::internal::Benchmark* benchmark) {
             benchmark->Args({kind, columns});
 }
 BENCHMARK(BM_FindPath)->Apply(pathSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+
+// --- The rebuild of the walk costs ------------------------------------------
+
+constexpr s32 kLevelColumns = 40;
+constexpr s32 kLevelRows = 24;
+constexpr f32 kCell = 32.f;
+constexpr s32 kObjects = 30;
+constexpr s32 kArrivalPoints = 3;
+
+// A level of 40 x 24 cells whose roads (every fourth row and column) are
+// splines, with 30 objects standing beside them, each with 3 arrival points
+// on the road and a footprint on a road cell of its own.
+struct SBenchLevel {
+    SBenchLevel() : level(new GGameLevelScene()) {
+        BaseNode* scene = named<BaseNode>(level.get(), "Scene");
+        GWGridNode* grid = named<GWGridNode>(scene, "WGrid");
+        grid->setBounds(core::vector3df(kLevelColumns * kCell, kLevelRows * kCell, 0.f));
+        grid->afterLoad();
+        BaseNode* roads = named<BaseNode>(scene, "SplineRoads");
+        for (s32 r = 0; r < kLevelRows; r += 4)
+            addRoad(roads, {0.f, centre(r)}, {kLevelColumns * kCell, centre(r)});
+        for (s32 c = 0; c < kLevelColumns; c += 4)
+            addRoad(roads, {centre(c), 0.f}, {centre(c), kLevelRows * kCell});
+        level->afterLoad();
+        office = core::vector2df(centre(0), centre(0));
+        for (s32 i = 0; i < kObjects; ++i) {
+            const s32 row = 4 * (i % (kLevelRows / 4));
+            const s32 column = 4 + 4 * (i / (kLevelRows / 4)) % kLevelColumns;
+            core::array<core::vector2df> footprint;
+            footprint.push_back(core::vector2df(centre(column + 2), centre(row)));
+            footprints.push_back(footprint);
+            for (s32 k = 0; k < kArrivalPoints; ++k)
+                arrivals.push_back(core::vector2df(centre(column - k), centre(row)));
+        }
+        level->setObstacleFootprints(footprints);
+    }
+
+    static f32 centre(s32 cell) { return (static_cast<f32>(cell) + 0.5f) * kCell; }
+
+    template <class T>
+    static T* named(BaseNode* parent, const char* name) {
+        T* node = new T(SContentKey(), parent);
+        node->setName(SNameId(name));
+        node->releaseRef();
+        return node;
+    }
+
+    static void addRoad(BaseNode* roads, core::vector2df from, core::vector2df to) {
+        GSplineNode* road = named<GSplineNode>(roads, "Road");
+        road->getCurve().addPoint(from);
+        road->getCurve().addPoint(to);
+    }
+
+    core::refptr<GGameLevelScene> level;
+    core::vector2df office;
+    core::array<core::array<core::vector2df>> footprints;
+    core::array<core::vector2df> arrivals;
+};
+
+// The rebuild and the reachability of every arrival point: the sum of the
+// path lengths, -1 for each unreachable point.
+s32 rebuildWithLevel(SBenchLevel& bench) {
+    bench.level->rebuildWalkCosts();
+    s32 sum = 0;
+    for (const core::vector2df& arrival : bench.arrivals)
+        sum += bench.level->getPathLength(bench.office, arrival);
+    return sum;
+}
+
+s32 rebuildTextbook(const SBenchLevel& bench, SMap& map) {
+    const GWGridNode& grid = *bench.level->getGrid();
+    for (s32 x = 0; x < map.columns; ++x)
+        for (s32 y = 0; y < map.rows; ++y)
+            map.cost[static_cast<size_t>(x * map.rows + y)] = grid.isRoadCell(x, y) ? 0 : 255;
+    for (const core::array<core::vector2df>& footprint : bench.footprints) {
+        for (const core::vector2df& point : footprint) {
+            const SGridCell cell = grid.cellAt(point);
+            map.cost[static_cast<size_t>(cell.column * map.rows + cell.row)] = 255;
+        }
+    }
+    CTextbookSearch search(map);
+    const SGridCell start = grid.cellAt(bench.office);
+    s32 sum = 0;
+    for (const core::vector2df& arrival : bench.arrivals) {
+        const SGridCell goal = grid.cellAt(arrival);
+        const s32 found = start == goal ? 0 : search.search(start.column, start.row, goal.column, goal.row);
+        sum += found > 0 ? found : -1;
+    }
+    return sum;
+}
+
+void BM_RebuildWalkCosts30Objects(benchmark::State& state) {
+    SBenchLevel bench;
+    SMap map;
+    map.columns = kLevelColumns;
+    map.rows = kLevelRows;
+    map.cost.assign(static_cast<size_t>(kLevelColumns * kLevelRows), 255);
+    PairTimer timer(PairTimer::ETimeSource::ThreadCpu);
+    for (auto _ : state)
+        timer.run(
+            state, [&] { return rebuildWithLevel(bench); }, [&] { return rebuildTextbook(bench, map); });
+    timer.report(state, bench::SPairCounters{"ours_ms", "textbook_ms", 1e3});
+}
+BENCHMARK(BM_RebuildWalkCosts30Objects)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 } // namespace
