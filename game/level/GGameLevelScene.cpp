@@ -316,6 +316,7 @@ void GGameLevelScene::setStageClock(s32 timeLimitMs, bool withoutTime) {
 bool GGameLevelScene::update(u32 elapsed) {
     if (Paused)
         return true;
+    advanceHighlightQueue(elapsed);
     const s32 dt = static_cast<s32>(elapsed);
     if (!ClockStopped && !TimeStopRequested) {
         if (!FinalTutorialGroup && !StageWithoutTime) {

@@ -53,6 +53,26 @@ public:
     virtual void hideProducePlate(bool atOnce) = 0;
 };
 
+// An object the level's highlight queue lights up: a building or an
+// on-road object that could supply what the player lacks.
+class IHighlightTarget {
+public:
+    virtual ~IHighlightTarget() = default;
+    // The object's work (or chosen craft item) can be done now.
+    virtual bool isHighlightAble() const = 0;
+    // Shows the object's resource popup as a plate that goes away by
+    // itself, brighter when able.
+    virtual void showHighlightPopup(bool able) = 0;
+};
+
+// One object of the highlight queue and its step: first the length of the
+// walk to it (in path points), then its distance beyond the nearest.
+struct SHighlightQueueEntry {
+    GObjectNode* Object = nullptr;
+    IHighlightTarget* Target = nullptr;
+    s32 Step = 0;
+};
+
 // What a piece of work needs before it can start: its costs, the number and
 // kind of its workers, the characters that may do it instead, and whether
 // it only shows a tutorial.
@@ -237,6 +257,15 @@ public:
     void setBlockingObstacle(GObjectNode* obstacle) { BlockingObstacle = obstacle; }
     void setHoveredObject(GObjectNode* object) { HoveredObject = object; }
 
+    // Starts lighting up the entries, nearest first: the queue is sorted
+    // farthest first (it is processed from its end), cut to the global
+    // "LimitHighlightObjectCount" nearest, and each step made relative to
+    // the nearest. With playStates the objects also play "NormalHighlight"
+    // or "DeficitHighlight". An empty list stops the queue.
+    void startHighlightQueue(const core::array<SHighlightQueueEntry>& entries, bool playStates);
+    const core::array<SHighlightQueueEntry>& getHighlightQueue() const { return HighlightQueue; }
+    bool isHighlightActive() const { return HighlightActive; }
+
     // Lists a building whose plate is shown (nothing for null or one listed
     // already); beyond the limit the oldest plate is hidden.
     void addShownPlate(IProducePlateHolder* building);
@@ -267,6 +296,9 @@ private:
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
     void updateMicroTutorialTimers(u32 elapsed);
+    // Lights up at most one entry per tick: the last, once its step times
+    // "FeedbackFactorForTime" has passed.
+    void advanceHighlightQueue(u32 elapsed);
 
     // Level configuration and values.
     core::refptr<GLevelConfiguration> LevelConfiguration;
@@ -322,6 +354,10 @@ private:
     NodeWatchPtr<GObjectNode> BlockingObstacle;
     NodeWatchPtr<GObjectNode> HoveredObject;
     core::array<IProducePlateHolder*> ShownPlates;
+    core::array<SHighlightQueueEntry> HighlightQueue;
+    bool HighlightPlayStates = false;
+    bool HighlightActive = false;
+    s32 HighlightElapsed = 0;
     NodeWatchPtr<BaseNode> ShownMicroTutorial;
     SNameId PendingTutorialId;
     SNameId ShownTutorialId;

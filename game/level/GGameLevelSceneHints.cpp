@@ -10,6 +10,8 @@
 #include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
 
+#include <algorithm>
+
 namespace qen {
 
 namespace {
@@ -95,6 +97,57 @@ void GGameLevelScene::hidePathHint() {
     if (BlockingObstacle && BlockingObstacle.get() != HoveredObject.get())
         BlockingObstacle->setState(kImpendingOff, nullptr, 1);
     BlockingObstacle = nullptr;
+}
+
+// --- Highlight queue ---------------------------------------------------------------------
+
+void GGameLevelScene::startHighlightQueue(const core::array<SHighlightQueueEntry>& entries, bool playStates) {
+    HighlightQueue.set_used(0);
+    for (const SHighlightQueueEntry& entry : entries)
+        if (entry.Object)
+            HighlightQueue.push_back(entry);
+    HighlightPlayStates = playStates;
+    if (HighlightQueue.empty()) {
+        HighlightActive = false;
+        return;
+    }
+    // Farthest first; equal steps keep their order.
+    SHighlightQueueEntry* first = HighlightQueue.pointer();
+    std::stable_sort(first,
+                     first + HighlightQueue.size(),
+                     [](const SHighlightQueueEntry& a, const SHighlightQueueEntry& b) { return a.Step > b.Step; });
+    const s32 limit = GlobalConfig ? GlobalConfig->LimitHighlightObjectCount : 0;
+    const s32 nearest = HighlightQueue.getLast().Step;
+    if (static_cast<s32>(HighlightQueue.size()) > limit) {
+        const u32 dropped = HighlightQueue.size() - static_cast<u32>(limit > 0 ? limit : 0);
+        HighlightQueue.erase(0, static_cast<s32>(dropped));
+    }
+    for (SHighlightQueueEntry& entry : HighlightQueue)
+        entry.Step -= nearest;
+    HighlightActive = !HighlightQueue.empty();
+}
+
+void GGameLevelScene::advanceHighlightQueue(u32 elapsed) {
+    if (!HighlightActive)
+        return;
+    HighlightElapsed += static_cast<s32>(elapsed);
+    if (HighlightQueue.empty())
+        return;
+    const SHighlightQueueEntry entry = HighlightQueue.getLast();
+    const s32 factor = GlobalConfig ? GlobalConfig->FeedbackFactorForTime : 0;
+    if (HighlightElapsed < entry.Step * factor)
+        return;
+    const bool able = entry.Target && entry.Target->isHighlightAble();
+    if (HighlightPlayStates)
+        entry.Object->setState(
+            able ? GameNameConstants::NormalHighlight : GameNameConstants::DeficitHighlight, nullptr, 1);
+    if (entry.Target)
+        entry.Target->showHighlightPopup(able);
+    HighlightQueue.erase(HighlightQueue.size() - 1);
+    if (HighlightQueue.empty()) {
+        HighlightElapsed = 0;
+        HighlightActive = false;
+    }
 }
 
 // --- Plates ----------------------------------------------------------------------------

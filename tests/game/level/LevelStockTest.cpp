@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace qen {
@@ -385,6 +387,69 @@ TEST_F(LevelHintsTest, MicroTutorialsShowAfterTheirDelayAndHideAfterTheirTime) {
     EXPECT_EQ(Level->getShownMicroTutorial(), nullptr);
     Level->showMicroTutorial(SNameId("NoSuchHint"), 0);
     EXPECT_EQ(Level->getShownMicroTutorial(), nullptr);
+}
+
+} // namespace
+} // namespace qen
+
+namespace qen {
+namespace {
+
+// Notes the order in which the queue lights its objects up.
+class CTestHighlight : public IHighlightTarget {
+public:
+    CTestHighlight(std::vector<std::string>& log, const char* name, bool able) : Log(log), Name(name), Able(able) {}
+    bool isHighlightAble() const override { return Able; }
+    void showHighlightPopup(bool able) override { Log.push_back(std::string(Name) + (able ? "+" : "-")); }
+
+    std::vector<std::string>& Log;
+    const char* Name;
+    bool Able;
+};
+
+TEST(LevelHighlightTest, NearestLightsFirstAndTheOthersByTheirExtraWalk) {
+    core::refptr<GGameLevelScene> level(new GGameLevelScene());
+    GGlobalConfig global;
+    global.LimitHighlightObjectCount = 3;
+    global.FeedbackFactorForTime = 100;
+    level->setGlobalConfig(&global);
+    std::vector<std::string> lit;
+    const char* names[] = {"A", "B", "C", "D"};
+    const s32 steps[] = {12, 5, 8, 20};
+    std::vector<core::refptr<GObjectNode>> objects;
+    std::vector<std::unique_ptr<CTestHighlight>> targets;
+    core::array<SHighlightQueueEntry> entries;
+    for (int i = 0; i < 4; ++i) {
+        objects.emplace_back(new GObjectNode());
+        targets.emplace_back(new CTestHighlight(lit, names[i], i != 2));
+        entries.push_back({objects.back().get(), targets.back().get(), steps[i]});
+    }
+    level->startHighlightQueue(entries, true);
+    ASSERT_TRUE(level->isHighlightActive());
+    // D, the farthest, is beyond the limit; the steps count from B.
+    ASSERT_EQ(level->getHighlightQueue().size(), 3u);
+    EXPECT_EQ(level->getHighlightQueue()[0].Step, 7);
+    EXPECT_EQ(level->getHighlightQueue()[1].Step, 3);
+    EXPECT_EQ(level->getHighlightQueue()[2].Step, 0);
+
+    std::vector<s32> litAt;
+    for (s32 t = 20; t <= 1000 && level->isHighlightActive(); t += 20) {
+        const size_t before = lit.size();
+        level->update(20);
+        if (lit.size() != before)
+            litAt.push_back(t);
+    }
+    EXPECT_EQ(lit, (std::vector<std::string>{"B+", "C-", "A+"}));
+    EXPECT_EQ(litAt, (std::vector<s32>{20, 300, 700}));
+    EXPECT_FALSE(level->isHighlightActive());
+
+    // A paused level holds the queue.
+    level->startHighlightQueue(entries, false);
+    level->setPaused(true);
+    level->update(20);
+    EXPECT_EQ(level->getHighlightQueue().size(), 3u);
+    level->startHighlightQueue(core::array<SHighlightQueueEntry>(), false);
+    EXPECT_FALSE(level->isHighlightActive());
 }
 
 } // namespace
