@@ -100,9 +100,11 @@ TEST(GameEventsTest, EveryEventHasItsIdCategoryTypeTestAndDelivery) {
         EXPECT_TRUE(event->isOfType(EET_GAME));
         EXPECT_TRUE(event->isOfType(0));
         // No other game id: receivers dispatch by the exact id.
-        for (const SEventRow& other : catalogue())
-            if (other.id != entry.id && other.id != EET_GAME)
+        for (const SEventRow& other : catalogue()) {
+            if (other.id != entry.id && other.id != EET_GAME) {
                 EXPECT_FALSE(event->isOfType(other.id)) << other.id;
+            }
+        }
         EXPECT_EQ(event->getClassName(), core::stringw(L"#thisClassName"));
         EXPECT_EQ(entry.delivery, expected[i].delivery);
         EXPECT_EQ(entry.mode, expected[i].mode);

@@ -57,11 +57,6 @@ public:
         : BaseNode(key, parent, manager) {}
 };
 
-template <class T>
-void registerTestClass(CNodeFactory& factory) {
-    factory.registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
-}
-
 // One scene file node: its class, name and further property elements, and
 // its children.
 inline std::string node(const char* type,
@@ -84,9 +79,9 @@ public:
         registerEngineNodeClasses(*Factory);
         registerGameNodeClasses(*Factory);
         registerLevelNodeClasses(*Factory);
-        registerTestClass<TestPlaceNode>(*Factory);
-        registerTestClass<TestOnRoadNode>(*Factory);
-        registerTestClass<TestHolesNode>(*Factory);
+        registerNodeClass<TestPlaceNode>(*Factory);
+        registerNodeClass<TestOnRoadNode>(*Factory);
+        registerNodeClass<TestHolesNode>(*Factory);
         Objects = core::refptr<GObjectsConfiguration>(new GObjectsConfiguration());
         for (const char* name : {"BuildingPlace", "House"})
             Objects->BuildingTemplates[SNameId(name)] =

@@ -20,12 +20,7 @@ namespace {
 
 using namespace GameNameConstants;
 
-GResourceAmounts amounts(std::initializer_list<std::pair<SNameId, s32>> entries) {
-    GResourceAmounts result;
-    for (const auto& entry : entries)
-        result[entry.first] = entry.second;
-    return result;
-}
+using test::amounts;
 
 // A main office with counts of free workers and residents by kind.
 class CTestHome : public IWorkerSource {

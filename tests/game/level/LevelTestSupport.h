@@ -5,10 +5,14 @@
 // the scene files of small levels built in memory.
 
 #include "core/containers/SNameId.h"
+#include "game/app/GResourceAmounts.h"
 #include "scene/BaseNode.h"
+#include "scene/TemplateCollectionNode.h"
 
 #include "engine/nodes/ContentNodesTestSupport.h"
-#include "scene/TemplateCollectionNode.h"
+
+#include <initializer_list>
+#include <utility>
 
 namespace qen {
 namespace test {
@@ -21,6 +25,14 @@ T* addNamed(BaseNode* parent, const char* name) {
     node->setName(SNameId(name));
     node->releaseRef();
     return node;
+}
+
+// A resource map of the entries given.
+inline GResourceAmounts amounts(std::initializer_list<std::pair<SNameId, s32>> entries) {
+    GResourceAmounts result;
+    for (const auto& entry : entries)
+        result[entry.first] = entry.second;
+    return result;
 }
 
 } // namespace test

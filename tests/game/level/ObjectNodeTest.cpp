@@ -13,12 +13,7 @@ namespace {
 
 using namespace GameNameConstants;
 
-GResourceAmounts amounts(std::initializer_list<std::pair<SNameId, s32>> entries) {
-    GResourceAmounts result;
-    for (const auto& entry : entries)
-        result[entry.first] = entry.second;
-    return result;
-}
+using test::amounts;
 
 TEST(ObjectNodeTest, StoreCountsOnlyPositiveEntriesAndKeepsEmptiedOnes) {
     core::refptr<GObjectNode> object(new GObjectNode());
