@@ -6,11 +6,13 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GameNameConstants.h"
+#include "game/level/GCharacterNode.h"
 #include "game/level/GWGridNode.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
 
 #include "game/level/LevelSceneTestSupport.h"
+#include "game/level/LevelTestSupport.h"
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +322,41 @@ TEST_F(LevelSceneTest, WalksFollowTheRoadOfAGridAwayFromTheOrigin) {
     level->rebuildWalkCosts();
     EXPECT_EQ(level->getPathFinder().getCost(2, 0), 255);
     EXPECT_EQ(level->getPathLength(from, to), -1);
+}
+
+TEST_F(LevelSceneTest, CharactersWalkTheLevelsPathsOnItsScheduler) {
+    core::refptr<GGameLevelScene> level = loadLevel(L"levels/level1/Level.qscn", fullLevel());
+    ASSERT_TRUE(level);
+    core::refptr<SceneManager> manager(new SceneManager());
+    manager->setScene(level.get());
+    auto* walker = addNamed<GCharacterNode>(level->getSceneNode(), "Walker");
+    walker->setLevel(level.get());
+    EXPECT_EQ(walker->TimerClient::getScheduler(), level->SceneNode::getScheduler());
+
+    ASSERT_TRUE(walker->walkTo({70.f, 40.f}, {185.f, 60.f}, false));
+    EXPECT_EQ(walker->getPath().size(), 4u);
+    EXPECT_FLOAT_EQ(walker->getPosition().x, 70.f);
+    EXPECT_EQ(walker->getCurrentDirectionState(), SNameId("MoveRight"));
+    EXPECT_FALSE(walker->walkTo({70.f, 40.f}, {70.f, 90.f}, false)); // off the road
+
+    ASSERT_TRUE(walker->walkTo({70.f, 40.f}, {185.f, 60.f}, false));
+    // A paused level does not stop walking; a disabled scheduler does.
+    level->setPaused(true);
+    CScheduler* scheduler = level->SceneNode::getScheduler();
+    scheduler->update(30);
+    const f32 walked = walker->getPosition().x;
+    EXPECT_GT(walked, 70.f);
+    level->setSchedulerEnabled(false);
+    scheduler->update(30);
+    EXPECT_FLOAT_EQ(walker->getPosition().x, walked);
+    level->setSchedulerEnabled(true);
+    scheduler->update(3000);
+    EXPECT_EQ(walker->getPosition().x, 185.f);
+    EXPECT_FALSE(walker->isWalking());
+
+    walker->setLevel(nullptr); // changes nothing
+    walker->TimerClient::setScheduler(nullptr);
+    manager->setScene(nullptr);
 }
 
 } // namespace

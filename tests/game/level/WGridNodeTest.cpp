@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -167,6 +168,29 @@ TEST(WGridNodeTest, CellSizeBelowOneIsRefusedAndLeavesNoGrid) {
         EXPECT_FALSE(world.grid->isUsable());
         EXPECT_EQ(world.grid->getCells().size(), 0u);
         EXPECT_TRUE(log.has("cell size")) << size;
+    }
+}
+
+TEST(WGridNodeTest, AbsurdSizesAreRefusedAndEmptyBoundsHaveNoCells) {
+    struct SCase {
+        f32 width, height, cellSize;
+        bool logged;
+    };
+    const SCase cases[] = {
+        {1e9f, 1e9f, 32.f, true},          // far too many cells
+        {64.f, 64.f, std::nanf(""), true}, // not a number
+        {0.f, 64.f, 32.f, false},          // nothing to cover
+        {-64.f, 64.f, 32.f, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.width);
+        test::LogRecorder log;
+        SGridWorld world(c.width, c.height, c.cellSize);
+        world.addRoad({{0.f, 16.f}, {64.f, 16.f}});
+        world.rasterize();
+        EXPECT_FALSE(world.grid->isUsable());
+        EXPECT_EQ(world.grid->getCells().size(), 0u);
+        EXPECT_EQ(log.has("Walk grid"), c.logged);
     }
 }
 
