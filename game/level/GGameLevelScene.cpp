@@ -379,8 +379,13 @@ void GGameLevelScene::rebuildWalkCosts() {
         for (s32 c = 0; c < columns; ++c)
             if (Grid->isRoadCell(c, r))
                 PathFinder.setCost(c, r, 0);
-    for (const core::array<core::vector2df>& footprint : ObstacleFootprints)
-        setFootprintCells(*Grid, PathFinder, footprint, GWalkPathFinder::kBlocked);
+    for (GObjectNode* location : OnRoadLocations) {
+        const IWalkSite* site = walkSiteOf(location);
+        if (!site || (site->getWorkState() == IWalkSite::kWorkStateCompleted && site->hidesUnreachableAfterBuild()))
+            continue;
+        if (location->isVisible() && location->isEnabled())
+            setFootprintCells(*Grid, PathFinder, site->getFootprintPoints(), GWalkPathFinder::kBlocked);
+    }
 }
 
 } // namespace qen

@@ -11,6 +11,7 @@
 #include "game/app/GResourceAmounts.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWalkPathFinder.h"
+#include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
 #include "scene/SceneNode.h"
 
@@ -32,8 +33,8 @@ enum E_LEVEL_OBJECT_TYPE_ID : u32 {
     ELT_MULTIPLE_HOLES = 2047,
 };
 
-// What the level asks of the workers' home, the current main office: it
-// registers itself with setWorkerSource when it becomes the main office.
+// What the level asks of the workers' home, the current main office, which
+// implements it beside its node base (see setMainOffice).
 class IWorkerSource {
 public:
     virtual ~IWorkerSource() = default;
@@ -194,13 +195,26 @@ public:
     // The cell count of the unsmoothed path, -1 for none.
     s32 getPathLength(const core::vector2df& from, const core::vector2df& to);
     // Every cell blocked, then the road cells opened and the footprints of
-    // the obstacles standing on the road blocked again.
+    // the visible, enabled on-road objects blocked again (a completed one
+    // that hides when unreachable no longer blocks).
     void rebuildWalkCosts();
-    // The footprints the cost map blocks, in the "Scene" node's space; kept
-    // by the on-road objects that stand on the road.
-    void setObstacleFootprints(const core::array<core::array<core::vector2df>>& footprints) {
-        ObstacleFootprints = footprints;
-    }
+    // Writes the cost into the footprint cells of every visible, enabled
+    // on-road object that is not completed, except the one given.
+    void setFootprintCost(u8 value, const GObjectNode* except);
+
+    // The on-road object that first blocks the road from the main office
+    // to the target (all other obstacles made passable for the search):
+    // one waiting for work and reachable, whose footprint lies strictly
+    // inside a cell of the path. Null without one, without a grid, a main
+    // office or a path; the path and the obstacle's place on it are kept.
+    GObjectNode* findBlockingObstacle(GObjectNode* target);
+    // The kept path as world points (thinned as walks are) in two parts:
+    // from the target to the obstacle and from the obstacle to the office,
+    // the obstacle's point in both. False without a kept path.
+    bool splitObstaclePath(GPointPath& towardsOffice, GPointPath& towardsTarget) const;
+    const GCellPath& getObstaclePath() const { return ObstaclePath; }
+    s32 getObstacleIndex() const { return ObstacleIndex; }
+    GObjectNode* getBlockingObstacle() const { return BlockingObstacle.get(); }
 
     // --- Stock ------------------------------------------------------------------
 
@@ -225,9 +239,10 @@ public:
 
     // --- Work availability -------------------------------------------------------
 
-    // The current main office as the level's worker source, or null.
-    void setWorkerSource(IWorkerSource* source) { WorkerSource = source; }
-    IWorkerSource* getWorkerSource() const { return WorkerSource; }
+    // The current main office: the home of the workers (its IWorkerSource)
+    // and the start of the walks the hints measure (its IWalkSite).
+    void setMainOffice(GObjectNode* office);
+    GObjectNode* getMainOffice() const { return MainOffice.get(); }
     // Covered when the stock (or for worker kinds the free workers at home;
     // without a home they count as covered) holds every amount.
     bool canAfford(const GResourceAmounts& demand) const;
@@ -295,6 +310,8 @@ private:
     void configurePlace(GObjectNode* place, s32 number);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
+    // The main office as the workers' home; null without one.
+    const IWorkerSource* workerSource() const;
     void updateMicroTutorialTimers(u32 elapsed);
     // Lights up at most one entry per tick: the last, once its step times
     // "FeedbackFactorForTime" has passed.
@@ -328,8 +345,7 @@ private:
     core::map<SNameId, core::array<GObjectNode*>> HiddenOnRoadByGroup;
     core::map<SNameId, core::array<BaseNode*>> HiddenOthersByGroup;
     core::array<GObjectNode*> AllObjects;
-    core::array<core::array<core::vector2df>> ObstacleFootprints;
-    IWorkerSource* WorkerSource = nullptr;
+    NodeWatchPtr<GObjectNode> MainOffice;
 
     // Clocks and flags.
     bool Paused = false;
@@ -352,6 +368,8 @@ private:
     // Hints.
     core::array<core::vector2df> MarkerPoints;
     NodeWatchPtr<GObjectNode> BlockingObstacle;
+    GCellPath ObstaclePath;
+    s32 ObstacleIndex = -1;
     NodeWatchPtr<GObjectNode> HoveredObject;
     core::array<IProducePlateHolder*> ShownPlates;
     core::array<SHighlightQueueEntry> HighlightQueue;

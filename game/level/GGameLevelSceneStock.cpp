@@ -77,14 +77,21 @@ bool GGameLevelScene::isWorkerKind(SNameId id) const {
 
 // --- Availability --------------------------------------------------------------------
 
+void GGameLevelScene::setMainOffice(GObjectNode* office) { MainOffice = office; }
+
+const IWorkerSource* GGameLevelScene::workerSource() const {
+    return dynamic_cast<const IWorkerSource*>(MainOffice.get());
+}
+
 bool GGameLevelScene::canAfford(const GResourceAmounts& demand) const {
     for (auto it = demand.getIterator(); !it.atEnd(); ++it) {
         const SNameId id = it->getKey();
         s32 available = 0;
         if (isWorkerKind(id)) {
-            if (!WorkerSource)
+            const IWorkerSource* home = workerSource();
+            if (!home)
                 continue; // without a home, workers count as covered
-            available = WorkerSource->getFreeWorkerCount(id);
+            available = home->getFreeWorkerCount(id);
         } else {
             available = getStockAmount(id);
         }
@@ -95,15 +102,17 @@ bool GGameLevelScene::canAfford(const GResourceAmounts& demand) const {
 }
 
 bool GGameLevelScene::hasFreeWorkers(SNameId kind, s32 count) const {
-    return WorkerSource && WorkerSource->getFreeWorkerCount(kind) >= count;
+    const IWorkerSource* home = workerSource();
+    return home && home->getFreeWorkerCount(kind) >= count;
 }
 
 bool GGameLevelScene::canStartWork(const SWorkDemand& work) const {
-    if (!WorkerSource || work.OnlyShowTutorial)
+    const IWorkerSource* home = workerSource();
+    if (!home || work.OnlyShowTutorial)
         return false;
     GResourceAmounts demand;
     for (auto it = work.Costs.getIterator(); !it.atEnd(); ++it)
-        if (WorkerSource->getResidentCount(it->getKey()) <= 0)
+        if (home->getResidentCount(it->getKey()) <= 0)
             demand[it->getKey()] = it->getValue();
     if (!canAfford(demand))
         return false;

@@ -175,6 +175,27 @@ constexpr f32 kCell = 32.f;
 constexpr s32 kObjects = 30;
 constexpr s32 kArrivalPoints = 3;
 
+// An on-road object standing on the road: its footprint blocks its cell.
+class CBenchObstacle : public GObjectNode, public IWalkSite {
+    QEN_REFLECTIVE_CLASS(CBenchObstacle, GObjectNode, ELT_ON_ROAD_LOCATION, L"BenchObstacle")
+    QEN_NODE_CLONE(CBenchObstacle)
+
+public:
+    explicit CBenchObstacle(const SContentKey& key = SContentKey(),
+                            BaseNode* parent = nullptr,
+                            SceneManager* manager = nullptr)
+        : GObjectNode(key, parent, manager) {}
+
+    s32 getArrivalPointCount(SNameId) const override { return 0; }
+    core::vector2df getWorkerArrivalPoint(SNameId, s32) const override { return core::vector2df(); }
+    const core::array<core::vector2df>& getFootprintPoints() const override { return Footprint; }
+    s32 getWorkState() const override { return kWorkStateOpen; }
+    bool isReachable() const override { return true; }
+    bool hidesUnreachableAfterBuild() const override { return false; }
+
+    core::array<core::vector2df> Footprint;
+};
+
 // A level of 40 x 24 cells whose roads (every fourth row and column) are
 // splines, with 30 objects standing beside them, each with 3 arrival points
 // on the road and a footprint on a road cell of its own.
@@ -189,18 +210,18 @@ struct SBenchLevel {
             addRoad(roads, {0.f, centre(r)}, {kLevelColumns * kCell, centre(r)});
         for (s32 c = 0; c < kLevelColumns; c += 4)
             addRoad(roads, {centre(c), 0.f}, {centre(c), kLevelRows * kCell});
-        level->afterLoad();
+        BaseNode* onRoad = named<BaseNode>(scene, "OnRoadLocations");
         office = core::vector2df(centre(0), centre(0));
         for (s32 i = 0; i < kObjects; ++i) {
             const s32 row = 4 * (i % (kLevelRows / 4));
             const s32 column = 4 + 4 * (i / (kLevelRows / 4)) % kLevelColumns;
-            core::array<core::vector2df> footprint;
-            footprint.push_back(core::vector2df(centre(column + 2), centre(row)));
-            footprints.push_back(footprint);
+            CBenchObstacle* obstacle = named<CBenchObstacle>(onRoad, "Obstacle");
+            obstacle->Footprint.push_back(core::vector2df(centre(column + 2), centre(row)));
+            footprints.push_back(obstacle->Footprint);
             for (s32 k = 0; k < kArrivalPoints; ++k)
                 arrivals.push_back(core::vector2df(centre(column - k), centre(row)));
         }
-        level->setObstacleFootprints(footprints);
+        level->afterLoad();
     }
 
     static f32 centre(s32 cell) { return (static_cast<f32>(cell) + 0.5f) * kCell; }

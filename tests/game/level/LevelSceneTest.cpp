@@ -315,13 +315,34 @@ TEST_F(LevelSceneTest, WalksFollowTheRoadOfAGridAwayFromTheOrigin) {
     EXPECT_EQ(level->getPathLength(from, to), 4);
 
     // An obstacle on the third road cell, given in the scene's space.
-    core::array<core::array<core::vector2df>> footprints;
-    footprints.push_back(core::array<core::vector2df>());
-    footprints[0].push_back(core::vector2df(140.f, 40.f));
-    level->setObstacleFootprints(footprints);
+    auto* rock = static_cast<TestOnRoadNode*>(level->getOnRoadLocations()[0]);
+    rock->Footprint.push_back(core::vector2df(140.f, 40.f));
     level->rebuildWalkCosts();
     EXPECT_EQ(level->getPathFinder().getCost(2, 0), 255);
     EXPECT_EQ(level->getPathLength(from, to), -1);
+
+    struct SCase {
+        const char* name;
+        s32 workState;
+        bool hides, visible, enabled;
+        bool blocks;
+    };
+    const SCase cases[] = {
+        {"waiting for work", IWalkSite::kWorkStateOpen, false, true, true, true},
+        {"completed, keeps blocking", IWalkSite::kWorkStateCompleted, false, true, true, true},
+        {"completed, hides when unreachable", IWalkSite::kWorkStateCompleted, true, true, true, false},
+        {"invisible", IWalkSite::kWorkStateOpen, false, false, true, false},
+        {"disabled", IWalkSite::kWorkStateOpen, false, true, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rock->WorkState = c.workState;
+        rock->HideUnreachableAfterBuild = c.hides;
+        rock->setVisible(c.visible);
+        rock->setEnabled(c.enabled);
+        level->rebuildWalkCosts();
+        EXPECT_EQ(level->getPathFinder().getCost(2, 0), c.blocks ? 255 : 0);
+    }
 }
 
 TEST_F(LevelSceneTest, CharactersWalkTheLevelsPathsOnItsScheduler) {
@@ -357,6 +378,91 @@ TEST_F(LevelSceneTest, CharactersWalkTheLevelsPathsOnItsScheduler) {
     walker->setLevel(nullptr); // changes nothing
     walker->TimerClient::setScheduler(nullptr);
     manager->setScene(nullptr);
+}
+
+std::vector<std::pair<s32, s32>> cellsOf(const GCellPath& path) {
+    std::vector<std::pair<s32, s32>> cells;
+    for (const SGridCell& cell : path)
+        cells.push_back({cell.column, cell.row});
+    return cells;
+}
+
+using Cells = std::vector<std::pair<s32, s32>>;
+
+// The road of the full level from the office in its first cell to the
+// mill beside its last, the rock on the third.
+class LevelObstacleTest : public LevelSceneTest {
+protected:
+    void SetUp() override {
+        Level = loadLevel(L"levels/level1/Level.qscn", fullLevel());
+        ASSERT_TRUE(Level);
+        Office = core::refptr<TestPlaceNode>(new TestPlaceNode());
+        Office->Arrivals.push_back(core::vector2df(70.f, 40.f));
+        Level->setMainOffice(Office.get());
+        Mill = static_cast<TestPlaceNode*>(Level->getPlaces()[0]);
+        Mill->Arrivals.push_back(core::vector2df(185.f, 40.f));
+        Rock = static_cast<TestOnRoadNode*>(Level->getOnRoadLocations()[0]);
+        Rock->Footprint.push_back(core::vector2df(140.f, 40.f));
+        Level->rebuildWalkCosts();
+    }
+
+    core::refptr<GGameLevelScene> Level;
+    core::refptr<TestPlaceNode> Office;
+    TestPlaceNode* Mill = nullptr;
+    TestOnRoadNode* Rock = nullptr;
+};
+
+TEST_F(LevelObstacleTest, FindsTheObstacleWaitingOnThePathWithTheOthersPassable) {
+    EXPECT_EQ(Level->findBlockingObstacle(Mill), Rock);
+    EXPECT_EQ(Level->getBlockingObstacle(), Rock);
+    EXPECT_EQ(cellsOf(Level->getObstaclePath()), (Cells{{3, 0}, {2, 0}, {1, 0}, {0, 0}}));
+    EXPECT_EQ(Level->getObstacleIndex(), 1);
+    EXPECT_EQ(Level->getPathFinder().getCost(2, 0), 255); // blocking again after the search
+
+    GPointPath towardsOffice;
+    GPointPath towardsTarget;
+    ASSERT_TRUE(Level->splitObstaclePath(towardsOffice, towardsTarget));
+    const core::vector2df p0(80.f, 52.f), p1(112.f, 52.f), p2(144.f, 52.f), p3(176.f, 52.f);
+    ASSERT_EQ(towardsTarget.size(), 2u);
+    EXPECT_EQ(towardsTarget[0], p3);
+    EXPECT_EQ(towardsTarget[1], p2);
+    ASSERT_EQ(towardsOffice.size(), 3u);
+    EXPECT_EQ(towardsOffice[0], p2);
+    EXPECT_EQ(towardsOffice[1], p1);
+    EXPECT_EQ(towardsOffice[2], p0);
+}
+
+TEST_F(LevelObstacleTest, IgnoresObstaclesNotWaitingOrNotReachable) {
+    struct SCase {
+        const char* name;
+        s32 workState;
+        bool reachable;
+    };
+    const SCase cases[] = {{"not reachable", IWalkSite::kWorkStateOpen, false}, {"at work", 2, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rock->WorkState = c.workState;
+        Rock->Reachable = c.reachable;
+        EXPECT_EQ(Level->findBlockingObstacle(Mill), nullptr);
+        EXPECT_EQ(Level->getObstacleIndex(), 4); // the whole path
+        EXPECT_EQ(Level->getObstaclePath().size(), 4u);
+    }
+}
+
+TEST_F(LevelObstacleTest, TakesTheShortestOfSeveralArrivalsAndKeepsThePathWhenNoneIsFound) {
+    Mill->Arrivals.push_back(core::vector2df(120.f, 40.f)); // the second cell
+    EXPECT_EQ(Level->findBlockingObstacle(Mill), nullptr);
+    EXPECT_EQ(cellsOf(Level->getObstaclePath()), (Cells{{1, 0}, {0, 0}}));
+    EXPECT_EQ(Level->getObstacleIndex(), 2);
+
+    Mill->Arrivals.clear();
+    Mill->Arrivals.push_back(core::vector2df(120.f, 80.f)); // off the road
+    EXPECT_EQ(Level->findBlockingObstacle(Mill), nullptr);
+    EXPECT_EQ(cellsOf(Level->getObstaclePath()), (Cells{{1, 0}, {0, 0}}));
+
+    Level->setMainOffice(nullptr);
+    EXPECT_EQ(Level->findBlockingObstacle(Mill), nullptr);
+    EXPECT_EQ(Level->findBlockingObstacle(nullptr), nullptr);
 }
 
 } // namespace

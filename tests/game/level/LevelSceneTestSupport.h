@@ -21,8 +21,8 @@
 namespace qen {
 namespace test {
 
-// Places of the building kind.
-class TestPlaceNode : public GObjectNode {
+// Places of the building kind, with the walk site the tests give them.
+class TestPlaceNode : public GObjectNode, public IWalkSite {
     QEN_REFLECTIVE_CLASS(TestPlaceNode, GObjectNode, ELT_BUILDING, L"TestPlace")
     QEN_NODE_CLONE(TestPlaceNode)
 
@@ -31,6 +31,23 @@ public:
                            BaseNode* parent = nullptr,
                            SceneManager* manager = nullptr)
         : GObjectNode(key, parent, manager) {}
+
+    s32 getArrivalPointCount(SNameId) const override { return static_cast<s32>(Arrivals.size()); }
+    core::vector2df getWorkerArrivalPoint(SNameId, s32 index) const override {
+        if (Arrivals.empty())
+            return core::vector2df();
+        return index < 0 ? Arrivals[0] : Arrivals[static_cast<u32>(index)];
+    }
+    const core::array<core::vector2df>& getFootprintPoints() const override { return Footprint; }
+    s32 getWorkState() const override { return WorkState; }
+    bool isReachable() const override { return Reachable; }
+    bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
+
+    core::array<core::vector2df> Arrivals;
+    core::array<core::vector2df> Footprint;
+    s32 WorkState = kWorkStateOpen;
+    bool Reachable = true;
+    bool HideUnreachableAfterBuild = false;
 };
 
 // Objects of the on-road kind.

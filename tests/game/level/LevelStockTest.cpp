@@ -23,7 +23,7 @@ using namespace GameNameConstants;
 using test::amounts;
 
 // A main office with counts of free workers and residents by kind.
-class CTestHome : public IWorkerSource {
+class CTestHome : public GObjectNode, public IWorkerSource {
 public:
     s32 getFreeWorkerCount(SNameId kind) const override { return countOf(free, kind); }
     s32 getResidentCount(SNameId kind) const override { return countOf(residents, kind); }
@@ -104,8 +104,8 @@ TEST(LevelStockTest, AffordabilityCountsStockAndTheFreeWorkersAtHome) {
     SStockLevel stock;
     GGameLevelScene& level = *stock.level;
     level.addStock(amounts({{Gold, 10}, {Stone, 2}}));
-    CTestHome home;
-    home.free[Worker1.getId()] = 2;
+    core::refptr<CTestHome> home(new CTestHome());
+    home->free[Worker1.getId()] = 2;
     const SAffordCase cases[] = {
         {"empty demand", true, amounts({}), true},
         {"covered stock", true, amounts({{Gold, 10}, {Stone, 2}}), true},
@@ -118,13 +118,14 @@ TEST(LevelStockTest, AffordabilityCountsStockAndTheFreeWorkersAtHome) {
     };
     for (const SAffordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        level.setWorkerSource(c.withHome ? &home : nullptr);
+        level.setMainOffice(c.withHome ? home.get() : nullptr);
         EXPECT_EQ(level.canAfford(c.demand), c.affordable);
     }
-    level.setWorkerSource(&home);
+    level.setMainOffice(home.get());
     EXPECT_TRUE(level.hasFreeWorkers(Worker1, 2));
     EXPECT_FALSE(level.hasFreeWorkers(Worker1, 3));
-    level.setWorkerSource(nullptr);
+    home = nullptr; // the office goes: the level has none
+    EXPECT_EQ(level.getMainOffice(), nullptr);
     EXPECT_FALSE(level.hasFreeWorkers(Worker1, 0));
 }
 
@@ -151,11 +152,11 @@ TEST(LevelStockTest, WorkStartsWithCostsCoveredOrWaivedByResidentsAndWorkersFree
         SCOPED_TRACE(c.name);
         SStockLevel stock;
         stock.level->addStockAmount(Gold, c.gold);
-        CTestHome home;
-        home.free[Worker1.getId()] = c.freeWorkers;
-        home.free[CharacterTroll1.getId()] = c.freeTrolls;
-        home.residents[CharacterTroll1.getId()] = c.residentTrolls;
-        stock.level->setWorkerSource(&home);
+        core::refptr<CTestHome> home(new CTestHome());
+        home->free[Worker1.getId()] = c.freeWorkers;
+        home->free[CharacterTroll1.getId()] = c.freeTrolls;
+        home->residents[CharacterTroll1.getId()] = c.residentTrolls;
+        stock.level->setMainOffice(home.get());
         SWorkDemand work;
         work.Costs = amounts({{Gold, 5}, {CharacterTroll1, 1}});
         work.Workers = 2;
@@ -163,7 +164,7 @@ TEST(LevelStockTest, WorkStartsWithCostsCoveredOrWaivedByResidentsAndWorkersFree
         work.Personages.push_back(CharacterTroll1);
         work.OnlyShowTutorial = c.tutorialOnly;
         EXPECT_EQ(stock.level->canStartWork(work), c.canStart);
-        stock.level->setWorkerSource(nullptr);
+        stock.level->setMainOffice(nullptr);
         EXPECT_FALSE(stock.level->canStartWork(work)); // no home, no work
     }
 }
