@@ -132,11 +132,20 @@ void GGameLevelScene::evaluateReentry() {
 }
 
 void GGameLevelScene::afterLoad() {
+    // Bound once per tree; binding again starts from nothing.
+    Places.clear();
+    PlacesByGroup.clear();
+    OnRoadLocations.clear();
+    HiddenOnRoadByGroup.clear();
+    HiddenOthersByGroup.clear();
+    AllObjects.clear();
     SceneLayer = findChildByName(kSceneName, 1);
     if (!SceneLayer)
         SceneLayer = this;
-    MarkerLayer = makeRunTimeLayer(SceneLayer);
-    MarkerLayer2 = makeRunTimeLayer(SceneLayer);
+    if (!MarkerLayer || MarkerLayer->getParent() != SceneLayer) {
+        MarkerLayer = makeRunTimeLayer(SceneLayer);
+        MarkerLayer2 = makeRunTimeLayer(SceneLayer);
+    }
 
     Grid = nodeCast<GWGridNode>(SceneLayer->findChildByName(kGridName, 1));
     if (Grid) {

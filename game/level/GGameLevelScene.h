@@ -173,7 +173,7 @@ public:
     BaseNode* getCargosNode() const { return CargosNode; }
     BaseNode* getEffectsNode() const { return EffectsNode; }
     BaseNode* getMicroTutorialNode() const { return MicroTutorialNode; }
-    BaseNode* getMarkerLayer() const { return MarkerLayer; }
+    BaseNode* getMarkerLayer() const { return MarkerLayer.get(); }
     const core::array<GObjectNode*>& getPlaces() const { return Places; }
     const core::array<GObjectNode*>& getActivePlaces() const { return ActivePlaces; }
     const core::array<GObjectNode*>& getWorkingPlaces() const { return ActivePlaces.empty() ? Places : ActivePlaces; }
@@ -327,8 +327,8 @@ private:
 
     // Bound layers.
     BaseNode* SceneLayer = nullptr;
-    BaseNode* MarkerLayer = nullptr;
-    BaseNode* MarkerLayer2 = nullptr;
+    NodeWatchPtr<BaseNode> MarkerLayer;
+    NodeWatchPtr<BaseNode> MarkerLayer2;
     GWGridNode* Grid = nullptr;
     BaseNode* BuildingsNode = nullptr;
     BaseNode* OnRoadNode = nullptr;

@@ -214,7 +214,9 @@ void GWGridNode::rasterizeRoads() {
 
 void GWGridNode::rasterizeSpline(const BaseNode& splineNode, const BaseNode& roads, core::array<u8>& visits) {
     GSplineCurve curve = nodeCast<const GSplineNode>(&splineNode)->getCurve();
-    if (curve.getPointCount() == 0)
+    // A curve of one point answers the zero vector everywhere: it would
+    // mark the cell under the spline node's origin, which it never passes.
+    if (curve.getPointCount() < 2)
         return;
     const core::vector3df& origin = getPosition();
     const core::vector2df offset(splineNode.getPosition().x - splineNode.getPivotPoint().x + roads.getPosition().x -

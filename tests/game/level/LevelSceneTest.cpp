@@ -113,6 +113,12 @@ TEST_F(LevelSceneTest, BindsItsLayersPlacesAndOnRoadObjects) {
     EXPECT_TRUE(level->getMarkerLayer()->isPartNode()); // not written with the scene
     EXPECT_EQ(level->findObjectByName(SNameId("Log"))->getName(), SNameId("Log"));
     EXPECT_EQ(level->findObjectByName(SNameId("Mill")), nullptr); // places are not on-road objects
+
+    // Binding again starts from nothing.
+    const u32 children = scene->getChildren().size();
+    level->afterLoad();
+    EXPECT_EQ(namesOf(level->getAllObjects()), (Names{"Mill", "Hut", "Farm", "Office", "Shed", "Rock", "Log"}));
+    EXPECT_EQ(scene->getChildren().size(), children);
 }
 
 TEST_F(LevelSceneTest, LevelsWithoutSceneOrGridBindWhatTheyHave) {

@@ -123,10 +123,12 @@ TEST(WGridNodeTest, RoadLeavingTheGridMarksOnlyTheCellsInside) {
     expectOffsets(*world.grid, {{0, 0, 0, -16}, {1, 0, 0, -16}, {1, 1, 0, 0}});
 }
 
-TEST(WGridNodeTest, InvisibleSplinesAndOtherChildrenAddNoRoad) {
+TEST(WGridNodeTest, InvisibleOrPointlikeSplinesAndOtherChildrenAddNoRoad) {
     SGridWorld world(64.f, 32.f);
     world.addRoad({{0.f, 16.f}, {64.f, 16.f}}, false);
     test::addNamed<BaseNode>(world.roads, "NotASpline");
+    world.addRoad({{40.f, 16.f}});
+    world.addRoad({});
     world.rasterize();
     EXPECT_EQ(world.map(), "../");
 }
