@@ -118,6 +118,15 @@ public:
     bool handleEvent(CEvent* event) override;
     static const EventMap& getEventMap();
     void focusDefaultChild() override {}
+    // With a developer overlay on (and the children not clipped), one more
+    // item for the level itself above everything else.
+    void collectRenderItems(RenderList& list) override;
+    // Draws the developer overlays: the walk costs with the grid and the
+    // road offsets, and the objects' arrival points, footprints and boxes.
+    void render(IVideoDriver* driver) override;
+    // In the developer mode F1 toggles the cost overlay and F4 the bounds
+    // overlay.
+    bool onKeyUp(CEventKeyInputUp* event) override;
     bool tick(u32 elapsed) override { return update(elapsed); }
 
     // --- Loading and set-up ---------------------------------------------------
@@ -136,6 +145,11 @@ public:
     // The working places of the common group, the random events started,
     // the refresh posted and the walk costs built.
     void startLevel();
+
+    // The game's developer mode, in which the overlay keys work.
+    void setDeveloperMode(bool developer) { DeveloperMode = developer; }
+    bool isCostOverlayShown() const { return ShowCostOverlay; }
+    bool isBoundsOverlayShown() const { return ShowBoundsOverlay; }
 
     // The 20 ms tick; always keeps ticking.
     virtual bool update(u32 elapsed);
@@ -313,6 +327,8 @@ private:
     // The main office as the workers' home; null without one.
     const IWorkerSource* workerSource() const;
     void updateMicroTutorialTimers(u32 elapsed);
+    void drawCostOverlay(IVideoDriver* driver) const;
+    void drawBoundsOverlay(IVideoDriver* driver) const;
     // Lights up at most one entry per tick: the last, once its step times
     // "FeedbackFactorForTime" has passed.
     void advanceHighlightQueue(u32 elapsed);
@@ -359,6 +375,11 @@ private:
     s32 StageElapsed = 0;
     s32 StageCountedTime = 0;
     s32 LevelTime = 0;
+
+    // Developer overlays.
+    bool DeveloperMode = false;
+    bool ShowCostOverlay = false;
+    bool ShowBoundsOverlay = false;
 
     // Walking and stock.
     GWalkPathFinder PathFinder;

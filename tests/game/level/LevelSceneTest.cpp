@@ -3,6 +3,8 @@
 #include "core/properties/PropertyReading.h"
 #include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
+#include "device/SQENDeviceParameters.h"
+#include "device/events/CEventKeyInput.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GameNameConstants.h"
@@ -10,6 +12,7 @@
 #include "game/level/GWGridNode.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
+#include "video/CVideoDriverNull.h"
 
 #include "game/level/LevelSceneTestSupport.h"
 #include "game/level/LevelTestSupport.h"
@@ -384,6 +387,51 @@ TEST_F(LevelSceneTest, CharactersWalkTheLevelsPathsOnItsScheduler) {
     walker->setLevel(nullptr); // changes nothing
     walker->TimerClient::setScheduler(nullptr);
     manager->setScene(nullptr);
+}
+
+TEST_F(LevelSceneTest, DeveloperKeysToggleTheOverlaysThatDrawTheWalkCosts) {
+    core::refptr<GGameLevelScene> level = loadLevel(L"levels/level1/Level.qscn", fullLevel());
+    ASSERT_TRUE(level);
+    level->rebuildWalkCosts();
+    auto keyUp = [&](u32 key) {
+        auto* up = new CEventKeyInputUp(0, key, false, false);
+        const bool taken = level->onEvent(up);
+        up->releaseRef();
+        return taken;
+    };
+    EXPECT_FALSE(keyUp(112)); // not in the developer mode
+    EXPECT_FALSE(level->isCostOverlayShown());
+    RenderList plain;
+    level->collectRenderItems(plain);
+
+    level->setDeveloperMode(true);
+    EXPECT_TRUE(keyUp(112));
+    EXPECT_TRUE(level->isCostOverlayShown());
+    EXPECT_FALSE(keyUp(113));
+    RenderList withOverlay;
+    level->collectRenderItems(withOverlay);
+    ASSERT_EQ(withOverlay.size(), plain.size() + 1);
+    EXPECT_EQ(withOverlay.getLast().node, level.get());
+    EXPECT_FLOAT_EQ(withOverlay.getLast().z, 10000.f);
+
+    SQENVideoParameters parameters;
+    core::refptr<CVideoDriverNull> driver(createVideoDriverNull(parameters, nullptr));
+    driver->setRecordingDraws(true);
+    level->render(driver.get());
+    const core::array<SRecordedDraw>& draws = driver->getRecordedDraws();
+    ASSERT_FALSE(draws.empty());
+    // Two triangles per cell: road cells opaque red, blocked ones clear.
+    EXPECT_EQ(draws[0].primitiveType, PrimitiveType::Triangles);
+    EXPECT_EQ(draws[0].primitiveCount, 4u * 2u * 2u);
+    EXPECT_EQ(draws[0].vertices[0].color.value, 0xFFFF0000u);
+    EXPECT_EQ(draws[0].vertices[4 * 6].color.value, 0x00FF0000u);
+    EXPECT_EQ(draws[0].vertices[0].x, 64.f);
+
+    EXPECT_TRUE(keyUp(115));
+    EXPECT_TRUE(level->isBoundsOverlayShown());
+    EXPECT_TRUE(keyUp(112));
+    EXPECT_FALSE(level->isCostOverlayShown());
+    level->render(driver.get()); // the bounds overlay alone
 }
 
 std::vector<std::pair<s32, s32>> cellsOf(const GCellPath& path) {
