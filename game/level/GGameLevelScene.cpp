@@ -294,6 +294,9 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
         }
     }
     addStock(configuration->InitResources);
+    // The main office holds the starting resources too.
+    if (GObjectNode* office = MainOffice.get())
+        office->addResources(configuration->InitResources);
 }
 
 void GGameLevelScene::appendGroupPlaces(SNameId group) {

@@ -284,6 +284,10 @@ public:
     // "ImpendingOff" unless it is hovered.
     void hidePathHint();
     void setBlockingObstacle(GObjectNode* obstacle) { BlockingObstacle = obstacle; }
+    // The "Border" polygon of the object's hover glow: the last control in
+    // its look whose template is a "HoverGlow" one ("HoverGlow" and two more
+    // characters) decides. Null when any of them is missing.
+    static PolygonNode* findHoverGlowBorder(const GObjectNode* object);
     void setHoveredObject(GObjectNode* object) { HoveredObject = object; }
 
     // Starts lighting up the entries, nearest first: the queue is sorted

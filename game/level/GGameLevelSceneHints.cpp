@@ -32,9 +32,25 @@ bool coveredByBorder(const core::array<PolygonNode*>& borders, const core::vecto
 }
 
 void setBordersVisible(const core::array<PolygonNode*>& borders, bool visible) {
-    for (PolygonNode* border : borders)
-        if (border)
-            border->setVisible(visible);
+    for (PolygonNode* border : borders) {
+        if (!border)
+            continue;
+        border->setVisible(visible);
+        if (visible)
+            border->updateAbsoluteTransform();
+    }
+}
+
+const core::stringc kHoverGlowTemplate("HoverGlow");
+const SNameId kBorderName("Border");
+// The hover glow templates are numbered: "HoverGlow" and two characters.
+constexpr u32 kHoverGlowSuffixLength = 2;
+
+bool isHoverGlowTemplate(SNameId templateName) {
+    const core::stringc name = templateName.getName();
+    const u32 length = name.size();
+    return length == kHoverGlowTemplate.size() + kHoverGlowSuffixLength &&
+           name.subString(0, static_cast<s32>(kHoverGlowTemplate.size())) == kHoverGlowTemplate;
 }
 
 } // namespace
@@ -86,6 +102,20 @@ void GGameLevelScene::showPathMarkers(const GPointPath& points,
         marker->setPosition(core::vector3df(point.x, point.y, z));
     }
     setBordersVisible(borders, false);
+}
+
+PolygonNode* GGameLevelScene::findHoverGlowBorder(const GObjectNode* object) {
+    const ControlNode* look = object ? object->getTemplateRoot() : nullptr;
+    if (!look)
+        return nullptr;
+    const ControlNode* glow = nullptr;
+    for (BaseNode* child : look->getChildren()) {
+        const ControlNode* control = nodeCast<ControlNode>(child);
+        if (control && isHoverGlowTemplate(control->getTemplateName()))
+            glow = control;
+    }
+    const ControlNode* glowLook = glow ? glow->getTemplateRoot() : nullptr;
+    return glowLook ? nodeCast<PolygonNode>(glowLook->findChildByName(kBorderName, 1)) : nullptr;
 }
 
 void GGameLevelScene::hidePathHint() {

@@ -2,6 +2,7 @@
 
 #include "game/app/GameNameConstants.h"
 #include "game/level/events/GameEvents.h"
+#include "nodes/PolygonNode.h"
 #include "scene/SceneManager.h"
 
 #include "game/level/LevelSceneTestSupport.h"
@@ -214,6 +215,19 @@ TEST(LevelStockTest, StockChangesAreQueuedToTheParentAndTheRefreshToTheChildren)
     child->removePreHandler(refresh.get());
 }
 
+TEST(LevelStockTest, TheMainOfficeTakesTheStartingResources) {
+    SStockLevel stock;
+    core::refptr<CTestHome> office(new CTestHome());
+    office->setLevel(stock.level.get());
+    stock.level->setMainOffice(office.get());
+    stock.configuration->InitResources = amounts({{Gold, 30}, {Worker1, 2}});
+    stock.level->setLevelConfiguration(stock.configuration.get());
+    EXPECT_EQ(stock.level->getStockAmount(Gold), 30);
+    EXPECT_EQ(stock.level->getStockAmount(Worker1), 2);
+    EXPECT_EQ(office->getResourceAmounts().findOrEmpty(Gold), 30);
+    EXPECT_EQ(office->getResourceAmounts().find(Worker1), nullptr); // worker kinds stay out of stores
+}
+
 TEST(LevelStockTest, PickupsAreHeldWhileListed) {
     core::refptr<GGameLevelScene> level(new GGameLevelScene());
     core::refptr<GObjectNode> first(new GObjectNode());
@@ -333,6 +347,30 @@ TEST_F(LevelHintsTest, PathMarkersAreLaidAlongTheCurveAtTheirSpacing) {
     const u32 before = laid.size();
     Level->showPathMarkers(points, SNameId("Active"), core::array<PolygonNode*>(), false);
     EXPECT_EQ(Level->getMarkerPoints().size(), 2 * before);
+}
+
+TEST_F(LevelHintsTest, MarkersUnderABorderStayHidden) {
+    auto* border = test::addNamed<PolygonNode>(Level->getSceneNode(), "Border");
+    core::array<core::vector2df> square;
+    square.push_back(core::vector2df(25.f, 0.f));
+    square.push_back(core::vector2df(60.f, 0.f));
+    square.push_back(core::vector2df(60.f, 40.f));
+    square.push_back(core::vector2df(25.f, 40.f));
+    border->setVertices(square);
+    border->setVisible(false);
+    core::array<PolygonNode*> borders;
+    borders.push_back(border);
+    GPointPath points;
+    points.push_back(core::vector2df(50.f, 20.f));
+    points.push_back(core::vector2df(0.f, 20.f));
+    Level->showPathMarkers(points, SNameId("Active"), borders, true);
+    // Only the markers left of the border show.
+    const std::vector<BaseNode*> markers = visibleMarkers();
+    ASSERT_FALSE(markers.empty());
+    for (BaseNode* marker : markers)
+        EXPECT_LT(marker->getPosition().x, 25.f);
+    EXPECT_LT(markers.size(), Level->getMarkerPoints().size());
+    EXPECT_FALSE(border->isVisible()); // hidden again
 }
 
 TEST_F(LevelHintsTest, AMarkerSpacingTooSmallToEndIsRefused) {

@@ -1,8 +1,10 @@
 #include "game/level/GObjectNode.h"
 
+#include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "game/app/GameNameConstants.h"
 #include "game/level/GGameLevelScene.h"
+#include "nodes/PolygonNode.h"
 
 #include "game/level/LevelTestSupport.h"
 
@@ -146,6 +148,30 @@ TEST(ObjectNodeTest, ChildTemplateIsClonedOnceAndReused) {
     NodeWatchPtr<BaseNode> missing;
     object->instantiateChildTemplate(missing, SNameId("NoSuchTemplate"));
     EXPECT_FALSE(missing);
+}
+
+TEST(ObjectNodeTest, HoverGlowBorderComesFromTheLastHoverGlowControlOfTheLook) {
+    core::refptr<TemplateCollectionNode> templates(new TemplateCollectionNode());
+    BaseNode* look = test::addNamed(templates.get(), "Look");
+    for (const char* glowTemplate : {"HoverGlow01", "Shadow01", "HoverGlow02", "HoverGlow"}) {
+        auto* glow = test::addNamed<ControlNode>(look, "Glow");
+        CProperties properties;
+        properties.setString("TemplateName", glowTemplate);
+        glow->readProperties(properties);
+    }
+    BaseNode* first = test::addNamed(templates.get(), "HoverGlow01");
+    test::addNamed<PolygonNode>(first, "Border");
+    BaseNode* second = test::addNamed(templates.get(), "HoverGlow02");
+    test::addNamed<PolygonNode>(second, "Border")->setBounds(core::vector3df(7.f, 7.f, 0.f));
+    templates->onLoaded();
+    test::SOpenScene open(templates.get());
+    auto* object = test::addNamed<GObjectNode>(open.scene.get(), "Object");
+    EXPECT_EQ(GGameLevelScene::findHoverGlowBorder(object), nullptr); // no look yet
+    object->setTemplateName(SNameId("Look"));
+    PolygonNode* border = GGameLevelScene::findHoverGlowBorder(object);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->getBounds().x, 7.f); // from "HoverGlow02", the last of the kind
+    EXPECT_EQ(GGameLevelScene::findHoverGlowBorder(nullptr), nullptr);
 }
 
 TEST(ObjectNodeTest, CopyTakesTheStore) {
