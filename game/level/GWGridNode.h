@@ -55,7 +55,9 @@ public:
     static constexpr f32 kMinCellSize = 1.f;
     // Offsets are signed bytes; a half cell beyond this is cut to it.
     static constexpr s32 kMaxOffset = 127;
-    static constexpr u32 kMaxCellCount = 4096u * 4096u;
+    // Far beyond any level (a screen takes some 40 x 24 cells), small enough
+    // that the path finder's arrays stay near 12 MB.
+    static constexpr u32 kMaxCellCount = 512u * 512u;
     // The render item of the grid's own drawing.
     static constexpr f32 kOverlayDepth = 10000.f;
 
