@@ -326,6 +326,8 @@ void GGameLevelScene::setStageClock(s32 timeLimitMs, bool withoutTime) {
 }
 
 bool GGameLevelScene::update(u32 elapsed) {
+    if (Stagecoach)
+        Stagecoach->update(elapsed);
     if (Paused)
         return true;
     advanceHighlightQueue(elapsed);

@@ -74,6 +74,14 @@ struct SHighlightQueueEntry {
     s32 Step = 0;
 };
 
+// The stagecoach on its visit: the one unit the level's own tick moves,
+// paused or not.
+class ILevelStagecoach {
+public:
+    virtual ~ILevelStagecoach() = default;
+    virtual void update(u32 elapsed) = 0;
+};
+
 // What a piece of work needs before it can start: its costs, the number and
 // kind of its workers, the characters that may do it instead, and whether
 // it only shows a tutorial.
@@ -153,6 +161,10 @@ public:
 
     // The 20 ms tick; always keeps ticking.
     virtual bool update(u32 elapsed);
+
+    // The running stagecoach, or null; not held.
+    void setStagecoach(ILevelStagecoach* stagecoach) { Stagecoach = stagecoach; }
+    ILevelStagecoach* getStagecoach() const { return Stagecoach; }
 
     void setPaused(bool paused) { Paused = paused; }
     bool isPaused() const { return Paused; }
@@ -366,6 +378,8 @@ private:
     core::map<SNameId, core::array<BaseNode*>> HiddenOthersByGroup;
     core::array<GObjectNode*> AllObjects;
     NodeWatchPtr<GObjectNode> MainOffice;
+
+    ILevelStagecoach* Stagecoach = nullptr;
 
     // Clocks and flags.
     bool Paused = false;

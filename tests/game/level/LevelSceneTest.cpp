@@ -230,6 +230,24 @@ TEST_F(LevelSceneTest, TheTickAdvancesClocksAndHintsByItsFlags) {
     }
 }
 
+TEST_F(LevelSceneTest, APausedLevelStillMovesItsStagecoach) {
+    struct SStagecoach : ILevelStagecoach {
+        void update(u32 elapsed) override { travelled += elapsed; }
+        u32 travelled = 0;
+    } stagecoach;
+    core::refptr<GGameLevelScene> level = loadLevel(L"levels/level1/Level.qscn", fullLevel());
+    ASSERT_TRUE(level);
+    level->setStagecoach(&stagecoach);
+    level->setClockStopped(false);
+    level->setPaused(true);
+    level->update(20);
+    EXPECT_EQ(stagecoach.travelled, 20u);
+    EXPECT_EQ(level->getLevelTime(), 0);
+    level->setStagecoach(nullptr);
+    level->update(20);
+    EXPECT_EQ(stagecoach.travelled, 20u);
+}
+
 TEST_F(LevelSceneTest, OpenedInASceneManagerItTicksEveryTwentyMillisecondsOnItsScenesScheduler) {
     core::refptr<GGameLevelScene> level = loadLevel(L"levels/level1/Level.qscn", fullLevel());
     ASSERT_TRUE(level);
