@@ -400,6 +400,12 @@ void GGameLevelScene::rebuildWalkCosts() {
         if (location->isVisible() && location->isEnabled())
             setFootprintCells(*Grid, PathFinder, site->getFootprintPoints(), GWalkPathFinder::kBlocked);
     }
+    for (GObjectNode* location : OnRoadLocations)
+        if (IWalkSite* site = walkSiteOf(location))
+            site->updateReachability();
+    for (GObjectNode* place : getWorkingPlaces())
+        if (IWalkSite* site = walkSiteOf(place))
+            site->updateReachability();
 }
 
 } // namespace qen

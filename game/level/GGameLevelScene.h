@@ -222,7 +222,8 @@ public:
     s32 getPathLength(const core::vector2df& from, const core::vector2df& to);
     // Every cell blocked, then the road cells opened and the footprints of
     // the visible, enabled on-road objects blocked again (a completed one
-    // that hides when unreachable no longer blocks).
+    // that hides when unreachable no longer blocks); then the on-road
+    // objects and the working places update their reachability.
     void rebuildWalkCosts();
     // Writes the cost into the footprint cells of every visible, enabled
     // on-road object that is not completed, except the one given.

@@ -28,8 +28,12 @@ public:
     // Where an on-road object blocks the road; empty for buildings.
     virtual const core::array<core::vector2df>& getFootprintPoints() const = 0;
     virtual s32 getWorkState() const = 0;
-    // Whether a worker from the main office can reach the object.
+    // Whether a worker from the main office can reach the object, as the
+    // last updateReachability found.
     virtual bool isReachable() const = 0;
+    // Measures the walks again: the level asks after every rebuild of its
+    // walk costs.
+    virtual void updateReachability() = 0;
     // A completed object that no longer blocks the road.
     virtual bool hidesUnreachableAfterBuild() const = 0;
 };

@@ -190,10 +190,25 @@ public:
     core::vector2df getWorkerArrivalPoint(SNameId, s32) const override { return core::vector2df(); }
     const core::array<core::vector2df>& getFootprintPoints() const override { return Footprint; }
     s32 getWorkState() const override { return kWorkStateOpen; }
-    bool isReachable() const override { return true; }
+    bool isReachable() const override { return Reachable; }
     bool hidesUnreachableAfterBuild() const override { return false; }
+    // Reachable when a walk from the office reaches one of its points.
+    void updateReachability() override {
+        Reachable = false;
+        Lengths = 0;
+        for (const core::vector2df& arrival : Arrivals) {
+            const s32 length = Level->getPathLength(Office, arrival);
+            Lengths += length;
+            Reachable = Reachable || length > 0;
+        }
+    }
 
     core::array<core::vector2df> Footprint;
+    core::array<core::vector2df> Arrivals;
+    GGameLevelScene* Level = nullptr;
+    core::vector2df Office;
+    bool Reachable = false;
+    s32 Lengths = 0;
 };
 
 // A level of 40 x 24 cells whose roads (every fourth row and column) are
@@ -217,9 +232,14 @@ struct SBenchLevel {
             const s32 column = 4 + 4 * (i / (kLevelRows / 4)) % kLevelColumns;
             CBenchObstacle* obstacle = named<CBenchObstacle>(onRoad, "Obstacle");
             obstacle->Footprint.push_back(core::vector2df(centre(column + 2), centre(row)));
+            obstacle->Level = level.get();
+            obstacle->Office = office;
             footprints.push_back(obstacle->Footprint);
-            for (s32 k = 0; k < kArrivalPoints; ++k)
+            for (s32 k = 0; k < kArrivalPoints; ++k) {
                 arrivals.push_back(core::vector2df(centre(column - k), centre(row)));
+                obstacle->Arrivals.push_back(arrivals.getLast());
+            }
+            obstacles.push_back(obstacle);
         }
         level->afterLoad();
     }
@@ -244,15 +264,16 @@ struct SBenchLevel {
     core::vector2df office;
     core::array<core::array<core::vector2df>> footprints;
     core::array<core::vector2df> arrivals;
+    core::array<CBenchObstacle*> obstacles;
 };
 
-// The rebuild and the reachability of every arrival point: the sum of the
-// path lengths, -1 for each unreachable point.
+// The rebuild, in which every object measures the walks to its arrival
+// points: the sum of the path lengths, -1 for each unreachable point.
 s32 rebuildWithLevel(SBenchLevel& bench) {
     bench.level->rebuildWalkCosts();
     s32 sum = 0;
-    for (const core::vector2df& arrival : bench.arrivals)
-        sum += bench.level->getPathLength(bench.office, arrival);
+    for (const CBenchObstacle* obstacle : bench.obstacles)
+        sum += obstacle->Lengths;
     return sum;
 }
 

@@ -370,6 +370,11 @@ TEST_F(LevelSceneTest, WalksFollowTheRoadOfAGridAwayFromTheOrigin) {
         level->rebuildWalkCosts();
         EXPECT_EQ(level->getPathFinder().getCost(2, 0), c.blocks ? 255 : 0);
     }
+    // Every rebuild has the on-road objects and the working places (all
+    // places while none is active) measure their walks again.
+    const auto* mill = static_cast<TestPlaceNode*>(level->getPlaces()[0]);
+    EXPECT_EQ(rock->ReachabilityUpdates, 1 + 1 + static_cast<int>(std::size(cases)));
+    EXPECT_EQ(mill->ReachabilityUpdates, rock->ReachabilityUpdates);
 }
 
 TEST_F(LevelSceneTest, CharactersWalkTheLevelsPathsOnItsScheduler) {

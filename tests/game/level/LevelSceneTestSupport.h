@@ -41,6 +41,7 @@ public:
     const core::array<core::vector2df>& getFootprintPoints() const override { return Footprint; }
     s32 getWorkState() const override { return WorkState; }
     bool isReachable() const override { return Reachable; }
+    void updateReachability() override { ++ReachabilityUpdates; }
     bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
 
     core::array<core::vector2df> Arrivals;
@@ -48,6 +49,7 @@ public:
     s32 WorkState = kWorkStateOpen;
     bool Reachable = true;
     bool HideUnreachableAfterBuild = false;
+    int ReachabilityUpdates = 0;
 };
 
 // Objects of the on-road kind.
