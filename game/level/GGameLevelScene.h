@@ -74,6 +74,27 @@ struct SHighlightQueueEntry {
     s32 Step = 0;
 };
 
+// The actions of the running objectives group that history objectives
+// count: the codes of GHistoryRecord::Action.
+enum E_HISTORY_ACTION : s32 {
+    EHA_BUILD = 0,
+    EHA_REPAIR = 1,
+    EHA_PUT_OUT_FIRE = 2,
+    EHA_TAKE_ON_ROAD_MATERIALS = 3,
+    // The gold taken from an on-road object; no objective names it.
+    EHA_TAKE_ON_ROAD_GOLD = 4,
+};
+
+// One finished action of the running objectives group.
+struct GHistoryRecord {
+    s32 Action = EHA_BUILD;
+    // The name of the object's building configuration.
+    SNameId BuildingType;
+    // The object's node name.
+    SNameId Place;
+    s32 Amount = 0;
+};
+
 // The stagecoach on its visit: the one unit the level's own tick moves,
 // paused or not.
 class ILevelStagecoach {
@@ -264,6 +285,16 @@ public:
     // characters.
     bool isWorkerKind(SNameId id) const;
 
+    // --- History -----------------------------------------------------------------
+
+    void addHistoryRecord(const GHistoryRecord& record) { History.push_back(record); }
+    const core::array<GHistoryRecord>& getHistory() const { return History; }
+    // Items crafted during the running objectives group.
+    void addCraftedItem(SNameId item, s32 count) { CraftedItems[item] += count; }
+    const GResourceAmounts& getCraftedItems() const { return CraftedItems; }
+    // A completed objectives group leaves neither history nor crafted items.
+    void clearGroupHistory();
+
     // --- Work availability -------------------------------------------------------
 
     // The current main office: the home of the workers (its IWorkerSource)
@@ -404,6 +435,8 @@ private:
     GWalkPathFinder PathFinder;
     GResourceAmounts Stock;
     bool StockChanged = false;
+    core::array<GHistoryRecord> History;
+    GResourceAmounts CraftedItems;
 
     // Hints.
     core::array<core::vector2df> MarkerPoints;

@@ -75,6 +75,11 @@ bool GGameLevelScene::isWorkerKind(SNameId id) const {
     return false;
 }
 
+void GGameLevelScene::clearGroupHistory() {
+    History.clear();
+    CraftedItems.clear();
+}
+
 // --- Availability --------------------------------------------------------------------
 
 void GGameLevelScene::setMainOffice(GObjectNode* office) { MainOffice = office; }

@@ -228,6 +228,26 @@ TEST(LevelStockTest, TheMainOfficeTakesTheStartingResources) {
     EXPECT_EQ(office->getResourceAmounts().find(Worker1), nullptr); // worker kinds stay out of stores
 }
 
+TEST(LevelStockTest, AGroupsHistoryAndCraftedItemsGoTogether) {
+    core::refptr<GGameLevelScene> level(new GGameLevelScene());
+    GHistoryRecord built;
+    built.BuildingType = SNameId("House");
+    built.Place = SNameId("Mill");
+    GHistoryRecord taken;
+    taken.Action = EHA_TAKE_ON_ROAD_MATERIALS;
+    taken.Amount = 7;
+    level->addHistoryRecord(built);
+    level->addHistoryRecord(taken);
+    level->addCraftedItem(SNameId("Key"), 1);
+    level->addCraftedItem(SNameId("Key"), 2);
+    ASSERT_EQ(level->getHistory().size(), 2u);
+    EXPECT_EQ(level->getHistory()[1].Amount, 7);
+    EXPECT_EQ(level->getCraftedItems().findOrEmpty(SNameId("Key")), 3);
+    level->clearGroupHistory();
+    EXPECT_TRUE(level->getHistory().empty());
+    EXPECT_EQ(level->getCraftedItems().size(), 0u);
+}
+
 TEST(LevelStockTest, PickupsAreHeldWhileListed) {
     core::refptr<GGameLevelScene> level(new GGameLevelScene());
     core::refptr<GObjectNode> first(new GObjectNode());
