@@ -22,15 +22,6 @@
 
 namespace qen {
 
-namespace {
-
-template <class T>
-void registerNodeClass(CNodeFactory& factory) {
-    factory.registerNode(T::staticTypeName(), &core::createInstance<T, BaseNode, const SContentKey&>);
-}
-
-} // namespace
-
 void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GSplineNode>(factory);
     registerNodeClass<GSplineMovableNode>(factory);

@@ -1,0 +1,16 @@
+#include "game/level/LevelNodeServices.h"
+
+#include "game/level/GCharacterNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/level/GWGridNode.h"
+#include "game/nodes/GameNodeServices.h"
+
+namespace qen {
+
+void registerLevelNodeClasses(CNodeFactory& factory) {
+    registerNodeClass<GGameLevelScene>(factory);
+    registerNodeClass<GWGridNode>(factory);
+    registerNodeClass<GCharacterNode>(factory);
+}
+
+} // namespace qen
