@@ -318,6 +318,10 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // Only what differs from a fresh node is written; NodeLayout is saved
     // though it has no table row, DebugDataVisible is written but not read.
     void writeProperties(CProperties& out) const override;
+    // Matches the entries to the class's rows in one pass, reads the node's
+    // own attributes, then the rows of every class of the chain that saves
+    // through its table (QEN_NODE_EXCHANGE_BY_TABLE). Classes with keys of
+    // their own read them after calling this.
     void readProperties(const CProperties& in) override;
 
 protected:
@@ -342,6 +346,7 @@ protected:
     void collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed);
 
 private:
+    void readOwnProperties(const SPropertyMatches& matches);
     // Tells the parent the node's new mask.
     void onCategoryMaskChanged() override;
     // Copies the child's mask into its entry; nothing for a part node.
@@ -425,6 +430,28 @@ BaseNode* BaseNode::cloneNodeAs(BaseNode* parent, SceneManager* manager) const {
 }
 
 } // namespace qen
+
+// Saving, loading and copying of a node class whose saved keys are exactly
+// its table rows: each row it brings is written when it differs from the
+// default the row states (QEN_PROPERTY(...).byDefault(...)), read by
+// BaseNode::readProperties with the rest of the chain, and copied by
+// copyValuesFrom after the parent's values. Adding a property is one row.
+#define QEN_NODE_EXCHANGE_BY_TABLE()                                                                                   \
+    using TableExchange = Self;                                                                                        \
+    void writeProperties(::qen::CProperties& out) const override {                                                     \
+        Super::writeProperties(out);                                                                                   \
+        ::qen::writeTableProperties(*this, ReflectedDepth, out);                                                       \
+    }                                                                                                                  \
+    void copyValuesFrom(const ::qen::BaseNode* source) override {                                                      \
+        Super::copyValuesFrom(source);                                                                                 \
+        if (const Self* other = ::qen::nodeCast<Self>(source))                                                         \
+            if (other != this)                                                                                         \
+                ::qen::copyTableValues(*this, *other, ReflectedDepth);                                                 \
+    }
+
+// Only the reading of QEN_NODE_EXCHANGE_BY_TABLE, for a class whose keys are
+// its rows but which writes (or copies) them by hand.
+#define QEN_NODE_READ_BY_TABLE() using TableExchange = Self;
 
 // cloneNode for a node class: a new node of exactly this class. The class
 // needs the constructor (const SContentKey&, BaseNode* parent, SceneManager*).

@@ -4,7 +4,8 @@
 
 namespace qen {
 
-PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount) {
+PropertyTable
+buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount, SPropertyTableOwner owner) {
     PropertyTable table;
     table.setCapacity(parent.size() + ownCount);
     for (const SPropertyDescriptor& row : parent)
@@ -18,11 +19,19 @@ PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow
         }
         const s32 inherited = findPropertyIndex(table, name);
         if (inherited >= 0) {
-            table[inherited].setter = own.setter;
-            table[inherited].getter = own.getter;
-        } else {
-            table.push_back({name, own.setter, own.getter});
+            SPropertyDescriptor& row = table[inherited];
+            row.setter = own.setter;
+            row.getter = own.getter;
+            row.accepts = own.accepts;
+            if (own.flags & EPRF_OWN_DEFAULT)
+                row.defaultValue = own.defaultValue;
+            row.flags |= own.flags;
+            continue;
         }
+        SPropertyDescriptor row{name, own.setter, own.getter, own.defaultValue, own.accepts};
+        row.ownerDepth = static_cast<u8>(owner.depth);
+        row.flags = static_cast<u8>(own.flags | (owner.exchangesByTable ? EPRF_TABLE_EXCHANGED : 0));
+        table.push_back(row);
     }
     return table;
 }
