@@ -14,6 +14,7 @@ class CheckBoxNode : public ButtonNode {
     QEN_REFLECTIVE_CLASS(
         CheckBoxNode, ButtonNode, 12, L"CheckBoxNode", QEN_PROPERTY("IsChecked", setChecked, isChecked))
     QEN_NODE_CLONE(CheckBoxNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     explicit CheckBoxNode(const SContentKey& key = SContentKey(),
@@ -37,10 +38,6 @@ public:
     // The state for the check, enable, focus and hover flags; requested
     // also while pressed or while a click plays.
     virtual void enterCheckVisualState();
-
-    void copyValuesFrom(const BaseNode* source) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
 
     // The check states' fallbacks, then the control's.
     static SNameId checkFallbackState(SNameId stateId);

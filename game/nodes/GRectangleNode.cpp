@@ -1,7 +1,5 @@
 #include "game/nodes/GRectangleNode.h"
 
-#include "core/properties/CProperties.h"
-#include "core/properties/PropertyReading.h"
 #include "game/nodes/GColorTint.h"
 #include "game/nodes/GNodeDrawing.h"
 #include "video/IVideoDriver.h"
@@ -89,28 +87,5 @@ void GRectangleNode::drawOutline(IVideoDriver* driver, core::color color) const 
 }
 
 // --- Saving ---------------------------------------------------------------------
-
-void GRectangleNode::writeProperties(CProperties& out) const {
-    BaseNode::writeProperties(out);
-    if (BorderColor.value != 0)
-        out.setColor("BorderColor", BorderColor);
-    if (FillColor.value != 0)
-        out.setColor("FillColor", FillColor);
-}
-
-void GRectangleNode::readProperties(const CProperties& in) {
-    BaseNode::readProperties(in);
-    readPresent(in, "BorderColor", BorderColor);
-    readPresent(in, "FillColor", FillColor);
-}
-
-void GRectangleNode::copyValuesFrom(const BaseNode* source) {
-    BaseNode::copyValuesFrom(source);
-    const GRectangleNode* other = nodeCast<GRectangleNode>(source);
-    if (!other || other == this)
-        return;
-    BorderColor = other->BorderColor;
-    FillColor = other->FillColor;
-}
 
 } // namespace qen

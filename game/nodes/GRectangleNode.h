@@ -19,6 +19,7 @@ class GRectangleNode : public BaseNode {
                          QEN_PROPERTY_FIELD("BorderColor", BorderColor),
                          QEN_PROPERTY_FIELD("FillColor", FillColor))
     QEN_NODE_CLONE(GRectangleNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     // Below this horizontal scale the outline's first line starts one unit
@@ -31,9 +32,6 @@ public:
 
     void collectRenderItems(RenderList& list) override;
     void render(IVideoDriver* driver) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
-    void copyValuesFrom(const BaseNode* source) override;
 
     core::color getBorderColor() const { return BorderColor; }
     void setBorderColor(core::color color) { BorderColor = color; }

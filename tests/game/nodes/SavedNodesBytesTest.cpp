@@ -1,0 +1,154 @@
+#include "controls/ButtonNode.h"
+#include "controls/CheckBoxNode.h"
+#include "core/io/CMemoryReadWriteFile.h"
+#include "core/refptr.h"
+#include "core/xml/CXMLWriter.h"
+#include "game/nodes/GParallaxLayerNode.h"
+#include "game/nodes/GRectangleNode.h"
+#include "game/nodes/GSpriteBatchingNode.h"
+#include "game/nodes/GTwoSpritesProgressBarNode.h"
+#include "scene/SceneFile.h"
+
+#include "game/nodes/GameNodesTestSupport.h"
+#include "support/AtlasFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qen;
+using namespace qen::test;
+
+namespace {
+
+// The scene file of a tree as the writer makes it: UTF-32 text, here as
+// narrow characters without the byte-order mark.
+std::string writtenScene(const BaseNode* root) {
+    core::refptr<CMemoryReadWriteFile> file(new CMemoryReadWriteFile(L"saved.qscn", 0));
+    {
+        core::refptr<CXMLWriter> writer(new CXMLWriter(file.get()));
+        writer->writeXMLHeader();
+        SceneFile::writeNode(root, writer.get());
+    }
+    std::string bytes(static_cast<size_t>(file->getSize()), '\0');
+    file->seek(0);
+    file->read(&bytes[0], static_cast<u32>(bytes.size()));
+    std::string text;
+    for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const u32 c = static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8 |
+                      static_cast<u8>(bytes[i + 2]) << 16 | u32(static_cast<u8>(bytes[i + 3])) << 24;
+        if (c != 0xFEFF)
+            text += c == '\r' ? '\n' : static_cast<char>(c);
+    }
+    return text;
+}
+
+// Nodes whose classes save their keys through their table rows, once with
+// every attribute at its default and once changed: the file must stay the
+// one the hand-written savers made, byte for byte.
+TEST(SavedNodesBytes, TableSavedNodesWriteTheFileTheyAlwaysWrote) {
+    core::refptr<ImageTextureResource> image = makeImageTexture(4, 4);
+    core::refptr<AtlasTextureResource> frame = makeFrame(nullptr, L"ui/bar.png", image.get());
+
+    core::refptr<BaseNode> root(new BaseNode());
+    addNamed<ButtonNode>(root.get(), "plainButton");
+    addNamed<CheckBoxNode>(root.get(), "plainBox");
+    addNamed<GParallaxLayerNode>(root.get(), "plainLayer");
+    addNamed<GRectangleNode>(root.get(), "plainRectangle");
+    addNamed<GSpriteBatchingNode>(root.get(), "plainBatch");
+    addNamed<GTwoSpritesProgressBarNode>(root.get(), "plainBar");
+
+    ButtonNode* button = addNamed<ButtonNode>(root.get(), "button");
+    button->setText(L"Play");
+    button->setImage(frame.get());
+    CheckBoxNode* box = addNamed<CheckBoxNode>(root.get(), "box");
+    box->setChecked(true);
+    box->setText(L"Sound");
+    addNamed<GParallaxLayerNode>(root.get(), "layer")->setVelocityRatio(core::vector2df(0.5f, 1.f));
+    GRectangleNode* rectangle = addNamed<GRectangleNode>(root.get(), "rectangle");
+    rectangle->setBorderColor(core::color(0xFF102030u));
+    rectangle->setFillColor(core::color(0x80405060u));
+    addNamed<GSpriteBatchingNode>(root.get(), "batch")->setUseBatchingForChildren(false);
+    GTwoSpritesProgressBarNode* bar = addNamed<GTwoSpritesProgressBarNode>(root.get(), "bar");
+    bar->setAtlasTexture1(frame.get());
+    bar->setAtlasTexture2(frame.get());
+
+    EXPECT_EQ(writtenScene(root.get()),
+              "<?xml version=\"1.0\"?>\n"
+              "<SceneNode Type=\"BaseNode\">\n"
+              "\t<SceneNode Type=\"ButtonNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainButton\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"CheckBoxNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainBox\" />\n"
+              "\t\t\t<bool Name=\"IsFocusOnHover\" Value=\"true\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GParallaxLayerNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainLayer\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GRectangleNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainRectangle\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GSpriteBatchingNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainBatch\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GTwoSpritesProgressBarNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainBar\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"ButtonNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"button\" />\n"
+              "\t\t\t<stringw Name=\"Text\" Value=\"Play\" />\n"
+              "\t\t\t<atlasTexture Name=\"Image\" Value=\"ui/bar.png\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"CheckBoxNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"box\" />\n"
+              "\t\t\t<bool Name=\"IsFocusOnHover\" Value=\"true\" />\n"
+              "\t\t\t<stringw Name=\"Text\" Value=\"Sound\" />\n"
+              "\t\t\t<bool Name=\"IsChecked\" Value=\"true\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GParallaxLayerNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"layer\" />\n"
+              "\t\t\t<vector2d Name=\"VelocityRatio\" Value=\"0.5;1\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GRectangleNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"rectangle\" />\n"
+              "\t\t\t<color Name=\"BorderColor\" Value=\"ff102030\" />\n"
+              "\t\t\t<color Name=\"FillColor\" Value=\"80405060\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GSpriteBatchingNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"batch\" />\n"
+              "\t\t\t<bool Name=\"UseBatchingForChildren\" Value=\"false\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"GTwoSpritesProgressBarNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"bar\" />\n"
+              "\t\t\t<atlasTexture Name=\"AtlasTexture1\" Value=\"ui/bar.png\" />\n"
+              "\t\t\t<atlasTexture Name=\"AtlasTexture2\" Value=\"ui/bar.png\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "</SceneNode>\n");
+}
+
+} // namespace
