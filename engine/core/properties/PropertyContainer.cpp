@@ -28,7 +28,7 @@ buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32
             row.flags |= own.flags;
             continue;
         }
-        SPropertyDescriptor row{name, own.setter, own.getter, own.defaultValue, own.accepts};
+        SPropertyDescriptor row{name, own.setter, own.getter, own.defaultValue, own.accepts, 0, 0};
         row.ownerDepth = static_cast<u8>(owner.depth);
         row.flags = static_cast<u8>(own.flags | (owner.exchangesByTable ? EPRF_TABLE_EXCHANGED : 0));
         table.push_back(row);

@@ -333,7 +333,8 @@ SPropertyRow propertyRow(const c8* name) {
             &detail::callGetter<Owner, Getter>,
             false,
             detail::zeroValueFor<Written>(),
-            detail::valueCheckFor<Read>()};
+            detail::valueCheckFor<Read>(),
+            0};
 }
 
 // A row reading and writing a data member directly, for attributes whose
@@ -346,10 +347,11 @@ SPropertyRow propertyFieldRow(const c8* name) {
             &detail::getField<Owner, Field>,
             false,
             detail::zeroValueFor<Value>(),
-            detail::valueCheckFor<Value>()};
+            detail::valueCheckFor<Value>(),
+            0};
 }
 
-inline SPropertyRow removedPropertyRow(const c8* name) { return {name, nullptr, nullptr, true}; }
+inline SPropertyRow removedPropertyRow(const c8* name) { return {name, nullptr, nullptr, true, nullptr, nullptr, 0}; }
 
 // True for a class that states QEN_EXCHANGE_BY_TABLE itself (not through a
 // parent). Asked inside the class's own member functions, where the class is

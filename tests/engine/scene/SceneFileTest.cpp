@@ -118,10 +118,12 @@ TEST_F(SceneFileTest, UnknownKeysAndValuesOfTheWrongClassAreLoggedOnceEach) {
     EXPECT_EQ(log.count(ELL_WARNING, ""), 3u);
     for (const char* key : {"\"Rotation\"", "\"Visible\"", "\"Rotaton\""}) {
         EXPECT_EQ(log.count(ELL_WARNING, key), 1u) << key;
-        for (const std::string& line : log.Lines)
-            if (line.find(key) != std::string::npos)
-                for (const char* part : {"scenes/Broken.qscn", "\"Card\"", "(TestPanel)"})
-                    EXPECT_NE(line.find(part), std::string::npos) << line;
+        for (const std::string& line : log.Lines) {
+            if (line.find(key) == std::string::npos)
+                continue;
+            for (const char* part : {"scenes/Broken.qscn", "\"Card\"", "(TestPanel)"})
+                EXPECT_NE(line.find(part), std::string::npos) << line;
+        }
     }
 }
 
