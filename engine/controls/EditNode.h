@@ -45,9 +45,7 @@ public:
         EIM_EVERYTHING = -1,  // the empty mask
     };
 
-    explicit EditNode(const SContentKey& key = SContentKey(),
-                      BaseNode* parent = nullptr,
-                      SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
     ~EditNode() override;
 
     // The control's focus; the cursor part shows exactly while focused.

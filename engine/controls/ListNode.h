@@ -43,9 +43,7 @@ public:
         s32 totalLines = 0;
     };
 
-    explicit ListNode(const SContentKey& key = SContentKey(),
-                      BaseNode* parent = nullptr,
-                      SceneManager* manager = nullptr);
+    using BaseListNode::BaseListNode;
 
     // --- Items -----------------------------------------------------------------
 

@@ -4,9 +4,6 @@
 
 namespace qen {
 
-ProgressBarNode::ProgressBarNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseProgressBarNode(key, parent, manager) {}
-
 void ProgressBarNode::updateFromValue() {
     BaseNode* area = slidingArea.get();
     BaseNode* bar = knob.get();

@@ -19,9 +19,7 @@ public:
     // KnobType of a knob that grows with the value; any other moves.
     static constexpr s32 kFillingKnob = 1;
 
-    explicit ProgressBarNode(const SContentKey& key = SContentKey(),
-                             BaseNode* parent = nullptr,
-                             SceneManager* manager = nullptr);
+    using BaseProgressBarNode::BaseProgressBarNode;
 
     // Places or sizes the knob for the value along the area's longer side;
     // nothing until both parts are bound.

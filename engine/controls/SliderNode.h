@@ -46,9 +46,7 @@ public:
     static constexpr f32 kMinThumbLength = 25.f;
     static constexpr f32 kDefaultDeltaValue = 5.f;
 
-    explicit SliderNode(const SContentKey& key = SContentKey(),
-                        BaseNode* parent = nullptr,
-                        SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
     ~SliderNode() override;
 
     // The value clamped to the range (raised to the minimum, then lowered

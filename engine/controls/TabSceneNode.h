@@ -32,9 +32,7 @@ public:
     // Tabs beyond this many are never looked for, whatever a file asks.
     static constexpr s32 kMaxTabsCount = 256;
 
-    explicit TabSceneNode(const SContentKey& key = SContentKey(),
-                          BaseNode* parent = nullptr,
-                          SceneManager* manager = nullptr);
+    using SceneNode::SceneNode;
     ~TabSceneNode() override;
 
     // Switches to the tab at `index` (from 0). Nothing for an index without

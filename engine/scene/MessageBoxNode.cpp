@@ -5,9 +5,6 @@
 
 namespace qen {
 
-MessageBoxNode::MessageBoxNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : SceneNode(key, parent, manager) {}
-
 MessageBoxNode::~MessageBoxNode() { releaseParts(); }
 
 void MessageBoxNode::releaseParts() {

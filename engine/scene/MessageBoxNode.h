@@ -28,9 +28,7 @@ public:
     // control's kTextNodeTypeId).
     static constexpr u32 kButtonNodeTypeId = 10;
 
-    explicit MessageBoxNode(const SContentKey& key = SContentKey(),
-                            BaseNode* parent = nullptr,
-                            SceneManager* manager = nullptr);
+    using SceneNode::SceneNode;
     ~MessageBoxNode() override;
 
     // Stores the text and shows it when the part exists.

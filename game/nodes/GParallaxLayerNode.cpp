@@ -2,9 +2,6 @@
 
 namespace qen {
 
-GParallaxLayerNode::GParallaxLayerNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {}
-
 void GParallaxLayerNode::onLoaded() {
     BaseNode::onLoaded();
     Strip = getChildren();

@@ -21,9 +21,7 @@ class GParallaxLayerNode : public BaseNode {
     QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
-    explicit GParallaxLayerNode(const SContentKey& key = SContentKey(),
-                                BaseNode* parent = nullptr,
-                                SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // Takes the children, in order, as the strip.
     void onLoaded() override;

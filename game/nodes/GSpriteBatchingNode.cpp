@@ -4,9 +4,6 @@
 
 namespace qen {
 
-GSpriteBatchingNode::GSpriteBatchingNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {}
-
 void GSpriteBatchingNode::onLoaded() {
     if (!UseBatchingForChildren)
         return;

@@ -21,9 +21,7 @@ class GSpriteBatchingNode : public BaseNode {
     QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
-    explicit GSpriteBatchingNode(const SContentKey& key = SContentKey(),
-                                 BaseNode* parent = nullptr,
-                                 SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // With UseBatchingForChildren, marks every direct SpriteNode child (of
     // any sprite class) batched.

@@ -21,9 +21,6 @@ CFilePathContent* filePathOf(const IPropertyData* value) {
 
 } // namespace
 
-GSpriteProxyNode::GSpriteProxyNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : SpriteNode(key, parent, manager) {}
-
 void GSpriteProxyNode::setProxyAtlasTexture(CFilePathContent* path) {
     ProxyPath.share(path);
     if (!path) {
