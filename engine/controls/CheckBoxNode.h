@@ -5,7 +5,7 @@
 namespace qen {
 
 // A button with a checked state: each click toggles it, plays the look of
-// the new state and tells the parent (value changed, 68). Besides the
+// the new state and tells the parent (EET_CONTROL_VALUE_CHANGED). Besides the
 // control's twelve visual states it plays eight check states, with a
 // fallback table of its own in front of the control's. It takes the focus
 // when the mouse enters it. Lists mirror their data through setChecked,

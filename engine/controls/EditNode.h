@@ -11,7 +11,7 @@ class IEditableText;
 // The text input field: while it holds the focus it edits its text from
 // the keyboard (characters filtered by an input mask, up to a maximum
 // length, Backspace, Delete, Enter, Home, End and the arrows) and moves its
-// caret to a mouse click; each change tells the parent (value changed, 68).
+// caret to a mouse click; each change tells the parent (EET_CONTROL_VALUE_CHANGED).
 //
 // Its template holds the "Text" part, a text node offering IEditableText,
 // which lays the text out, and under it a "Cursor" node of any class that

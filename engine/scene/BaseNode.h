@@ -286,14 +286,14 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // The current state ended: tells the parent and moves on to NextState.
     virtual bool onStateEnded(CEventNodeStateEnded* event);
     // Counts a child's finished state; at the last one the node's own
-    // state is finished (event 84).
+    // state is finished (EET_NODE_STATE_FINISHED).
     virtual bool onChildStateFinished(CEventNodeChildStateFinished* event);
     virtual bool onStateFinished(CEventNodeStateFinished* event);
 
     // --- States ---------------------------------------------------------------
 
     // Applies a state to the children (depth as in findChildByName); the
-    // node hears 82 now and 84 when every child has finished.
+    // node hears EET_NODE_STATE_SET now and EET_NODE_STATE_FINISHED when every child has finished.
     virtual void setState(SNameId stateId, StateFallback fallback = nullptr, s32 depth = 1);
     // Enters one of the node's own states; a missing state is reported to
     // the parent as set and finished at once.
@@ -358,7 +358,8 @@ private:
     // Leaves the parent (releasing its reference unless a part node).
     void detachFromParent();
     void enterOwnState(SNameId stateId, StateFallback fallback, SNameId reportedId, u32 fallbackSteps);
-    // 82 and 84 to this node, or 78 and 80 to the parent.
+    // EET_NODE_STATE_SET and EET_NODE_STATE_FINISHED to this node, or EET_NODE_CHILD_STATE_SET and
+    // EET_NODE_CHILD_STATE_FINISHED to the parent.
     void sendStateEvents(SNameId stateId, bool toItself);
     // Mode of the state reports to the parent: bubbling when asked for.
     u32 stateReportMode() const;
