@@ -1,12 +1,20 @@
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
+#include "controls/ProgressBarNode.h"
+#include "core/io/CMemoryFile.h"
 #include "core/io/CMemoryReadWriteFile.h"
 #include "core/refptr.h"
+#include "core/xml/CXMLReader.h"
 #include "core/xml/CXMLWriter.h"
+#include "game/nodes/GEllipseMovableNode.h"
 #include "game/nodes/GParallaxLayerNode.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GSpriteBatchingNode.h"
 #include "game/nodes/GTwoSpritesProgressBarNode.h"
+#include "game/nodes/GameNodeServices.h"
+#include "nodes/EngineNodeServices.h"
+#include "nodes/SpriteNode.h"
+#include "scene/CNodeFactory.h"
 #include "scene/SceneFile.h"
 
 #include "game/nodes/GameNodesTestSupport.h"
@@ -21,9 +29,8 @@ using namespace qen::test;
 
 namespace {
 
-// The scene file of a tree as the writer makes it: UTF-32 text, here as
-// narrow characters without the byte-order mark.
-std::string writtenScene(const BaseNode* root) {
+// The bytes of a tree's scene file as the writer makes them.
+std::string writtenBytes(const BaseNode* root) {
     core::refptr<CMemoryReadWriteFile> file(new CMemoryReadWriteFile(L"saved.qscn", 0));
     {
         core::refptr<CXMLWriter> writer(new CXMLWriter(file.get()));
@@ -33,6 +40,34 @@ std::string writtenScene(const BaseNode* root) {
     std::string bytes(static_cast<size_t>(file->getSize()), '\0');
     file->seek(0);
     file->read(&bytes[0], static_cast<u32>(bytes.size()));
+    return bytes;
+}
+
+// The tree a scene file's bytes hold, read with the engine's and the game's
+// node classes; null when the bytes hold no node.
+core::refptr<BaseNode> readScene(const std::string& bytes) {
+    CNodeFactory factory;
+    registerEngineNodeClasses(factory);
+    registerGameNodeClasses(factory);
+    u8* data = new u8[bytes.size()];
+    bytes.copy(reinterpret_cast<char*>(data), bytes.size());
+    core::refptr<CMemoryFile> file(new CMemoryFile(data, static_cast<s64>(bytes.size()), L"saved.qscn", true));
+    core::refptr<CXMLReader> reader(new CXMLReader(file.get()));
+    while (reader->read()) {
+        if (reader->getNodeType() != EXNT_ELEMENT || reader->getNodeName() != SceneFile::NodeElement)
+            continue;
+        core::refptr<BaseNode> root(SceneFile::createNamedNode(&factory, reader.get(), SContentKey()));
+        if (root)
+            root->readXml(reader.get(), &factory);
+        return root;
+    }
+    return nullptr;
+}
+
+// The scene file of a tree as the writer makes it: UTF-32 text, here as
+// narrow characters without the byte-order mark.
+std::string writtenScene(const BaseNode* root) {
+    const std::string bytes = writtenBytes(root);
     std::string text;
     for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
         const u32 c = static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8 |
@@ -57,6 +92,7 @@ TEST(SavedNodesBytes, TableSavedNodesWriteTheFileTheyAlwaysWrote) {
     addNamed<GRectangleNode>(root.get(), "plainRectangle");
     addNamed<GSpriteBatchingNode>(root.get(), "plainBatch");
     addNamed<GTwoSpritesProgressBarNode>(root.get(), "plainBar");
+    addNamed<ProgressBarNode>(root.get(), "plainProgress");
 
     ButtonNode* button = addNamed<ButtonNode>(root.get(), "button");
     button->setText(L"Play");
@@ -72,6 +108,7 @@ TEST(SavedNodesBytes, TableSavedNodesWriteTheFileTheyAlwaysWrote) {
     GTwoSpritesProgressBarNode* bar = addNamed<GTwoSpritesProgressBarNode>(root.get(), "bar");
     bar->setAtlasTexture1(frame.get());
     bar->setAtlasTexture2(frame.get());
+    addNamed<ProgressBarNode>(root.get(), "progress")->setKnobType(1);
 
     EXPECT_EQ(writtenScene(root.get()),
               "<?xml version=\"1.0\"?>\n"
@@ -105,6 +142,11 @@ TEST(SavedNodesBytes, TableSavedNodesWriteTheFileTheyAlwaysWrote) {
               "\t<SceneNode Type=\"GTwoSpritesProgressBarNode\">\n"
               "\t\t<Properties>\n"
               "\t\t\t<string Name=\"Name\" Value=\"plainBar\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"ProgressBarNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"plainProgress\" />\n"
               "\t\t</Properties>\n"
               "\t</SceneNode>\n"
               "\t<SceneNode Type=\"ButtonNode\">\n"
@@ -148,7 +190,43 @@ TEST(SavedNodesBytes, TableSavedNodesWriteTheFileTheyAlwaysWrote) {
               "\t\t\t<atlasTexture Name=\"AtlasTexture2\" Value=\"ui/bar.png\" />\n"
               "\t\t</Properties>\n"
               "\t</SceneNode>\n"
+              "\t<SceneNode Type=\"ProgressBarNode\">\n"
+              "\t\t<Properties>\n"
+              "\t\t\t<string Name=\"Name\" Value=\"progress\" />\n"
+              "\t\t\t<int Name=\"KnobType\" Value=\"1\" />\n"
+              "\t\t</Properties>\n"
+              "\t</SceneNode>\n"
               "</SceneNode>\n");
+}
+
+// Every key the table-driven classes save comes back through their rows: a
+// tree read from its file writes the same bytes again.
+TEST(SavedNodesBytes, ATreeReadFromItsFileWritesTheSameBytes) {
+    core::refptr<BaseNode> root(new BaseNode());
+    root->setName(SNameId("root"));
+    ButtonNode* button = addNamed<ButtonNode>(root.get(), "button");
+    button->setText(L"Play");
+    button->setEnabled(false);
+    CheckBoxNode* box = addNamed<CheckBoxNode>(root.get(), "box");
+    box->setChecked(true);
+    addNamed<GParallaxLayerNode>(root.get(), "layer")->setVelocityRatio(core::vector2df(0.25f, 2.f));
+    addNamed<GRectangleNode>(root.get(), "rectangle")->setFillColor(core::color(0x80405060u));
+    addNamed<GSpriteBatchingNode>(root.get(), "batch")->setUseBatchingForChildren(false);
+    addNamed<ProgressBarNode>(root.get(), "progress")->setKnobType(1);
+    GEllipseMovableNode* orbit = addNamed<GEllipseMovableNode>(root.get(), "orbit");
+    orbit->setEllipseSizeX(40);
+    orbit->setEllipseSizeY(20);
+    orbit->setAngularVelocity(90);
+    SpriteNode* sprite = addNamed<SpriteNode>(root.get(), "sprite");
+    sprite->setFlipX(true);
+    sprite->setImagePivotPoint(core::vector2df(4.f, 8.f));
+
+    const std::string written = writtenBytes(root.get());
+    core::refptr<BaseNode> loaded = readScene(written);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->getChildren().size(), root->getChildren().size());
+    EXPECT_EQ(writtenBytes(loaded.get()), written);
+    EXPECT_EQ(writtenScene(loaded.get()), writtenScene(root.get()));
 }
 
 } // namespace
