@@ -99,14 +99,24 @@ enum EBaseNodeRow : u32 {
     EBNR_CAN_BE_HIT,
     EBNR_DEBUG_DATA_VISIBLE,
     EBNR_BUBBLE_ANIM_STATE_EVENTS,
+    EBNR_LAST = EBNR_BUBBLE_ANIM_STATE_EVENTS,
 };
 
 void BaseNode::readProperties(const CProperties& in) {
     // One pass over the entries finds the row of each; the node's own keys
     // then apply in their fixed order, followed by the rows of the classes
     // that save through their table.
-    const SPropertyMatches matches(getPropertyTable(), in);
-    readOwnProperties(matches);
+    const PropertyTable& table = getPropertyTable();
+    const SPropertyMatches matches(table, in);
+    // A class that left out one of the node's rows would move the others:
+    // then the node's keys are matched against its own table once more.
+    const bool ownRowsInPlace = table.size() > EBNR_LAST && table[EBNR_LAST].ownerDepth == ReflectedDepth;
+    if (ownRowsInPlace) {
+        readOwnProperties(matches);
+    } else {
+        const SPropertyMatches own(staticPropertyTable(), in);
+        readOwnProperties(own);
+    }
     applyTableProperties(*this, matches);
 }
 

@@ -485,4 +485,29 @@ TEST(BaseNodeProperties, WrongValueClassesGiveZeroAndNamesTakeAnyText) {
     EXPECT_TRUE(node->canBeHit());
 }
 
+// A node class that leaves out one of the node's rows: the node's keys must
+// still reach the right attributes though the rows after it moved up.
+class NodeWithoutSkew : public BaseNode {
+    QEN_REFLECTIVE_CLASS(NodeWithoutSkew, BaseNode, 2090, L"NodeWithoutSkew", QEN_PROPERTY_REMOVED("Skew"))
+    QEN_NODE_CLONE(NodeWithoutSkew)
+
+public:
+    using BaseNode::BaseNode;
+};
+
+TEST(BaseNodeProperties, AClassLeavingOutARowStillReadsTheNodeKeys) {
+    core::refptr<CProperties> in(new CProperties());
+    in->setColor("TintColor", core::color(0x80102030u));
+    in->setBool("ChildrenClipped", true);
+    in->setBool("BubbleAnimStateEvents", true);
+    in->setVector2d("Skew", core::vector2df(5.f, 0.f));
+    core::refptr<NodeWithoutSkew> node(new NodeWithoutSkew());
+    node->readProperties(*in);
+    EXPECT_EQ(node->getTintColor().value, 0x80102030u);
+    EXPECT_TRUE(node->areChildrenClipped());
+    EXPECT_TRUE(node->getBubbleAnimStateEvents());
+    EXPECT_TRUE(node->canBeHit());
+    EXPECT_EQ(node->getSkew(), core::vector2df(5.f, 0.f)) << "the node keeps the key though the class has no row";
+}
+
 } // namespace
