@@ -31,9 +31,6 @@ u32 modulateChannel(u32 own, u32 other) {
 
 } // namespace
 
-PolygonNode::PolygonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
-
 core::color PolygonNode::vertexColor() const {
     const core::color absolute = getAbsoluteColor();
     return core::color(modulateChannel(FillColor.getAlpha(), absolute.getAlpha()),

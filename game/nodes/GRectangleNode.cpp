@@ -24,9 +24,6 @@ SVertex2D cornerVertex(f32 x, f32 y, core::color color) {
 
 } // namespace
 
-GRectangleNode::GRectangleNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
-
 // --- Drawing --------------------------------------------------------------------
 
 void GRectangleNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }

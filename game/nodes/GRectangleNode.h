@@ -26,9 +26,7 @@ public:
     // in, like the others, instead of covering the corner pixel.
     static constexpr f32 kFullCornerMinScale = 0.9f;
 
-    explicit GRectangleNode(const SContentKey& key = SContentKey(),
-                            BaseNode* parent = nullptr,
-                            SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     void collectRenderItems(RenderList& list) override;
     void render(IVideoDriver* driver) override;
@@ -45,7 +43,7 @@ private:
 
     core::color BorderColor{0u};
     core::color FillColor{0u};
-    SVideoMaterial Material;
+    SVideoMaterial Material = makeOutlineMaterial();
 };
 
 } // namespace qen
