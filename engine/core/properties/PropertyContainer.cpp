@@ -1,5 +1,7 @@
 #include "core/properties/PropertyContainer.h"
 
+#include "core/Log.h"
+
 #include <cstring>
 
 namespace qen {
@@ -13,6 +15,10 @@ buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32
     for (u32 i = 0; i < ownCount; ++i) {
         const SPropertyRow& own = ownRows[i];
         const core::stringc name(own.name);
+        // A default of another class never equals the row's value, so the
+        // row would be saved always: say so where the table is built.
+        if ((own.flags & EPRF_OWN_DEFAULT) && own.accepts && !own.accepts(own.defaultValue.get()))
+            core::log(ELL_ERROR, "Property row \"%s\" states a default of another value class", own.name);
         if (own.remove) {
             removePropertyDescriptor(table, name);
             continue;
