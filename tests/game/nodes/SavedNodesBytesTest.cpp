@@ -17,11 +17,13 @@
 #include "scene/CNodeFactory.h"
 #include "scene/SceneFile.h"
 
+#include "engine/scene/SceneFileTestSupport.h"
 #include "game/nodes/GameNodesTestSupport.h"
 #include "support/AtlasFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace qen;
@@ -64,17 +66,11 @@ core::refptr<BaseNode> readScene(const std::string& bytes) {
     return nullptr;
 }
 
-// The scene file of a tree as the writer makes it: UTF-32 text, here as
-// narrow characters without the byte-order mark.
+// The scene file of a tree as the writer makes it, as narrow text with one
+// line break per line.
 std::string writtenScene(const BaseNode* root) {
-    const std::string bytes = writtenBytes(root);
-    std::string text;
-    for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        const u32 c = static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8 |
-                      static_cast<u8>(bytes[i + 2]) << 16 | u32(static_cast<u8>(bytes[i + 3])) << 24;
-        if (c != 0xFEFF)
-            text += c == '\r' ? '\n' : static_cast<char>(c);
-    }
+    std::string text = narrowUtf32(writtenBytes(root));
+    std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
 }
 
