@@ -27,14 +27,10 @@ using PropertyValueCheck = bool (*)(const IPropertyData* value);
 enum EPropertyRowFlags : u8 {
     // Written even when it holds its default.
     EPRF_ALWAYS_WRITTEN = 1,
-    // Written, never read back.
-    EPRF_NOT_READ = 2,
-    // Neither written nor read by the table.
-    EPRF_NOT_SAVED = 4,
     // The row states its default (else its type's zero value is the default).
-    EPRF_OWN_DEFAULT = 8,
+    EPRF_OWN_DEFAULT = 2,
     // The class that introduced the row saves it through its table.
-    EPRF_TABLE_EXCHANGED = 16,
+    EPRF_TABLE_EXCHANGED = 4,
 };
 
 // One row of a class's property table: a case-sensitive narrow name, the
@@ -53,10 +49,8 @@ struct SPropertyDescriptor {
     u8 flags = 0;
 
     // True when the table-driven exchange writes or reads the row.
-    bool isTableWritten() const { return (flags & EPRF_TABLE_EXCHANGED) && !(flags & EPRF_NOT_SAVED) && getter; }
-    bool isTableRead() const {
-        return (flags & EPRF_TABLE_EXCHANGED) && !(flags & (EPRF_NOT_SAVED | EPRF_NOT_READ)) && setter;
-    }
+    bool isTableWritten() const { return (flags & EPRF_TABLE_EXCHANGED) && getter; }
+    bool isTableRead() const { return (flags & EPRF_TABLE_EXCHANGED) && setter; }
     // True when `value` is of the class the setter reads.
     bool acceptsValue(const IPropertyData* value) const { return !accepts || accepts(value); }
 };
@@ -85,14 +79,10 @@ struct SPropertyRow {
         row.flags |= EPRF_OWN_DEFAULT;
         return row;
     }
-    SPropertyRow alwaysWritten() const { return withFlag(EPRF_ALWAYS_WRITTEN); }
-    SPropertyRow notRead() const { return withFlag(EPRF_NOT_READ); }
-    SPropertyRow notSaved() const { return withFlag(EPRF_NOT_SAVED); }
-
-private:
-    SPropertyRow withFlag(u8 flag) const {
+    // Saved also when it holds its default.
+    SPropertyRow alwaysWritten() const {
         SPropertyRow row = *this;
-        row.flags |= flag;
+        row.flags |= EPRF_ALWAYS_WRITTEN;
         return row;
     }
 };
