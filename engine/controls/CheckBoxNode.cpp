@@ -14,6 +14,12 @@ void CheckBoxNode::setChecked(bool checked) {
     enterCheckVisualState();
 }
 
+void CheckBoxNode::copyValuesFrom(const BaseNode* source) {
+    ButtonNode::copyValuesFrom(source);
+    if (const CheckBoxNode* box = nodeCast<CheckBoxNode>(source))
+        IsChecked = box->IsChecked;
+}
+
 bool CheckBoxNode::click() {
     if (!ButtonNode::click())
         return false;

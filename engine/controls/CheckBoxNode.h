@@ -14,7 +14,7 @@ class CheckBoxNode : public ButtonNode {
     QEN_REFLECTIVE_CLASS(
         CheckBoxNode, ButtonNode, 12, L"CheckBoxNode", QEN_PROPERTY("IsChecked", setChecked, isChecked))
     QEN_NODE_CLONE(CheckBoxNode)
-    QEN_NODE_EXCHANGE_BY_TABLE()
+    QEN_NODE_SAVE_BY_TABLE()
 
 public:
     explicit CheckBoxNode(const SContentKey& key = SContentKey(),
@@ -25,6 +25,9 @@ public:
     void setChecked(bool checked);
     bool isChecked() const { return IsChecked; }
 
+    // The button's copy and the check, without entering its visual state:
+    // the copy shows it once its template is applied.
+    void copyValuesFrom(const BaseNode* source) override;
     // The control's click, then the check toggles and the parent hears of
     // it. False, without a toggle, while the previous click still plays.
     bool click() override;

@@ -438,11 +438,7 @@ BaseNode* BaseNode::cloneNodeAs(BaseNode* parent, SceneManager* manager) const {
 // BaseNode::readProperties with the rest of the chain, and copied by
 // copyValuesFrom after the parent's values. Adding a property is one row.
 #define QEN_NODE_EXCHANGE_BY_TABLE()                                                                                   \
-    using TableExchange = Self;                                                                                        \
-    void writeProperties(::qen::CProperties& out) const override {                                                     \
-        Super::writeProperties(out);                                                                                   \
-        ::qen::writeTableProperties(*this, ReflectedDepth, out);                                                       \
-    }                                                                                                                  \
+    QEN_NODE_SAVE_BY_TABLE()                                                                                           \
     void copyValuesFrom(const ::qen::BaseNode* source) override {                                                      \
         Super::copyValuesFrom(source);                                                                                 \
         if (const Self* other = ::qen::nodeCast<Self>(source))                                                         \
@@ -450,8 +446,17 @@ BaseNode* BaseNode::cloneNodeAs(BaseNode* parent, SceneManager* manager) const {
                 ::qen::copyTableValues(*this, *other, ReflectedDepth);                                                 \
     }
 
-// Only the reading of QEN_NODE_EXCHANGE_BY_TABLE, for a class whose keys are
-// its rows but which writes (or copies) them by hand.
+// Saving and loading as above, for a class that copies its values by hand
+// (where a setter does more than a copy needs).
+#define QEN_NODE_SAVE_BY_TABLE()                                                                                       \
+    using TableExchange = Self;                                                                                        \
+    void writeProperties(::qen::CProperties& out) const override {                                                     \
+        Super::writeProperties(out);                                                                                   \
+        ::qen::writeTableProperties(*this, ReflectedDepth, out);                                                       \
+    }
+
+// Only the reading, for a class whose keys are its rows but which writes
+// them by hand.
 #define QEN_NODE_READ_BY_TABLE() using TableExchange = Self;
 
 // cloneNode for a node class: a new node of exactly this class. The class
