@@ -39,7 +39,7 @@ struct SSoundGroup {
 // Plays sound cues by name id. Sound packs register cue templates here; a
 // play clones the template into an instance, the group limits and volumes
 // apply, every update advances the fades, and each cue that has finished is
-// announced (event 88) to its own handlers and, when it tracks its play
+// announced (EET_SOUND_CUE_FINISHED) to its own handlers and, when it tracks its play
 // states, to every sound-event receiver through the event target. The
 // group id -1 is the master group, whose volume scales every cue.
 //

@@ -6,9 +6,6 @@
 
 namespace qen {
 
-BackButtonNode::BackButtonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ButtonNode(key, parent, manager) {}
-
 const EventMap& BackButtonNode::getEventMap() {
     static const EventMap map(ButtonNode::getEventMap(),
                               {

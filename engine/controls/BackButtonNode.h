@@ -13,9 +13,7 @@ class BackButtonNode : public ButtonNode {
     QEN_NODE_CLONE(BackButtonNode)
 
 public:
-    explicit BackButtonNode(const SContentKey& key = SContentKey(),
-                            BaseNode* parent = nullptr,
-                            SceneManager* manager = nullptr);
+    using ButtonNode::ButtonNode;
 
     bool handleEvent(CEvent* event) override;
     static const EventMap& getEventMap();

@@ -2,9 +2,6 @@
 
 namespace qen {
 
-BaseProgressBarNode::BaseProgressBarNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ControlNode(key, parent, manager) {}
-
 void BaseProgressBarNode::setValue(f32 value) {
     Range.value = Range.clamp(value);
     updateFromValue();

@@ -23,9 +23,7 @@ class BaseProgressBarNode : public ControlNode {
     }
 
 public:
-    explicit BaseProgressBarNode(const SContentKey& key = SContentKey(),
-                                 BaseNode* parent = nullptr,
-                                 SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
 
     // The value raised to the minimum, then lowered to the maximum; redraws
     // also when nothing changed.

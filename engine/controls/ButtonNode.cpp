@@ -1,6 +1,5 @@
 #include "controls/ButtonNode.h"
 
-#include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 
 namespace qen {
@@ -42,33 +41,6 @@ bool ButtonNode::onLocaleChanged(CEventNodeLocaleChanged* event) {
     if (!ControlNode::onLocaleChanged(event) && textPart)
         textPart->setText(Text);
     return false;
-}
-
-void ButtonNode::copyValuesFrom(const BaseNode* source) {
-    ControlNode::copyValuesFrom(source);
-    const ButtonNode* button = nodeCast<ButtonNode>(source);
-    if (!button)
-        return;
-    setText(button->Text);
-    setImage(button->Image.get());
-}
-
-void ButtonNode::writeProperties(CProperties& out) const {
-    ControlNode::writeProperties(out);
-    if (!Text.empty())
-        out.setStringW("Text", Text);
-    if (Image)
-        out.set("Image", PropertyValueTraits<AtlasTextureResource*>::make(Image.get()).get());
-}
-
-void ButtonNode::readProperties(const CProperties& in) {
-    ControlNode::readProperties(in);
-    const core::refptr<IPropertyData> text = in.get("Text");
-    if (text)
-        setText(propertyValueToStringW(text.get()));
-    const core::refptr<IPropertyData> image = in.get("Image");
-    if (image)
-        setImage(PropertyValueTraits<AtlasTextureResource*>::read(image.get()));
 }
 
 } // namespace qen

@@ -24,6 +24,7 @@ class ButtonNode : public ControlNode {
                          QEN_PROPERTY("Text", setTextValue, getText),
                          QEN_PROPERTY("Image", setImage, getImage))
     QEN_NODE_CLONE(ButtonNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     explicit ButtonNode(const SContentKey& key = SContentKey(),
@@ -34,9 +35,6 @@ public:
     // The control's template, then the parts of the new one are bound and
     // shown the caption. Only with a scene manager.
     void applyTemplate() override;
-    void copyValuesFrom(const BaseNode* source) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
     // The template root hears it; then the caption is given to the text
     // part again. Not handled.
     bool onLocaleChanged(CEventNodeLocaleChanged* event) override;

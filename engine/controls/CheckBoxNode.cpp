@@ -1,6 +1,5 @@
 #include "controls/CheckBoxNode.h"
 
-#include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 
 namespace qen {
@@ -13,6 +12,12 @@ CheckBoxNode::CheckBoxNode(const SContentKey& key, BaseNode* parent, SceneManage
 void CheckBoxNode::setChecked(bool checked) {
     IsChecked = checked;
     enterCheckVisualState();
+}
+
+void CheckBoxNode::copyValuesFrom(const BaseNode* source) {
+    ButtonNode::copyValuesFrom(source);
+    if (const CheckBoxNode* box = nodeCast<CheckBoxNode>(source))
+        IsChecked = box->IsChecked;
 }
 
 bool CheckBoxNode::click() {
@@ -97,26 +102,5 @@ void CheckBoxNode::enterAfterClickVisualState() {}
 void CheckBoxNode::enterClickVisualState() { requestCheckState(QEN_NAME_ID("Press")); }
 
 // --- Copying and saving ----------------------------------------------------------------------
-
-void CheckBoxNode::copyValuesFrom(const BaseNode* source) {
-    ButtonNode::copyValuesFrom(source);
-    if (const CheckBoxNode* box = nodeCast<CheckBoxNode>(source))
-        IsChecked = box->IsChecked;
-}
-
-void CheckBoxNode::writeProperties(CProperties& out) const {
-    ButtonNode::writeProperties(out);
-    if (IsChecked)
-        out.setBool("IsChecked", true);
-}
-
-void CheckBoxNode::readProperties(const CProperties& in) {
-    ButtonNode::readProperties(in);
-    const core::refptr<IPropertyData> checked = in.get("IsChecked");
-    if (!checked)
-        return;
-    const auto* flag = propertyCast<CPropertyDataBool>(checked.get());
-    setChecked(flag && flag->value);
-}
 
 } // namespace qen

@@ -5,7 +5,7 @@
 namespace qen {
 
 // A button with a checked state: each click toggles it, plays the look of
-// the new state and tells the parent (value changed, 68). Besides the
+// the new state and tells the parent (EET_CONTROL_VALUE_CHANGED). Besides the
 // control's twelve visual states it plays eight check states, with a
 // fallback table of its own in front of the control's. It takes the focus
 // when the mouse enters it. Lists mirror their data through setChecked,
@@ -14,6 +14,7 @@ class CheckBoxNode : public ButtonNode {
     QEN_REFLECTIVE_CLASS(
         CheckBoxNode, ButtonNode, 12, L"CheckBoxNode", QEN_PROPERTY("IsChecked", setChecked, isChecked))
     QEN_NODE_CLONE(CheckBoxNode)
+    QEN_NODE_SAVE_BY_TABLE()
 
 public:
     explicit CheckBoxNode(const SContentKey& key = SContentKey(),
@@ -24,6 +25,9 @@ public:
     void setChecked(bool checked);
     bool isChecked() const { return IsChecked; }
 
+    // The button's copy and the check, without entering its visual state:
+    // the copy shows it once its template is applied.
+    void copyValuesFrom(const BaseNode* source) override;
     // The control's click, then the check toggles and the parent hears of
     // it. False, without a toggle, while the previous click still plays.
     bool click() override;
@@ -37,10 +41,6 @@ public:
     // The state for the check, enable, focus and hover flags; requested
     // also while pressed or while a click plays.
     virtual void enterCheckVisualState();
-
-    void copyValuesFrom(const BaseNode* source) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
 
     // The check states' fallbacks, then the control's.
     static SNameId checkFallbackState(SNameId stateId);

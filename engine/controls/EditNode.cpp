@@ -22,9 +22,6 @@ constexpr u32 kLastNarrowCharacter = 127;
 
 } // namespace
 
-EditNode::EditNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ControlNode(key, parent, manager) {}
-
 EditNode::~EditNode() = default;
 
 // --- Text and mask -------------------------------------------------------------------------

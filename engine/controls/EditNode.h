@@ -10,7 +10,7 @@ namespace qen {
 // The text input field: while it holds the focus it edits its text from
 // the keyboard (characters filtered by an input mask, up to a maximum
 // length, Backspace, Delete, Enter, Home, End and the arrows) and moves its
-// caret to a mouse click; each change tells the parent (value changed, 68).
+// caret to a mouse click; each change tells the parent (EET_CONTROL_VALUE_CHANGED).
 //
 // Its template holds the "Text" part, a text node, which lays the text out
 // and offers the caret operations (IEditableText), and under it a "Cursor"
@@ -44,9 +44,7 @@ public:
         EIM_EVERYTHING = -1,  // the empty mask
     };
 
-    explicit EditNode(const SContentKey& key = SContentKey(),
-                      BaseNode* parent = nullptr,
-                      SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
     ~EditNode() override;
 
     // The control's focus; the cursor part shows exactly while focused.

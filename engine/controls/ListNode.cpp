@@ -42,9 +42,6 @@ const core::stringw& emptyText() {
 
 } // namespace
 
-ListNode::ListNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseListNode(key, parent, manager) {}
-
 // --- Items -------------------------------------------------------------------------------------
 
 void ListNode::setItemsCount(s32 count) {

@@ -11,8 +11,9 @@ class CEventKeyInputDown;
 // TopItem, with a selection, the arrow keys, the previous and next
 // buttons and a slider kept in step with the scrolling, optional circular
 // wrapping, a gap after one element and check boxes inside the elements.
-// It tells its parent of selections, clicks, checks and hovers (events 69
-// to 73) and of user changes (68).
+// It tells its parent of selections, clicks, checks and hovers (EET_LIST_SELECTION_CHANGED,
+// EET_LIST_ITEM_CLICKED, EET_LIST_ITEM_CHECKED, EET_LIST_ITEM_HOVER_IN and EET_LIST_ITEM_HOVER_OUT) and of user
+// changes (EET_CONTROL_VALUE_CHANGED).
 //
 // An element shows its item through its direct children: every text node
 // "Text" gets one text of the item, every sprite "Image" one image, a
@@ -43,9 +44,7 @@ public:
         s32 totalLines = 0;
     };
 
-    explicit ListNode(const SContentKey& key = SContentKey(),
-                      BaseNode* parent = nullptr,
-                      SceneManager* manager = nullptr);
+    using BaseListNode::BaseListNode;
 
     // --- Items -----------------------------------------------------------------
 
@@ -81,7 +80,7 @@ public:
     void scrollTo(s32 topItem);
     s32 getTopItem() const { return TopItem; }
     // Selects the wrapped or clamped item; with `scroll` the list scrolls
-    // to it when it is not shown. A new selection tells the parent (69).
+    // to it when it is not shown. A new selection tells the parent (EET_LIST_SELECTION_CHANGED).
     void setSelectedItem(s32 item, bool scroll);
 
     SLineMetrics getLineMetrics() const;

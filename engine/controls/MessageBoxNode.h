@@ -14,7 +14,7 @@ struct SMessageBoxLinks;
 
 // A scene built from a template that shows a title, a body text and a row
 // of buttons; clicking a button closes the box, and the button's index
-// reaches the scene behind it (event 48). Made by the scene manager.
+// reaches the scene behind it (EET_SCENE_MESSAGE_BOX_RESULT). Made by the scene manager.
 //
 // The template's root is expected to hold, as direct children, a text node
 // "TitleText", a text node "BodyText" and any number of button nodes named

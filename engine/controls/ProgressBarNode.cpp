@@ -1,11 +1,6 @@
 #include "controls/ProgressBarNode.h"
 
-#include "core/properties/PropertyReading.h"
-
 namespace qen {
-
-ProgressBarNode::ProgressBarNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseProgressBarNode(key, parent, manager) {}
 
 void ProgressBarNode::updateFromValue() {
     BaseNode* area = slidingArea.get();
@@ -54,23 +49,6 @@ void ProgressBarNode::applyTemplate() {
     if (!knob && root)
         knob = root->findChildByName(knobName, 1);
     updateFromValue();
-}
-
-void ProgressBarNode::copyValuesFrom(const BaseNode* source) {
-    BaseProgressBarNode::copyValuesFrom(source);
-    if (const ProgressBarNode* bar = nodeCast<ProgressBarNode>(source))
-        KnobType = bar->KnobType;
-}
-
-void ProgressBarNode::writeProperties(CProperties& out) const {
-    BaseProgressBarNode::writeProperties(out);
-    if (KnobType != 0)
-        out.setInt("KnobType", KnobType);
-}
-
-void ProgressBarNode::readProperties(const CProperties& in) {
-    BaseProgressBarNode::readProperties(in);
-    readPresent(in, "KnobType", KnobType);
 }
 
 } // namespace qen

@@ -14,14 +14,13 @@ class ProgressBarNode : public BaseProgressBarNode {
     QEN_REFLECTIVE_CLASS(
         ProgressBarNode, BaseProgressBarNode, 17, L"ProgressBarNode", QEN_PROPERTY_FIELD("KnobType", KnobType))
     QEN_NODE_CLONE(ProgressBarNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     // KnobType of a knob that grows with the value; any other moves.
     static constexpr s32 kFillingKnob = 1;
 
-    explicit ProgressBarNode(const SContentKey& key = SContentKey(),
-                             BaseNode* parent = nullptr,
-                             SceneManager* manager = nullptr);
+    using BaseProgressBarNode::BaseProgressBarNode;
 
     // Places or sizes the knob for the value along the area's longer side;
     // nothing until both parts are bound.
@@ -34,10 +33,6 @@ public:
 
     void setKnobType(s32 type) { KnobType = type; }
     s32 getKnobType() const { return KnobType; }
-
-    void copyValuesFrom(const BaseNode* source) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
 
     // The bound parts; null while absent.
     BaseNode* getSlidingArea() const { return slidingArea.get(); }

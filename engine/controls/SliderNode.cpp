@@ -13,9 +13,6 @@
 
 namespace qen {
 
-SliderNode::SliderNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ControlNode(key, parent, manager) {}
-
 SliderNode::~SliderNode() = default;
 
 // --- Value and range ----------------------------------------------------------------

@@ -12,7 +12,7 @@ class CEventControlClicked;
 // A value control: a float Value between MinValue and MaxValue, shown by a
 // knob in a sliding area and changed by clicking or dragging in the area,
 // by the arrows, Home and End (steps of DeltaValue) and by a previous and a
-// next button. Every change the user makes tells the parent (event 68);
+// next button. Every change the user makes tells the parent (EET_CONTROL_VALUE_CHANGED);
 // setters called from code tell nobody.
 //
 // The parts are the template root's direct children "SlidingArea", "Knob",
@@ -46,9 +46,7 @@ public:
     static constexpr f32 kMinThumbLength = 25.f;
     static constexpr f32 kDefaultDeltaValue = 5.f;
 
-    explicit SliderNode(const SContentKey& key = SContentKey(),
-                        BaseNode* parent = nullptr,
-                        SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
     ~SliderNode() override;
 
     // The value clamped to the range (raised to the minimum, then lowered

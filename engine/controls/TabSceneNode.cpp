@@ -26,9 +26,6 @@ s32 childIndexOf(const BaseNode* parent, const BaseNode* node) {
 
 } // namespace
 
-TabSceneNode::TabSceneNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : SceneNode(key, parent, manager) {}
-
 TabSceneNode::~TabSceneNode() = default;
 
 BaseNode* TabSceneNode::getTab(s32 index) const {

@@ -14,7 +14,7 @@ class CEventControlClicked;
 // Clicking a button switches the active tab: the old and the new tab play
 // a transition state named after both numbers ("1To3" from the first to
 // the third tab), the old tab is hidden once its transition ended, and the
-// tab events (49 at once, 51 and 50 posted) tell both tabs. Only the
+// tab events (EET_TAB_SWITCH at once, EET_TAB_SWITCH_START and EET_TAB_SWITCH_END posted) tell both tabs. Only the
 // active tab and the tab buttons receive input, and none while a switch
 // runs. The active tab and its button are drawn after the other tabs and
 // buttons. Holds one reference on each tab and button found.
@@ -32,9 +32,7 @@ public:
     // Tabs beyond this many are never looked for, whatever a file asks.
     static constexpr s32 kMaxTabsCount = 256;
 
-    explicit TabSceneNode(const SContentKey& key = SContentKey(),
-                          BaseNode* parent = nullptr,
-                          SceneManager* manager = nullptr);
+    using SceneNode::SceneNode;
     ~TabSceneNode() override;
 
     // Switches to the tab at `index` (from 0). Nothing for an index without

@@ -11,7 +11,7 @@ class CQENDevice;
 // driver and no sound manager, and runs silent. Main thread only.
 struct SAudioLinks {
     // Makes the driver that the device's audio parameters ask for, stores it
-    // in the device, announces it (event 14) and adds it as a receiver.
+    // in the device, announces it (EET_SYSTEM_DRIVER_AUDIO_CREATED) and adds it as a receiver.
     // False, logged, when none can be made.
     bool (*createAudioDriver)(CQENDevice& device) = nullptr;
     // Removes the device's audio driver from its receivers and releases it.

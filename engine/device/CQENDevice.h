@@ -93,8 +93,8 @@ public:
     // there is no video driver to remake.
     virtual bool setVideoParameters(const SQENVideoParameters& video);
     // Replace the audio parameters and remake the audio driver: the removal
-    // is announced (event 13), the old driver released, the new one made and
-    // announced (event 14). True when a driver exists afterwards. Needs no
+    // is announced (EET_SYSTEM_DRIVER_AUDIO_REMOVING), the old driver released, the new one made and
+    // announced (EET_SYSTEM_DRIVER_AUDIO_CREATED). True when a driver exists afterwards. Needs no
     // window, so every device shares it.
     virtual bool setAudioParameters(const SQENAudioParameters& audio);
     // One pass of the run loop; false ends the application's main loop.

@@ -179,9 +179,8 @@ void NineGridSpriteNode::writeProperties(CProperties& out) const {
 }
 
 void NineGridSpriteNode::readProperties(const CProperties& in) {
+    // BaseNode reads the own rows with the rest.
     BaseNode::readProperties(in);
-    // The own rows in table order, each through its setter.
-    readPresentProperties(*this, in, BaseNode::staticPropertyTable().size());
     QuadsDirty = true;
 }
 

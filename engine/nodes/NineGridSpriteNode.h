@@ -33,6 +33,7 @@ class NineGridSpriteNode : public BaseNode {
                          QEN_PROPERTY("BottomRightDelta", setBottomRightDelta, getBottomRightDelta),
                          QEN_PROPERTY("Reset", setReset, getReset))
     QEN_NODE_CLONE(NineGridSpriteNode)
+    QEN_NODE_READ_BY_TABLE()
 
 public:
     static constexpr u32 kQuadCount = 9;

@@ -1,5 +1,6 @@
 #include "nodes/PolygonNode.h"
 
+#include "core/math/Rounding.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/PropertyReading.h"
 #include "video/CQuadBatch2D.h"
@@ -20,13 +21,7 @@ constexpr u32 kCoordinatesPerPoint = 2;
 constexpr f32 kChannelProductScale = 0.003921569f;
 
 // The nearest integer of a saved coordinate, kept within 32 bits.
-s32 roundCoordinate(f32 value) {
-    const f64 rounded = std::floor(static_cast<f64>(value) + 0.5);
-    if (!(rounded == rounded))
-        return 0;
-    constexpr f64 limit = static_cast<f64>(std::numeric_limits<s32>::max());
-    return static_cast<s32>(std::max(-limit, std::min(limit, rounded)));
-}
+s32 roundCoordinate(f32 value) { return core::saturatingTruncate(std::floor(static_cast<f64>(value) + 0.5)); }
 
 f32 distance(const SVertex2D& a, const SVertex2D& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -35,9 +30,6 @@ u32 modulateChannel(u32 own, u32 other) {
 }
 
 } // namespace
-
-PolygonNode::PolygonNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
 
 core::color PolygonNode::vertexColor() const {
     const core::color absolute = getAbsoluteColor();

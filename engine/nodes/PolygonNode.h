@@ -36,9 +36,7 @@ public:
     // Simplification never leaves fewer vertices than this.
     static constexpr u32 kMinimumVertices = 3;
 
-    explicit PolygonNode(const SContentKey& key = SContentKey(),
-                         BaseNode* parent = nullptr,
-                         SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // Replaces the vertices (each taking the fill colour) and recomputes the
     // bounding box.
@@ -100,7 +98,7 @@ private:
     bool VisibleInGame = false;
     bool ShowVertices = false;
     bool AutoAdjust = false;
-    SVideoMaterial Material;
+    SVideoMaterial Material = makeOutlineMaterial();
     core::rectf BoundingBox;
     s32 MarkerSwitch = 0;
     core::color MarkerColor{0xFF00FF00u};

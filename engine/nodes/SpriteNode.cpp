@@ -322,10 +322,4 @@ void SpriteNode::writeProperties(CProperties& out) const {
         writeAtlasTexture(out, "AtlasTexture", AtlasTexture.get());
 }
 
-void SpriteNode::readProperties(const CProperties& in) {
-    BaseNode::readProperties(in);
-    // The own rows in table order, each through its setter.
-    readPresentProperties(*this, in, BaseNode::staticPropertyTable().size());
-}
-
 } // namespace qen

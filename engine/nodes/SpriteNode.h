@@ -37,6 +37,7 @@ class SpriteNode : public BaseNode {
                          QEN_PROPERTY("AdditiveBlending", setAdditiveBlending, getAdditiveBlending),
                          QEN_PROPERTY("AtlasTexture", setAtlasTexture, getAtlasTexture))
     QEN_NODE_CLONE(SpriteNode)
+    QEN_NODE_READ_BY_TABLE()
 
 public:
     // How the frame meets the node's Bounds along one axis.
@@ -118,7 +119,6 @@ public:
 
     void copyValuesFrom(const BaseNode* source) override;
     void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
 
 private:
     // The frame's driver texture, or null when the frame, its image texture

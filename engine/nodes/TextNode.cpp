@@ -221,12 +221,6 @@ void TextNode::writeProperties(CProperties& out) const {
         out.setStringW("Text", Text);
 }
 
-void TextNode::readProperties(const CProperties& in) {
-    BaseNode::readProperties(in);
-    // The own rows in table order, each through its setter.
-    readPresentProperties(*this, in, BaseNode::staticPropertyTable().size());
-}
-
 // --- Locale -------------------------------------------------------------------------
 
 bool TextNode::onLocaleChanged(CEventNodeLocaleChanged*) {

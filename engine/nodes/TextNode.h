@@ -43,6 +43,7 @@ class TextNode : public BaseNode, public IEditableText {
                          QEN_PROPERTY("Text", setTextFromValue, getText),
                          QEN_PROPERTY("Font", setFont, getFont))
     QEN_NODE_CLONE(TextNode)
+    QEN_NODE_READ_BY_TABLE()
 
 public:
     enum EHorizontalAlign : s32 {
@@ -164,7 +165,6 @@ public:
 
     void copyValuesFrom(const BaseNode* source) override;
     void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
 
     // Expands the raw text again and reloads the font by its name, which
     // the new language may have replaced.

@@ -28,7 +28,7 @@ enum E_ANIMATOR_TYPE : u32 {
 // A timed change applied to one node: the base of key-frame, set-properties
 // and set-states animators. An animator sits in the lists of one node state,
 // which binds it to its node, applies it, starts it on the scene's scheduler
-// and hears its end (event 75). It holds plain pointers to its node and its
+// and hears its end (EET_ANIMATOR_FINISHED). It holds plain pointers to its node and its
 // state (they own it, not the other way round); the scheduler holds a
 // reference while it runs. Created with one reference.
 class Animator : public IEventHandler, public AttributeExchanger, public PropertyContainer, public TimerClient {
@@ -56,7 +56,7 @@ class Animator : public IEventHandler, public AttributeExchanger, public Propert
     // Attaches the animator to `scheduler` and marks it running. True.
     virtual bool start(CScheduler* scheduler);
     // Takes the animator off its scheduler; with `notify` the run ends and
-    // the state hears event 75 with time 0. `finish` is for types that can
+    // the state hears EET_ANIMATOR_FINISHED with time 0. `finish` is for types that can
     // jump to their end.
     virtual void stop(bool finish, bool notify);
     // Reads the type's attributes and content of the element the reader
@@ -72,7 +72,7 @@ class Animator : public IEventHandler, public AttributeExchanger, public Propert
     // The base stops ticking.
     bool tick(u32 elapsed) override;
 
-    // Ends the run: clears `running`, then routes event 75 {this, time,
+    // Ends the run: clears `running`, then routes EET_ANIMATOR_FINISHED {this, time,
     // looped} directly to the state when there is one that takes node
     // events. True when the state handled it.
     bool sendFinished(s32 timeMs, bool looped);

@@ -287,14 +287,14 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // The current state ended: tells the parent and moves on to NextState.
     virtual bool onStateEnded(CEventNodeStateEnded* event);
     // Counts a child's finished state; at the last one the node's own
-    // state is finished (event 84).
+    // state is finished (EET_NODE_STATE_FINISHED).
     virtual bool onChildStateFinished(CEventNodeChildStateFinished* event);
     virtual bool onStateFinished(CEventNodeStateFinished* event);
 
     // --- States ---------------------------------------------------------------
 
     // Applies a state to the children (depth as in findChildByName); the
-    // node hears 82 now and 84 when every child has finished.
+    // node hears EET_NODE_STATE_SET now and EET_NODE_STATE_FINISHED when every child has finished.
     virtual void setState(SNameId stateId, StateFallback fallback = nullptr, s32 depth = 1);
     // Enters one of the node's own states; a missing state is reported to
     // the parent as set and finished at once.
@@ -319,6 +319,10 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // Only what differs from a fresh node is written; NodeLayout is saved
     // though it has no table row, DebugDataVisible is written but not read.
     void writeProperties(CProperties& out) const override;
+    // Matches the entries to the class's rows in one pass, reads the node's
+    // own attributes, then the rows of every class of the chain that saves
+    // through its table (QEN_NODE_EXCHANGE_BY_TABLE). Classes with keys of
+    // their own read them after calling this.
     void readProperties(const CProperties& in) override;
 
 protected:
@@ -343,6 +347,7 @@ protected:
     void collectItemAndChildren(RenderList& list, IVideoTexture* texture, bool listed);
 
 private:
+    void readOwnProperties(const SPropertyMatches& matches);
     // Tells the parent the node's new mask.
     void onCategoryMaskChanged() override;
     // Copies the child's mask into its entry; nothing for a part node.
@@ -354,7 +359,8 @@ private:
     // Leaves the parent (releasing its reference unless a part node).
     void detachFromParent();
     void enterOwnState(SNameId stateId, StateFallback fallback, SNameId reportedId, u32 fallbackSteps);
-    // 82 and 84 to this node, or 78 and 80 to the parent.
+    // EET_NODE_STATE_SET and EET_NODE_STATE_FINISHED to this node, or EET_NODE_CHILD_STATE_SET and
+    // EET_NODE_CHILD_STATE_FINISHED to the parent.
     void sendStateEvents(SNameId stateId, bool toItself);
     // Mode of the state reports to the parent: bubbling when asked for.
     u32 stateReportMode() const;
@@ -426,6 +432,33 @@ BaseNode* BaseNode::cloneNodeAs(BaseNode* parent, SceneManager* manager) const {
 }
 
 } // namespace qen
+
+// Saving, loading and copying of a node class whose saved keys are exactly
+// its table rows: each row it brings is written when it differs from the
+// default the row states (QEN_PROPERTY(...).byDefault(...)), read by
+// BaseNode::readProperties with the rest of the chain, and copied by
+// copyValuesFrom after the parent's values. Adding a property is one row.
+#define QEN_NODE_EXCHANGE_BY_TABLE()                                                                                   \
+    QEN_NODE_SAVE_BY_TABLE()                                                                                           \
+    void copyValuesFrom(const ::qen::BaseNode* source) override {                                                      \
+        Super::copyValuesFrom(source);                                                                                 \
+        if (const Self* other = ::qen::nodeCast<Self>(source))                                                         \
+            if (other != this)                                                                                         \
+                ::qen::copyTableValues(*this, *other, ReflectedDepth);                                                 \
+    }
+
+// Saving and loading as above, for a class that copies its values by hand
+// (where a setter does more than a copy needs).
+#define QEN_NODE_SAVE_BY_TABLE()                                                                                       \
+    using TableExchange = Self;                                                                                        \
+    void writeProperties(::qen::CProperties& out) const override {                                                     \
+        Super::writeProperties(out);                                                                                   \
+        ::qen::writeTableProperties(*this, ReflectedDepth, out);                                                       \
+    }
+
+// Only the reading, for a class whose keys are its rows but which writes
+// them by hand.
+#define QEN_NODE_READ_BY_TABLE() using TableExchange = Self;
 
 // cloneNode for a node class: a new node of exactly this class. The class
 // needs the constructor (const SContentKey&, BaseNode* parent, SceneManager*).

@@ -82,29 +82,69 @@ void BaseNode::writeProperties(CProperties& out) const {
         out.setBool(saved.BubbleAnimStateEvents, true);
 }
 
+// The node's rows, in the order of its table (nothing removes them, so they
+// stand at the same positions in every node class's table).
+enum EBaseNodeRow : u32 {
+    EBNR_NAME,
+    EBNR_VISIBLE,
+    EBNR_POSITION,
+    EBNR_ROTATION,
+    EBNR_SCALE,
+    EBNR_BOUNDS,
+    EBNR_PIVOT_POINT,
+    EBNR_SKEW,
+    EBNR_TINT_COLOR,
+    EBNR_DEFAULT_STATE,
+    EBNR_CHILDREN_CLIPPED,
+    EBNR_CAN_BE_HIT,
+    EBNR_DEBUG_DATA_VISIBLE,
+    EBNR_BUBBLE_ANIM_STATE_EVENTS,
+    EBNR_LAST = EBNR_BUBBLE_ANIM_STATE_EVENTS,
+};
+
 void BaseNode::readProperties(const CProperties& in) {
-    const SSavedNames& saved = savedNames();
-    readPresent(in, saved.Name, Name);
-    readPresent(in, saved.Visible, Visible);
-    if (readPresent(in, saved.Position, Position))
+    // One pass over the entries finds the row of each; the node's own keys
+    // then apply in their fixed order, followed by the rows of the classes
+    // that save through their table.
+    const PropertyTable& table = getPropertyTable();
+    const SPropertyMatches matches(table, in);
+    // A class that left out one of the node's rows would move the others:
+    // then the node's keys are matched against its own table once more.
+    const bool ownRowsInPlace = table.size() > EBNR_LAST && table[EBNR_LAST].ownerDepth == ReflectedDepth;
+    if (ownRowsInPlace) {
+        readOwnProperties(matches);
+    } else {
+        const SPropertyMatches own(staticPropertyTable(), in);
+        readOwnProperties(own);
+    }
+    applyTableProperties(*this, matches);
+}
+
+void BaseNode::readOwnProperties(const SPropertyMatches& matches) {
+    matches.read(EBNR_NAME, Name);
+    matches.read(EBNR_VISIBLE, Visible);
+    if (matches.read(EBNR_POSITION, Position))
         TransformDirty = true;
-    if (readPresent(in, saved.Rotation, Rotation))
+    if (matches.read(EBNR_ROTATION, Rotation))
         TransformDirty = true;
-    if (readPresent(in, saved.Scale, Scale))
+    if (matches.read(EBNR_SCALE, Scale))
         TransformDirty = true;
-    if (readPresent(in, saved.Bounds, Bounds))
+    if (matches.read(EBNR_BOUNDS, Bounds))
         TransformDirty = true;
-    if (readPresent(in, saved.PivotPoint, PivotPoint))
+    if (matches.read(EBNR_PIVOT_POINT, PivotPoint))
         TransformDirty = true;
-    if (readPresent(in, saved.Skew, Skew))
+    if (matches.read(EBNR_SKEW, Skew))
         SkewDirty = true;
-    if (readPresent(in, saved.TintColor, TintColor))
+    if (matches.read(EBNR_TINT_COLOR, TintColor))
         ColorDirty = true;
-    readPresent(in, saved.NodeLayout, NodeLayout);
-    readPresent(in, saved.DefaultState, DefaultState);
-    readPresent(in, saved.CanBeHit, CanBeHit);
-    readPresent(in, saved.BubbleAnimStateEvents, BubbleAnimStateEvents);
-    readPresent(in, saved.ChildrenClipped, ChildrenClipped);
+    // The layout has no row: looked up by name only when some entry matched
+    // no row.
+    if (matches.hasUnmatched())
+        readPresent(matches.source(), savedNames().NodeLayout, NodeLayout);
+    matches.read(EBNR_DEFAULT_STATE, DefaultState);
+    matches.read(EBNR_CAN_BE_HIT, CanBeHit);
+    matches.read(EBNR_BUBBLE_ANIM_STATE_EVENTS, BubbleAnimStateEvents);
+    matches.read(EBNR_CHILDREN_CLIPPED, ChildrenClipped);
     // The debug-data flag is saved for tools but never loaded.
 }
 

@@ -71,6 +71,7 @@ BaseNode* CContentProcessorSceneNode::readRoot(IContentManager* manager,
             root->releaseRef();
         root = next;
         const ContentFolderScope folder(manager, fileName);
+        const SceneFile::FileScope file(fileName);
         root->readXml(reader, Factory);
     }
     return root;

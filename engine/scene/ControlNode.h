@@ -114,8 +114,8 @@ public:
     // --- The control's own operations -------------------------------------
 
     // Gaining needs WantFocus: adds the keyboard bit, tells the parent
-    // (event 60), posts 61 and hands the focus on to the default child.
-    // Losing clears the bit and posts 63. The current value does nothing.
+    // (EET_CONTROL_FOCUS_GAINED), posts EET_CONTROL_FOCUS_IN and hands the focus on to the default child.
+    // Losing clears the bit and posts EET_CONTROL_FOCUS_OUT. The current value does nothing.
     virtual void setFocused(bool focus);
     // Stores the flag and re-enters the visual state, changed or not.
     virtual void setEnabled(bool enabled);
@@ -225,7 +225,7 @@ protected:
     // without one. No reference for the caller.
     BaseNode* findTemplateChild(SNameId name) const;
     // Tells the parent that user input changed the control's value: event
-    // 68, posted to the parent, bubbling.
+    // EET_CONTROL_VALUE_CHANGED, posted to the parent, bubbling.
     void postValueChanged();
     // The template root while it holds a template: it plays the control's
     // states as one more child.

@@ -24,7 +24,7 @@ class SceneManager;
 // is in the state, plus animators applied once when a run starts and once
 // when it ends. The node holds its states (one reference each) and tells
 // them to start and stop; a state tells its node (the owner, not held) that
-// a run started (event 76) and ended (event 77), and names the state the
+// a run started (EET_NODE_STATE_STARTED) and ended (EET_NODE_STATE_ENDED), and names the state the
 // node moves on to afterwards. The state holds one reference on each of its
 // animators. A run costs one pass over the animators at its start and end.
 class NodeState : public PropertyContainer, public IEventHandler, public AttributeExchanger {
@@ -64,7 +64,7 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     const core::array<Animator*>& getStartAnimators() const { return StartAnimators; }
     const core::array<Animator*>& getEndAnimators() const { return EndAnimators; }
 
-    // Starts a run: reports 76, applies the start animators and the run
+    // Starts a run: reports EET_NODE_STATE_STARTED, applies the start animators and the run
     // animators at their start and starts the run animators on the
     // scheduler. An empty `reportedId` reports the state's own name. Without
     // a scheduler the animators are only applied and the run never reports
@@ -72,7 +72,7 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     void start(CScheduler* scheduler, SNameId reportedId = SNameId());
     // Ends the current run: the run animators stop without notice (`finish`
     // lets them reach their end values), the end animators are applied unless
-    // the run had applied them already, and a run still going reports 77
+    // the run had applied them already, and a run still going reports EET_NODE_STATE_ENDED
     // interrupted.
     void stop(bool finish);
 
@@ -83,7 +83,7 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     // first run).
     bool hasEnded() const { return Ended; }
 
-    // Reports 77 {this, reported id, interrupted} to the owner.
+    // Reports EET_NODE_STATE_ENDED {this, reported id, interrupted} to the owner.
     void sendEndedEvent(bool interrupted);
 
     // A new state (one reference for the caller) with the same name, next
@@ -127,9 +127,9 @@ class NodeState : public PropertyContainer, public IEventHandler, public Attribu
     // A state has no children.
     bool forwardToChildren(u32 mode, CEvent* event) override;
 
-    // Event 74: handed to the owner unchanged.
+    // EET_NODE_FORWARDED_STATE: handed to the owner unchanged.
     virtual bool onForwardedStateEvent(CEvent* event);
-    // Event 75: one run animator reached its end (or its first loop); the
+    // EET_ANIMATOR_FINISHED: one run animator reached its end (or its first loop); the
     // last one ends the run. Always answers not handled.
     virtual bool onAnimatorFinished(CEventAnimatorFinished* event);
 

@@ -29,6 +29,9 @@ namespace {
 // other, sub-scenes included. Reading happens on the main thread only.
 u32 NodeNesting = 0;
 
+// The file named by the innermost FileScope.
+const core::stringw* CurrentFile = nullptr;
+
 class NestingGuard {
 public:
     NestingGuard() { ++NodeNesting; }
@@ -124,10 +127,53 @@ void SceneFile::readProperties(BaseNode* node, IXMLReader* reader) {
     // Built once rather than for every node.
     static const core::stringw elementName(PropertiesElement);
     CProperties* properties = new CProperties(node->getContentKey().manager);
-    if (properties->readXml(reader, true, elementName))
+    if (properties->readXml(reader, true, elementName)) {
         node->readProperties(*properties);
+        reportMismatchedProperties(node, *properties);
+    }
     properties->releaseRef();
 }
+
+void SceneFile::reportMismatchedProperties(const BaseNode* node, const CProperties& properties) {
+    const u32 count = properties.getCount();
+    for (u32 i = 0; i < count; ++i) {
+        const u8 marks = properties.getEntryMarks(i);
+        if ((marks & EPEM_USED) && !(marks & EPEM_WRONG_CLASS))
+            continue;
+        const core::stringc& key = properties.getName(i);
+        // An earlier entry of a name given twice is shadowed, not unknown.
+        if (!(marks & EPEM_USED) && properties.indexOf(key) != static_cast<s32>(i))
+            continue;
+        const core::stringw file = CurrentFile ? *CurrentFile : core::stringw(L"(no file)");
+        const core::stringw nodeName(node->getName().getName().c_str());
+        const core::stringw keyName(key.c_str());
+        if (marks & EPEM_WRONG_CLASS) {
+            const IPropertyData* value = properties.getValue(i);
+            const core::stringw valueClass = value ? value->getTypeName() : core::stringw(L"unknown value");
+            core::log(ELL_WARNING,
+                      L"Scene file %ls, node \"%ls\" (%ls): property \"%ls\" given as %ls, which it cannot read; "
+                      L"it takes its zero value",
+                      file.c_str(),
+                      nodeName.c_str(),
+                      node->getClassName().c_str(),
+                      keyName.c_str(),
+                      valueClass.c_str());
+        } else {
+            core::log(ELL_WARNING,
+                      L"Scene file %ls, node \"%ls\" (%ls): unknown property \"%ls\" ignored",
+                      file.c_str(),
+                      nodeName.c_str(),
+                      node->getClassName().c_str(),
+                      keyName.c_str());
+        }
+    }
+}
+
+SceneFile::FileScope::FileScope(const core::stringw& fileName) : Outer(CurrentFile) { CurrentFile = &fileName; }
+
+SceneFile::FileScope::~FileScope() { CurrentFile = Outer; }
+
+const core::stringw* SceneFile::currentFile() { return CurrentFile; }
 
 void SceneFile::readChild(BaseNode* node, IXMLReader* reader, CNodeFactory* factory) {
     if (NodeNesting >= MaxNodeNesting) {

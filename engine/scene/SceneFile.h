@@ -8,6 +8,7 @@ namespace qen {
 
 class BaseNode;
 class CNodeFactory;
+class CProperties;
 class IXMLReader;
 class IXMLWriter;
 
@@ -56,7 +57,26 @@ public:
     // Moves the reader past the end of the element it stands on.
     static void skipElement(IXMLReader* reader);
 
+    // Names the file being read for the warnings of the nodes read while it
+    // lives; scopes nest with sub-scenes.
+    class FileScope {
+    public:
+        explicit FileScope(const core::stringw& fileName);
+        ~FileScope();
+        FileScope(const FileScope&) = delete;
+        FileScope& operator=(const FileScope&) = delete;
+
+    private:
+        const core::stringw* Outer;
+    };
+
+    // The file named by the innermost scope, null outside any.
+    static const core::stringw* currentFile();
+
 private:
+    // One warning line for every entry the node's reading left unused (an
+    // unknown or misspelt key) or read as a value of the wrong class.
+    static void reportMismatchedProperties(const BaseNode* node, const CProperties& properties);
     static void readUses(BaseNode* node, IXMLReader* reader);
     static void readProperties(BaseNode* node, IXMLReader* reader);
     static void readChild(BaseNode* node, IXMLReader* reader, CNodeFactory* factory);

@@ -41,7 +41,7 @@ makeRecord(SceneNode* from, SNameId fromState, SceneNode* to, SNameId toState, b
     return record;
 }
 
-// Event 45 and then 47 with the same payload, each to its targets in order.
+// EET_SCENE_NAVIGATION and then EET_SCENE_NAVIGATION_START with the same payload, each to its targets in order.
 void sendNavigationPair(SceneNode* from,
                         SceneNode* to,
                         bool forward,

@@ -7,9 +7,6 @@
 
 namespace qen {
 
-SceneNode::SceneNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ControlNode(key, parent, manager) {}
-
 bool SceneNode::onStateFinished(CEventNodeStateFinished* event) {
     if (ControlNode::onStateFinished(event))
         return true;

@@ -26,9 +26,7 @@ class SceneNode : public ControlNode {
     QEN_NODE_CLONE(SceneNode)
 
 public:
-    explicit SceneNode(const SContentKey& key = SContentKey(),
-                       BaseNode* parent = nullptr,
-                       SceneManager* manager = nullptr);
+    using ControlNode::ControlNode;
 
     // A finished state that the control does not take goes on to the scene
     // manager, which may be waiting for it to end a transition.

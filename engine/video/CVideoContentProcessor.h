@@ -8,8 +8,8 @@ class IVideoDriver;
 
 // The base of the content processors that need the video driver: it holds
 // the driver (one reference), drops it when the driver is being removed
-// (event 11) and takes the new one (event 12), so that the processor never
-// uses a released driver. Wants driver events.
+// (EET_SYSTEM_DRIVER_VIDEO_REMOVING) and takes the new one (EET_SYSTEM_DRIVER_VIDEO_CREATED), so that the processor
+// never uses a released driver. Wants driver events.
 class CVideoContentProcessor : public IContentProcessor {
 public:
     explicit CVideoContentProcessor(IVideoDriver* videoDriver);

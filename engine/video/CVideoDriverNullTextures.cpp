@@ -1,9 +1,9 @@
 #include "core/Log.h"
-#include "core/io/FileTransfer.h"
 #include "core/io/IFileSystem.h"
 #include "video/CVideoDriverNull.h"
 #include "video/ColorFormat.h"
 #include "video/IVideoTexture.h"
+#include "video/ShaderProgramText.h"
 
 #include <cstring>
 
@@ -68,23 +68,6 @@ void applyKeyToLocked(IVideoTexture* texture, u8* pixels, u32 key32) {
     } else if (pitch >= sizeof(u32)) {
         keyRows<u32>(pixels, rows, pitch, OpaqueBits32, key32 | OpaqueBits32);
     }
-}
-
-// The whole file as a zero-terminated text; empty for a missing or empty
-// file, or one that cannot be read.
-core::array<c8> readProgramText(IReadFile* file) {
-    core::array<c8> text;
-    if (!file || file->getSize() <= 0)
-        return text;
-    const s64 size = file->getSize();
-    text.set_used(static_cast<u32>(size) + 1);
-    if (!file->seek(0) || !core::readFully(file, text.pointer(), static_cast<u64>(size))) {
-        core::log(ELL_ERROR, "Could not read shader program file: %s", core::stringc(file->getFileName()).c_str());
-        text.clear();
-        return text;
-    }
-    text[static_cast<u32>(size)] = 0;
-    return text;
 }
 
 const c8* textOrNull(const core::array<c8>& text) { return text.empty() ? nullptr : text.const_pointer(); }

@@ -1,18 +1,13 @@
 #include "game/app/GConfigText.h"
 
 #include "core/Log.h"
+#include "core/math/Rounding.h"
 
 #include <cmath>
 
 namespace qen {
 
 namespace {
-
-// The largest float that still converts to s32 without overflow is just
-// below 2^31; anything at or beyond it saturates.
-constexpr f32 FirstFloatAboveS32 = 2147483648.f;
-constexpr s32 LargestS32 = 2147483647;
-constexpr s32 SmallestS32 = -LargestS32 - 1;
 
 bool startsNumber(wchar_t c) { return c == L'-' || (c >= L'0' && c <= L'9'); }
 
@@ -34,16 +29,6 @@ void scanNumbers(const core::stringw& text, Take take) {
     }
 }
 
-s32 truncateToInt(f32 value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= FirstFloatAboveS32)
-        return LargestS32;
-    if (value <= -FirstFloatAboveS32)
-        return SmallestS32;
-    return static_cast<s32>(value);
-}
-
 } // namespace
 
 SFloatRange parseFloatRange(const core::stringw& text) {
@@ -58,7 +43,7 @@ SFloatRange parseFloatRange(const core::stringw& text) {
 
 SIntRange parseIntRange(const core::stringw& text) {
     const SFloatRange range = parseFloatRange(text);
-    return {truncateToInt(range.Min), truncateToInt(range.Max)};
+    return {core::saturatingTruncate(range.Min), core::saturatingTruncate(range.Max)};
 }
 
 SIntRange parseRandomRange(const core::stringw& text, const c8* what) {
@@ -80,7 +65,7 @@ SIntRange parseRandomRange(const core::stringw& text, const c8* what) {
 core::array<s32> parseIntList(const core::stringw& text) {
     core::array<s32> numbers;
     scanNumbers(text, [&](f32 number) {
-        numbers.push_back(truncateToInt(number));
+        numbers.push_back(core::saturatingTruncate(number));
         return true;
     });
     return numbers;

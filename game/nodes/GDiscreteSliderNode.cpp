@@ -31,9 +31,6 @@ const SStateThreshold kStateThresholds[] = {
 
 } // namespace
 
-GDiscreteSliderNode::GDiscreteSliderNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : SliderNode(key, parent, manager) {}
-
 SNameId GDiscreteSliderNode::stateForValue(f32 value) {
     for (const SStateThreshold& row : kStateThresholds)
         if (value > row.above)

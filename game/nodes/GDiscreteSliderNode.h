@@ -22,9 +22,7 @@ public:
     // The knob is hidden below this value.
     static constexpr f32 kKnobShownMin = 0.01f;
 
-    explicit GDiscreteSliderNode(const SContentKey& key = SContentKey(),
-                                 BaseNode* parent = nullptr,
-                                 SceneManager* manager = nullptr);
+    using SliderNode::SliderNode;
 
     // The slider's placement, then the state of the value and the knob
     // shown from kKnobShownMin on.

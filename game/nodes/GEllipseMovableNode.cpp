@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/properties/CProperties.h"
-#include "core/properties/PropertyReading.h"
 #include "core/threads/CScheduler.h"
 #include "nodes/NodeScheduling.h"
 
@@ -73,12 +72,8 @@ void GEllipseMovableNode::drawStartAngle() {
 }
 
 void GEllipseMovableNode::readProperties(const CProperties& in) {
+    // BaseNode reads the own rows with the rest.
     BaseNode::readProperties(in);
-    readPresent(in, "EllipseSizeX", EllipseSizeX);
-    readPresent(in, "EllipseSizeY", EllipseSizeY);
-    readPresent(in, "AngularVelocity", AngularVelocity);
-    readPresent(in, "InitialAngleMin", InitialAngleMin);
-    readPresent(in, "InitialAngleMax", InitialAngleMax);
     drawStartAngle();
 }
 

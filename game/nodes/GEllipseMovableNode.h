@@ -21,6 +21,7 @@ class GEllipseMovableNode : public BaseNode, public TimerClient {
                          QEN_PROPERTY_FIELD("InitialAngleMin", InitialAngleMin),
                          QEN_PROPERTY_FIELD("InitialAngleMax", InitialAngleMax))
     QEN_NODE_CLONE(GEllipseMovableNode)
+    QEN_NODE_READ_BY_TABLE()
 
 public:
     static constexpr u32 kTickIntervalMs = 30;

@@ -37,9 +37,6 @@ s32 clampRimSteps(s32 count) {
 
 } // namespace
 
-GEllipseProgressBarNode::GEllipseProgressBarNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseProgressBarNode(key, parent, manager), FillColor(core::whiteColor()), Material(makeOutlineMaterial()) {}
-
 void GEllipseProgressBarNode::collectRenderItems(RenderList& list) { collectItemAndChildren(list, nullptr, true); }
 
 void GEllipseProgressBarNode::addRimVertex(s32 degrees, f32 cx, f32 cy, f32 rx, f32 ry, core::color color) {

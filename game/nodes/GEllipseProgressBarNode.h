@@ -29,9 +29,7 @@ public:
     static constexpr s32 kMinRimSteps = 3;
     static constexpr s32 kMaxRimSteps = 360;
 
-    explicit GEllipseProgressBarNode(const SContentKey& key = SContentKey(),
-                                     BaseNode* parent = nullptr,
-                                     SceneManager* manager = nullptr);
+    using BaseProgressBarNode::BaseProgressBarNode;
 
     // Itself when visible and not transparent, then the children.
     void collectRenderItems(RenderList& list) override;
@@ -58,10 +56,10 @@ public:
 private:
     void addRimVertex(s32 degrees, f32 cx, f32 cy, f32 rx, f32 ry, core::color color);
 
-    core::color FillColor;
+    core::color FillColor = core::whiteColor();
     s32 MaxVerticesCount = kDefaultMaxVerticesCount;
     core::array<SVertex2D> Vertices;
-    SVideoMaterial Material;
+    SVideoMaterial Material = makeOutlineMaterial();
 };
 
 } // namespace qen

@@ -1,12 +1,6 @@
 #include "game/nodes/GParallaxLayerNode.h"
 
-#include "core/properties/CProperties.h"
-#include "core/properties/PropertyReading.h"
-
 namespace qen {
-
-GParallaxLayerNode::GParallaxLayerNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager) {}
 
 void GParallaxLayerNode::onLoaded() {
     BaseNode::onLoaded();
@@ -48,23 +42,6 @@ void GParallaxLayerNode::moveBy(core::vector2df& delta, f32 edge) {
         Strip.erase(count - 1);
         Strip.insert(last, 0);
     }
-}
-
-void GParallaxLayerNode::writeProperties(CProperties& out) const {
-    BaseNode::writeProperties(out);
-    if (VelocityRatio.x != 1.f || VelocityRatio.y != 1.f)
-        out.setVector2d("VelocityRatio", VelocityRatio);
-}
-
-void GParallaxLayerNode::readProperties(const CProperties& in) {
-    BaseNode::readProperties(in);
-    readPresent(in, "VelocityRatio", VelocityRatio);
-}
-
-void GParallaxLayerNode::copyValuesFrom(const BaseNode* source) {
-    BaseNode::copyValuesFrom(source);
-    if (const GParallaxLayerNode* other = nodeCast<GParallaxLayerNode>(source))
-        VelocityRatio = other->VelocityRatio;
 }
 
 } // namespace qen

@@ -12,20 +12,19 @@ namespace qen {
 // other end, at most one per move. Keeps the tiles as plain pointers in
 // strip order; tiles added after loading are not in the strip.
 class GParallaxLayerNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(
-        GParallaxLayerNode, BaseNode, 2071, L"GParallaxLayerNode", QEN_PROPERTY_FIELD("VelocityRatio", VelocityRatio))
+    QEN_REFLECTIVE_CLASS(GParallaxLayerNode,
+                         BaseNode,
+                         2071,
+                         L"GParallaxLayerNode",
+                         QEN_PROPERTY_FIELD("VelocityRatio", VelocityRatio).byDefault(core::vector2df(1.f, 1.f)))
     QEN_NODE_CLONE(GParallaxLayerNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
-    explicit GParallaxLayerNode(const SContentKey& key = SContentKey(),
-                                BaseNode* parent = nullptr,
-                                SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // Takes the children, in order, as the strip.
     void onLoaded() override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
-    void copyValuesFrom(const BaseNode* source) override;
 
     // Scales the delta by the ratio (written back into `delta`), moves
     // every tile against it and, with two tiles or more, wraps one tile

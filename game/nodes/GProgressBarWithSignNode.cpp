@@ -13,9 +13,6 @@ constexpr f32 kFullWidthFactor = 0.5f;
 
 } // namespace
 
-GProgressBarWithSignNode::GProgressBarWithSignNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : ProgressBarNode(key, parent, manager) {}
-
 void GProgressBarWithSignNode::bindSignNodes(bool fromTemplate) {
     SlidingSignArea = findOwnOrTemplatePart(*this, QEN_NAME_ID("SlidingSignArea"), fromTemplate);
     ScalingSignArea = findOwnOrTemplatePart(*this, QEN_NAME_ID("ScalingSignArea"), fromTemplate);

@@ -20,9 +20,7 @@ public:
     // shrink over.
     static constexpr f32 kSameEdge = 1e-5f;
 
-    explicit GProgressBarWithSignNode(const SContentKey& key = SContentKey(),
-                                      BaseNode* parent = nullptr,
-                                      SceneManager* manager = nullptr);
+    using ProgressBarNode::ProgressBarNode;
 
     void onLoaded() override;
     // The bar's template, then the sign's nodes and the spans they give.

@@ -1,7 +1,5 @@
 #include "game/nodes/GRectangleNode.h"
 
-#include "core/properties/CProperties.h"
-#include "core/properties/PropertyReading.h"
 #include "game/nodes/GColorTint.h"
 #include "game/nodes/GNodeDrawing.h"
 #include "video/IVideoDriver.h"
@@ -25,9 +23,6 @@ SVertex2D cornerVertex(f32 x, f32 y, core::color color) {
 }
 
 } // namespace
-
-GRectangleNode::GRectangleNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
 
 // --- Drawing --------------------------------------------------------------------
 
@@ -89,28 +84,5 @@ void GRectangleNode::drawOutline(IVideoDriver* driver, core::color color) const 
 }
 
 // --- Saving ---------------------------------------------------------------------
-
-void GRectangleNode::writeProperties(CProperties& out) const {
-    BaseNode::writeProperties(out);
-    if (BorderColor.value != 0)
-        out.setColor("BorderColor", BorderColor);
-    if (FillColor.value != 0)
-        out.setColor("FillColor", FillColor);
-}
-
-void GRectangleNode::readProperties(const CProperties& in) {
-    BaseNode::readProperties(in);
-    readPresent(in, "BorderColor", BorderColor);
-    readPresent(in, "FillColor", FillColor);
-}
-
-void GRectangleNode::copyValuesFrom(const BaseNode* source) {
-    BaseNode::copyValuesFrom(source);
-    const GRectangleNode* other = nodeCast<GRectangleNode>(source);
-    if (!other || other == this)
-        return;
-    BorderColor = other->BorderColor;
-    FillColor = other->FillColor;
-}
 
 } // namespace qen

@@ -19,21 +19,17 @@ class GRectangleNode : public BaseNode {
                          QEN_PROPERTY_FIELD("BorderColor", BorderColor),
                          QEN_PROPERTY_FIELD("FillColor", FillColor))
     QEN_NODE_CLONE(GRectangleNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     // Below this horizontal scale the outline's first line starts one unit
     // in, like the others, instead of covering the corner pixel.
     static constexpr f32 kFullCornerMinScale = 0.9f;
 
-    explicit GRectangleNode(const SContentKey& key = SContentKey(),
-                            BaseNode* parent = nullptr,
-                            SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     void collectRenderItems(RenderList& list) override;
     void render(IVideoDriver* driver) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
-    void copyValuesFrom(const BaseNode* source) override;
 
     core::color getBorderColor() const { return BorderColor; }
     void setBorderColor(core::color color) { BorderColor = color; }
@@ -47,7 +43,7 @@ private:
 
     core::color BorderColor{0u};
     core::color FillColor{0u};
-    SVideoMaterial Material;
+    SVideoMaterial Material = makeOutlineMaterial();
 };
 
 } // namespace qen

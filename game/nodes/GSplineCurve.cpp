@@ -1,6 +1,7 @@
 #include "game/nodes/GSplineCurve.h"
 
 #include "core/Log.h"
+#include "core/math/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ constexpr f32 kResampleLengthMargin = 0.1f;
 // its table as large as memory: spacings come from configuration files.
 constexpr f32 kMinArcLengthStep = 0.01f;
 // More resampled points than this cannot come out of any table.
-constexpr f32 kMaxResampleCount = 2147483647.f;
 
 f32 distance(const core::vector2df& a, const core::vector2df& b) { return (b - a).getLength(); }
 
@@ -190,7 +190,7 @@ void GSplineCurve::resample(f32 spacing) {
     Dirty = true;
 
     const f32 counted = std::floor((table.getLast().x - kResampleLengthMargin) / spacing);
-    const u32 count = counted > 0.f ? static_cast<u32>(std::min(counted, kMaxResampleCount)) : 0;
+    const u32 count = counted > 0.f ? static_cast<u32>(core::saturatingTruncate(counted)) : 0;
     f32 at = spacing;
     u32 j = 0;
     for (u32 k = 0; k < count; ++k) {

@@ -53,9 +53,6 @@ void appendRounded(core::stringc& text, f32 value) {
 
 } // namespace
 
-GSplineNode::GSplineNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : BaseNode(key, parent, manager), Material(makeOutlineMaterial()) {}
-
 // --- The spline ----------------------------------------------------------------
 
 void GSplineNode::resetVertices() {

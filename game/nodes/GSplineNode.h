@@ -37,9 +37,7 @@ public:
     // RoundingFactor is written only when it differs from 1 by more.
     static constexpr f32 kRoundingFactorEpsilon = 1e-6f;
 
-    explicit GSplineNode(const SContentKey& key = SContentKey(),
-                         BaseNode* parent = nullptr,
-                         SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // --- BaseNode operations ----------------------------------------------
 
@@ -92,7 +90,7 @@ private:
     bool VisibleInGame = false;
     bool ShowVertices = false;
     bool AutoAdjust = true;
-    SVideoMaterial Material;
+    SVideoMaterial Material = makeOutlineMaterial();
     core::color VertexColor{kDefaultVertexColor};
     f32 RoundingFactor = 1.f;
     GSplineCurve Curve;

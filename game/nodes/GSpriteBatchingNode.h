@@ -16,20 +16,16 @@ class GSpriteBatchingNode : public BaseNode {
                          BaseNode,
                          2029,
                          L"GSpriteBatchingNode",
-                         QEN_PROPERTY_FIELD("UseBatchingForChildren", UseBatchingForChildren))
+                         QEN_PROPERTY_FIELD("UseBatchingForChildren", UseBatchingForChildren).byDefault(true))
     QEN_NODE_CLONE(GSpriteBatchingNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
-    explicit GSpriteBatchingNode(const SContentKey& key = SContentKey(),
-                                 BaseNode* parent = nullptr,
-                                 SceneManager* manager = nullptr);
+    using BaseNode::BaseNode;
 
     // With UseBatchingForChildren, marks every direct SpriteNode child (of
     // any sprite class) batched.
     void onLoaded() override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
-    void copyValuesFrom(const BaseNode* source) override;
 
     bool getUseBatchingForChildren() const { return UseBatchingForChildren; }
     // Acts at the next onLoaded.

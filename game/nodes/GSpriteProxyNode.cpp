@@ -21,9 +21,6 @@ CFilePathContent* filePathOf(const IPropertyData* value) {
 
 } // namespace
 
-GSpriteProxyNode::GSpriteProxyNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : SpriteNode(key, parent, manager) {}
-
 void GSpriteProxyNode::setProxyAtlasTexture(CFilePathContent* path) {
     ProxyPath.share(path);
     if (!path) {
@@ -57,12 +54,16 @@ void GSpriteProxyNode::writeProperties(CProperties& out) const {
 }
 
 void GSpriteProxyNode::readProperties(const CProperties& in) {
-    // The sprite reads the rows of this class's table, the path among them;
-    // the stored frame it no longer lists is read here, and only matters
-    // when no path overrides it.
+    // The sprite reads its own rows; the path is read here, and the stored
+    // frame the table no longer lists only matters when no path overrides it.
     SpriteNode::readProperties(in);
+    const IPropertyData* path = nullptr;
+    if (findPresent(in, kProxyRow, path)) {
+        setProxyAtlasTextureValue(path);
+        return;
+    }
     AtlasTextureResource* frame = nullptr;
-    if (in.indexOf(kProxyRow) < 0 && readPresent(in, "AtlasTexture", frame))
+    if (readPresent(in, "AtlasTexture", frame))
         setAtlasTexture(frame);
 }
 

@@ -23,9 +23,7 @@ class GSpriteProxyNode : public SpriteNode {
     QEN_NODE_CLONE(GSpriteProxyNode)
 
 public:
-    explicit GSpriteProxyNode(const SContentKey& key = SContentKey(),
-                              BaseNode* parent = nullptr,
-                              SceneManager* manager = nullptr);
+    using SpriteNode::SpriteNode;
 
     // Holds the path. Null clears the frame; without a content manager the
     // frame stays as it is; otherwise the frame becomes the 'atex' content

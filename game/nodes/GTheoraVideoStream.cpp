@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/io/IReadFile.h"
+#include "core/math/Rounding.h"
 #include "device/CQENDevice.h"
 #include "game/nodes/GYCbCrConversion.h"
 #include "video/CSoftwareImage.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr u32 kHeaderCount = 3;
 constexpr f64 kMillisecondsPerSecond = 1000.0;
 // Wanted frame numbers are kept within s32.
-constexpr s32 kLargestFrameIndex = 2147483647;
 
 } // namespace
 
@@ -303,7 +303,7 @@ bool GTheoraVideoStream::advance(s32 milliseconds) {
     // asks for frame 4 a step early.
     const f64 wanted = std::ceil(static_cast<f64>(Elapsed) * FpsNumerator /
                                  (kMillisecondsPerSecond * static_cast<f64>(FpsDenominator)));
-    const s32 index = static_cast<s32>(std::clamp<f64>(wanted, -kLargestFrameIndex, kLargestFrameIndex));
+    const s32 index = core::saturatingTruncate(wanted);
     if (index == FrameIndex)
         return false;
     FrameIndex = index;

@@ -1,9 +1,6 @@
 #include "game/nodes/GTwoSpritesProgressBarNode.h"
 
-#include "core/properties/CProperties.h"
-#include "core/properties/PropertyReading.h"
 #include "game/nodes/GPartNodes.h"
-#include "nodes/NodeProperties.h"
 #include "nodes/SpriteNode.h"
 
 #include <algorithm>
@@ -119,31 +116,5 @@ void GTwoSpritesProgressBarNode::collectPartRenderItems(RenderList& list) {
 }
 
 // --- Saving ----------------------------------------------------------------------------
-
-void GTwoSpritesProgressBarNode::writeProperties(CProperties& out) const {
-    BaseProgressBarNode::writeProperties(out);
-    if (AtlasTextureResource* frame = getAtlasTexture1())
-        writeAtlasTexture(out, "AtlasTexture1", frame);
-    if (AtlasTextureResource* frame = getAtlasTexture2())
-        writeAtlasTexture(out, "AtlasTexture2", frame);
-}
-
-void GTwoSpritesProgressBarNode::readProperties(const CProperties& in) {
-    BaseProgressBarNode::readProperties(in);
-    AtlasTextureResource* frame = nullptr;
-    if (readPresent(in, "AtlasTexture1", frame))
-        setAtlasTexture1(frame);
-    if (readPresent(in, "AtlasTexture2", frame))
-        setAtlasTexture2(frame);
-}
-
-void GTwoSpritesProgressBarNode::copyValuesFrom(const BaseNode* source) {
-    BaseProgressBarNode::copyValuesFrom(source);
-    const GTwoSpritesProgressBarNode* other = nodeCast<GTwoSpritesProgressBarNode>(source);
-    if (!other || other == this)
-        return;
-    setAtlasTexture1(other->getAtlasTexture1());
-    setAtlasTexture2(other->getAtlasTexture2());
-}
 
 } // namespace qen

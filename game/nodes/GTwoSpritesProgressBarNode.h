@@ -23,6 +23,7 @@ class GTwoSpritesProgressBarNode : public BaseProgressBarNode {
                          QEN_PROPERTY("AtlasTexture1", setAtlasTexture1, getAtlasTexture1),
                          QEN_PROPERTY("AtlasTexture2", setAtlasTexture2, getAtlasTexture2))
     QEN_NODE_CLONE(GTwoSpritesProgressBarNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
 
 public:
     explicit GTwoSpritesProgressBarNode(const SContentKey& key = SContentKey(),
@@ -38,9 +39,6 @@ public:
     void updateAbsoluteTransform() override;
     void updateAbsoluteColor() override;
     void setSceneManager(SceneManager* manager, SceneNode* scene) override;
-    void writeProperties(CProperties& out) const override;
-    void readProperties(const CProperties& in) override;
-    void copyValuesFrom(const BaseNode* source) override;
 
     void setAtlasTexture1(AtlasTextureResource* frame);
     AtlasTextureResource* getAtlasTexture1() const;

@@ -72,7 +72,7 @@ bool parseSubtitleEntry(const core::stringw& entry, SVideoSubtitle& out) {
 GVideoNode::GVideoNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : BaseNode(key, parent, manager) {
     setInterval(kTickIntervalMs);
-    // The driver events (11 and 12) rebuild the picture.
+    // The driver events (EET_SYSTEM_DRIVER_VIDEO_REMOVING and EET_SYSTEM_DRIVER_VIDEO_CREATED) rebuild the picture.
     setCategoryMask(getCategoryMask() | EEC_DRIVER);
 }
 

@@ -29,7 +29,8 @@ struct SVideoSubtitle {
 // With PlaySound it plays the sound of the same file as a sound cue and
 // keeps the picture in step with the sound's play position. Subtitles are
 // states played on its descendants at times given in SubtitleTimesText.
-// The texture is rebuilt when the video driver is replaced (events 11, 12).
+// The texture is rebuilt when the video driver is replaced (EET_SYSTEM_DRIVER_VIDEO_REMOVING,
+// EET_SYSTEM_DRIVER_VIDEO_CREATED).
 //
 // Idle until "Play" is set; it then ticks on its scene's scheduler every
 // kTickIntervalMs. Holds one reference on its frame image, display texture,

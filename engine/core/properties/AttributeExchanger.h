@@ -1,17 +1,20 @@
 #pragma once
 
 #include "core/Types.h"
+#include "core/properties/PropertyContainer.h"
+
+#include <type_traits>
 
 namespace qen {
 
 class CProperties;
-class PropertyContainer;
 
 // Saving and loading an object's attributes through a property container:
 // what scene files, templates and saved states store. The base does nothing
-// either way; nodes write their own keys, which need not match their table
-// rows. Classes whose saved attributes are exactly their table rows state
-// QEN_EXCHANGE_BY_TABLE() in their reflection block. No state of its own.
+// either way; classes whose saved keys differ from their table rows write
+// their own. Classes whose saved attributes are exactly their table rows
+// state QEN_EXCHANGE_BY_TABLE() in their reflection block, and each row
+// saves itself against the default it states. No state of its own.
 class AttributeExchanger {
 public:
     // Puts the object's attributes into `out`.
@@ -22,35 +25,92 @@ public:
     virtual ~AttributeExchanger() = default;
 };
 
-// Writes (with CProperties::set) each row of the object's table whose value
-// differs from the same row on `defaults`, a freshly constructed object of
-// the same class; returns how many were written. Rows whose getter gives
-// null are skipped.
-u32 writeChangedProperties(const PropertyContainer& object, const PropertyContainer& defaults, CProperties& out);
+// The entries of a property set matched to the rows of a table, in one pass
+// over the entries: for every row, the position of the entry of its name
+// (the last one when the set holds the name twice). Matched entries are
+// marked used, and those whose value the row's setter cannot read (of
+// another class, or null) marked of the wrong class.
+class SPropertyMatches {
+public:
+    SPropertyMatches(const PropertyTable& table, const CProperties& in);
+    ~SPropertyMatches();
+    SPropertyMatches(const SPropertyMatches&) = delete;
+    SPropertyMatches& operator=(const SPropertyMatches&) = delete;
 
-// Calls the setter of each row whose name `in` holds, with that value (a
-// value of the wrong class or null gives the row's zero value); returns how
-// many rows were set. Rows before `firstRow` are passed over, so that a
-// class whose parent reads its own keys by hand reads only its own rows.
-u32 readPresentProperties(PropertyContainer& object, const CProperties& in, u32 firstRow = 0);
+    // The value of the entry matched to row `row` (null for a value the set
+    // could not make); false, leaving `value` alone, when none matched.
+    bool find(u32 row, const IPropertyData*& value) const;
 
-// One default-constructed T, built on first use and kept until exit: the
-// defaults writeChangedProperties compares with. Only for classes whose
-// default constructor touches nothing outside the object.
-template <typename T>
-const T& defaultInstance() {
-    static const T instance{};
-    return instance;
+    // The entry matched to `row` read as a T by the property value rules (a
+    // value of another class gives T's zero value); false, leaving `out`
+    // alone, when none matched.
+    template <typename T>
+    bool read(u32 row, T& out) const {
+        const IPropertyData* value = nullptr;
+        if (!find(row, value))
+            return false;
+        out = PropertyValueTraits<T>::read(value);
+        return true;
+    }
+
+    // True when some entry matched no row: only then are keys that have no
+    // row worth looking up by name.
+    bool hasUnmatched() const { return Matched < EntryCount; }
+
+    const PropertyTable& table() const { return Table; }
+    const CProperties& source() const { return In; }
+
+private:
+    static constexpr u32 kInlineRows = 64;
+
+    const PropertyTable& Table;
+    const CProperties& In;
+    u32 EntryCount;
+    u32 Matched = 0;
+    // Entry position + 1 per row, 0 for none: inline for the usual tables.
+    u32 InlineSlots[kInlineRows];
+    u32* Slots;
+};
+
+// Writes (with CProperties::set) each row brought by the class at `depth`
+// that the table saves and whose value differs from the row's default (or
+// that is always written), in table order; returns how many were written.
+u32 writeTableProperties(const PropertyContainer& object, u32 depth, CProperties& out);
+
+// Calls the setter of every row the table reads that has a matched entry,
+// in table order; returns how many rows were set.
+u32 applyTableProperties(PropertyContainer& object, const SPropertyMatches& matches);
+
+// Both steps of reading at once: one pass over `in`, then the setters.
+u32 readTableProperties(PropertyContainer& object, const CProperties& in);
+
+// Copies the rows brought by the class at `depth` that the table reads and
+// writes, from `source` (an object of that class or below) through the
+// getter and into `target` through the setter.
+void copyTableValues(PropertyContainer& target, const PropertyContainer& source, u32 depth);
+
+namespace detail {
+
+// The parent's writeProperties when the parent is an exchanger.
+template <typename Parent, typename Object>
+void writeParentProperties(const Object& object, CProperties& out) {
+    if constexpr (std::is_base_of<AttributeExchanger, Parent>::value)
+        static_cast<const Parent&>(object).Parent::writeProperties(out);
 }
+
+} // namespace detail
 
 } // namespace qen
 
-// writeProperties/readProperties through the class's property table,
-// saving only what differs from a default-constructed object of the class.
-// Every class of such a chain states it, so that each compares with its own
-// defaults (a derived class may start from other values than its parent).
+// writeProperties/readProperties through the class's property table: the
+// parent's attributes, then the rows this class brings, each saved only
+// when it differs from the default its row states. Every class of such a
+// chain states it; reading reads the whole chain's table rows in one pass.
+// Nodes use QEN_NODE_EXCHANGE_BY_TABLE (scene/BaseNode.h) instead.
 #define QEN_EXCHANGE_BY_TABLE()                                                                                        \
+    using TableExchange = Self;                                                                                        \
     void writeProperties(::qen::CProperties& out) const override {                                                     \
-        ::qen::writeChangedProperties(*this, ::qen::defaultInstance<Self>(), out);                                     \
+        ::qen::detail::writeParentProperties<Super>(*this, out);                                                       \
+        ::qen::writeTableProperties(*this, ReflectedDepth, out);                                                       \
     }                                                                                                                  \
-    void readProperties(const ::qen::CProperties& in) override { ::qen::readPresentProperties(*this, in); }
+    void readProperties(const ::qen::CProperties& in) override { ::qen::readTableProperties(*this, in); }

@@ -84,7 +84,11 @@ core::refptr<IPropertyData> CProperties::get(const core::stringc& name) const {
 
 s32 CProperties::indexOf(const core::stringc& name) const {
     const auto* node = Index.find(name);
-    return node ? node->getValue() : -1;
+    if (!node)
+        return -1;
+    const s32 index = node->getValue();
+    Entries[static_cast<u32>(index)]->marks |= EPEM_USED;
+    return index;
 }
 
 void CProperties::clear() {

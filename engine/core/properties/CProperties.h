@@ -21,6 +21,16 @@ class IXMLWriter;
 struct SPropertyEntry {
     core::stringc name;
     core::refptr<IPropertyData> value;
+    // What readers made of the entry (EPropertyEntryMarks), for the
+    // warnings of whoever handed the set to them.
+    mutable u8 marks = 0;
+};
+
+enum EPropertyEntryMarks : u8 {
+    // Looked up by name or matched to a table row.
+    EPEM_USED = 1,
+    // Read into an attribute of another value class (or null).
+    EPEM_WRONG_CLASS = 2,
 };
 
 // An ordered set of named property values with an index from name to
@@ -56,8 +66,14 @@ public:
 
     // The value the name points at (a new reference), or null.
     core::refptr<IPropertyData> get(const core::stringc& name) const;
-    // The position the name points at, -1 when absent.
+    // The position the name points at, -1 when absent. A found entry is
+    // marked used.
     s32 indexOf(const core::stringc& name) const;
+
+    // Reader marks (EPropertyEntryMarks) of the entry at a position; marking
+    // leaves the values alone, so a reader of a const set may mark it.
+    void markEntry(u32 index, u8 marks) const { Entries[index]->marks |= marks; }
+    u8 getEntryMarks(u32 index) const { return Entries[index]->marks; }
 
     u32 getCount() const { return Entries.size(); }
     // Entry access by position; the position must be below getCount().

@@ -2,6 +2,7 @@
 
 #include "core/math/Easing.h"
 #include "core/math/GeometryText.h"
+#include "core/math/Rounding.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
 
@@ -27,15 +28,6 @@ bool isCSpace(c8 c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The 32-bit integer nearest to v, truncated toward zero; NaN gives 0. Used
 // wherever a float becomes an int, since t and easing curves are unbounded.
-s32 saturatingTruncate(f64 v) {
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<f64>(kIntMax))
-        return static_cast<s32>(kIntMax);
-    if (v <= static_cast<f64>(kIntMin))
-        return static_cast<s32>(kIntMin);
-    return static_cast<s32>(v);
-}
 
 // Overflowing numbers in saved text are treated like no number at all, and a
 // lone "-" (read as minus zero) like zero.
@@ -109,7 +101,7 @@ bool CPropertyDataInt::interpolate(const IPropertyData* to, IPropertyData* out, 
     // moves nothing.
     const f32 step = static_cast<f32>(static_cast<s64>(end->value) - value) * t;
     const f64 whole = step == step ? std::trunc(static_cast<f64>(step)) : 0.0;
-    result->value = saturatingTruncate(static_cast<f64>(value) + whole);
+    result->value = core::saturatingTruncate(static_cast<f64>(value) + whole);
     return true;
 }
 
@@ -118,9 +110,10 @@ bool CPropertyDataInt::interpolateEased(const IPropertyData* to, IPropertyData* 
     auto* result = propertyCast<CPropertyDataInt>(out);
     if (!end || !result)
         return false;
-    result->value = hasCurve(easing)
-                        ? saturatingTruncate(ease(easing, t, static_cast<f32>(value), static_cast<f32>(end->value)))
-                        : value;
+    result->value =
+        hasCurve(easing)
+            ? core::saturatingTruncate(ease(easing, t, static_cast<f32>(value), static_cast<f32>(end->value)))
+            : value;
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "core/properties/PropertyContainer.h"
 
+#include "core/Log.h"
+
 #include <cstring>
 
 namespace qen {
 
-PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount) {
+PropertyTable
+buildPropertyTable(const PropertyTable& parent, const SPropertyRow* ownRows, u32 ownCount, SPropertyTableOwner owner) {
     PropertyTable table;
     table.setCapacity(parent.size() + ownCount);
     for (const SPropertyDescriptor& row : parent)
@@ -12,17 +15,29 @@ PropertyTable buildPropertyTable(const PropertyTable& parent, const SPropertyRow
     for (u32 i = 0; i < ownCount; ++i) {
         const SPropertyRow& own = ownRows[i];
         const core::stringc name(own.name);
+        // A default of another class never equals the row's value, so the
+        // row would be saved always: say so where the table is built.
+        if ((own.flags & EPRF_OWN_DEFAULT) && own.accepts && !own.accepts(own.defaultValue.get()))
+            core::log(ELL_ERROR, "Property row \"%s\" states a default of another value class", own.name);
         if (own.remove) {
             removePropertyDescriptor(table, name);
             continue;
         }
         const s32 inherited = findPropertyIndex(table, name);
         if (inherited >= 0) {
-            table[inherited].setter = own.setter;
-            table[inherited].getter = own.getter;
-        } else {
-            table.push_back({name, own.setter, own.getter});
+            SPropertyDescriptor& row = table[inherited];
+            row.setter = own.setter;
+            row.getter = own.getter;
+            row.accepts = own.accepts;
+            if (own.flags & EPRF_OWN_DEFAULT)
+                row.defaultValue = own.defaultValue;
+            row.flags |= own.flags;
+            continue;
         }
+        SPropertyDescriptor row{name, own.setter, own.getter, own.defaultValue, own.accepts, 0, 0};
+        row.ownerDepth = static_cast<u8>(owner.depth);
+        row.flags = static_cast<u8>(own.flags | (owner.exchangesByTable ? EPRF_TABLE_EXCHANGED : 0));
+        table.push_back(row);
     }
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/properties/CProperties.h"
+#include "core/properties/PropertyContainer.h"
 #include "core/properties/PropertyValueTraits.h"
 
 namespace qen {
@@ -23,14 +24,18 @@ inline bool findPresent(const CProperties& in, const c8* name, const IPropertyDa
 }
 
 // The entry `name` of a property set read as a T by the property value
-// rules (a value of another class gives T's zero value; names take any
-// value's text); false, leaving `out` alone, when the set has no such
-// entry. What every readProperties does for each of its attributes.
+// rules (a value of another class gives T's zero value, and marks the entry
+// of the wrong class; names take any value's text); false, leaving `out`
+// alone, when the set has no such entry. What every readProperties does for
+// each of its attributes.
 template <class T>
 bool readPresent(const CProperties& in, const core::stringc& name, T& out) {
-    const IPropertyData* value = nullptr;
-    if (!findPresent(in, name, value))
+    const s32 index = in.indexOf(name);
+    if (index < 0)
         return false;
+    const IPropertyData* value = in.getValue(static_cast<u32>(index));
+    if (!detail::valueCheckFor<T>()(value))
+        in.markEntry(static_cast<u32>(index), EPEM_WRONG_CLASS);
     out = PropertyValueTraits<T>::read(value);
     return true;
 }

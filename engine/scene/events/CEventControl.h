@@ -10,10 +10,10 @@ class ControlNode;
 // The notifications controls send about focus, hover, press and clicks.
 // Transfer events name the node that gave something up and the node that
 // took it (either may be null); control events name the control concerned.
-// No payload pointer holds a reference. The kinds 52, 54 and 64 have no
-// class of their own: they are ids that the concrete classes accept. A
-// class that answers to another class's id derives from it, so casts by id
-// stay sound; maps still select rows by the exact id alone.
+// No payload pointer holds a reference. The kinds EET_CONTROL_PRESS_GAINED, EET_CONTROL_PRESS_LOST and
+// EET_CONTROL_CLICK_START have no class of their own: they are ids that the concrete classes accept. A class that
+// answers to another class's id derives from it, so casts by id stay sound; maps still select rows by the exact id
+// alone.
 
 class CEventControlTransfer : public CEventNode {
 public:

@@ -2,6 +2,7 @@
 
 #include "content/CContentManager.h"
 #include "content/ContentCast.h"
+#include "core/math/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,7 @@ namespace {
 
 // The frame step at t of a run over `span` frames, truncated toward zero
 // and kept within the range of frame numbers whatever t is.
-s64 stepAt(s64 span, f32 t) {
-    const f64 step = std::trunc(static_cast<f64>(span) * static_cast<f64>(t));
-    constexpr f64 limit = static_cast<f64>(std::numeric_limits<s32>::max());
-    if (std::isnan(step))
-        return 0;
-    return static_cast<s64>(step < -limit ? -limit : (step > limit ? limit : step));
-}
+s64 stepAt(s64 span, f32 t) { return core::saturatingTruncate(static_cast<f64>(span) * static_cast<f64>(t)); }
 
 } // namespace
 

@@ -485,4 +485,77 @@ TEST(BaseNodeProperties, WrongValueClassesGiveZeroAndNamesTakeAnyText) {
     EXPECT_TRUE(node->canBeHit());
 }
 
+// A node class that leaves out one of the node's rows: the node's keys must
+// still reach the right attributes though the rows after it moved up.
+class NodeWithoutSkew : public BaseNode {
+    QEN_REFLECTIVE_CLASS(NodeWithoutSkew, BaseNode, 2090, L"NodeWithoutSkew", QEN_PROPERTY_REMOVED("Skew"))
+    QEN_NODE_CLONE(NodeWithoutSkew)
+
+public:
+    using BaseNode::BaseNode;
+};
+
+TEST(BaseNodeProperties, AClassLeavingOutARowStillReadsTheNodeKeys) {
+    core::refptr<CProperties> in(new CProperties());
+    in->setColor("TintColor", core::color(0x80102030u));
+    in->setBool("ChildrenClipped", true);
+    in->setBool("BubbleAnimStateEvents", true);
+    in->setVector2d("Skew", core::vector2df(5.f, 0.f));
+    core::refptr<NodeWithoutSkew> node(new NodeWithoutSkew());
+    node->readProperties(*in);
+    EXPECT_EQ(node->getTintColor().value, 0x80102030u);
+    EXPECT_TRUE(node->areChildrenClipped());
+    EXPECT_TRUE(node->getBubbleAnimStateEvents());
+    EXPECT_TRUE(node->canBeHit());
+    EXPECT_EQ(node->getSkew(), core::vector2df(5.f, 0.f)) << "the node keeps the key though the class has no row";
+}
+
+// A node class saving through its rows: each property is its row alone.
+class GaugeNode : public BaseNode {
+    QEN_REFLECTIVE_CLASS(GaugeNode,
+                         BaseNode,
+                         2091,
+                         L"GaugeNode",
+                         QEN_PROPERTY_FIELD("Needle", Needle).byDefault(0.5f),
+                         QEN_PROPERTY_FIELD("Label", Label),
+                         QEN_PROPERTY_FIELD("Ticks", Ticks).byDefault(10).alwaysWritten())
+    QEN_NODE_CLONE(GaugeNode)
+    QEN_NODE_EXCHANGE_BY_TABLE()
+
+public:
+    using BaseNode::BaseNode;
+
+    f32 Needle = 0.5f;
+    core::stringw Label;
+    s32 Ticks = 10;
+};
+
+TEST(BaseNodeProperties, RowsOfATableSavedClassSaveLoadAndCopyThemselves) {
+    core::refptr<GaugeNode> fresh(new GaugeNode());
+    core::refptr<CProperties> saved(new CProperties());
+    fresh->writeProperties(*saved);
+    EXPECT_EQ(entryNames(*saved), (Names{"Ticks"})) << "only the row always written";
+
+    core::refptr<GaugeNode> gauge(new GaugeNode());
+    gauge->setName(SNameId("fuel"));
+    gauge->Needle = 0.75f;
+    gauge->Label = L"Fuel";
+    saved->clear();
+    gauge->writeProperties(*saved);
+    EXPECT_EQ(entryNames(*saved), (Names{"Name", "Needle", "Label", "Ticks"}));
+
+    core::refptr<GaugeNode> loaded(new GaugeNode());
+    loaded->readProperties(*saved);
+    EXPECT_EQ(loaded->getName(), SNameId("fuel"));
+    EXPECT_EQ(loaded->Needle, 0.75f);
+    EXPECT_EQ(loaded->Label, core::stringw(L"Fuel"));
+
+    core::refptr<BaseNode> copy(gauge->cloneNode());
+    const GaugeNode* copied = nodeCast<GaugeNode>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Needle, 0.75f);
+    EXPECT_EQ(copied->Label, core::stringw(L"Fuel"));
+    EXPECT_EQ(copied->getName(), SNameId("fuel"));
+}
+
 } // namespace

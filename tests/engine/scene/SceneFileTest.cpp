@@ -90,6 +90,43 @@ TEST_F(SceneFileTest, LoadsPropertiesStatesChildrenAndSubScenes) {
         << "the sub-scene came through the content manager";
 }
 
+// Keys a node cannot use load as they always did (a value of the wrong class
+// gives the zero value, an unknown key nothing) and are named in one warning
+// line each: file, node, class and key.
+TEST_F(SceneFileTest, UnknownKeysAndValuesOfTheWrongClassAreLoggedOnceEach) {
+    add(L"scenes/Broken.qscn",
+        "<SceneNode Type=\"BaseNode\">\n"
+        "  <SceneNode Type=\"TestPanel\">\n"
+        "    <Properties>\n"
+        "      <string Name=\"Name\" Value=\"Card\" />\n"
+        "      <float Name=\"Rotation\" Value=\"45\" />\n"
+        "      <string Name=\"Visible\" Value=\"true\" />\n"
+        "      <vector3d Name=\"Rotaton\" Value=\"0;0;90\" />\n"
+        "      <vector3d Name=\"Position\" Value=\"1;2;0\" />\n"
+        "    </Properties>\n"
+        "  </SceneNode>\n"
+        "</SceneNode>\n");
+    LogRecorder log;
+    core::refptr<BaseNode> root = load(L"scenes/Broken.qscn");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    const BaseNode* card = root->getChildren()[0];
+    EXPECT_EQ(card->getRotation(), core::vector3df(0, 0, 0));
+    EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(card->getPosition(), core::vector3df(1, 2, 0));
+
+    EXPECT_EQ(log.count(ELL_WARNING, ""), 3u);
+    for (const char* key : {"\"Rotation\"", "\"Visible\"", "\"Rotaton\""}) {
+        EXPECT_EQ(log.count(ELL_WARNING, key), 1u) << key;
+        for (const std::string& line : log.Lines) {
+            if (line.find(key) == std::string::npos)
+                continue;
+            for (const char* part : {"scenes/Broken.qscn", "\"Card\"", "(TestPanel)"})
+                EXPECT_NE(line.find(part), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(SceneFileTest, ChildrenAreAddedBeforeTheyReadAndLoadedBeforeTheirParent) {
     add(L"a.qscn",
         "<SceneNode Type=\"TestPanel\">\n"

@@ -24,6 +24,19 @@
 namespace qen {
 namespace test {
 
+// Little-endian UTF-32 bytes (what the XML writer writes) as narrow
+// characters, without the byte-order mark.
+inline std::string narrowUtf32(const std::string& bytes) {
+    std::string text;
+    for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        const u32 c = static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8 |
+                      static_cast<u8>(bytes[i + 2]) << 16 | u32(static_cast<u8>(bytes[i + 3])) << 24;
+        if (c != 0xFEFF)
+            text += static_cast<char>(c);
+    }
+    return text;
+}
+
 class CSceneMemoryFileSystem : public CMemoryFileSystem {
 public:
     ~CSceneMemoryFileSystem() override {
@@ -64,17 +77,7 @@ public:
     }
 
     // The written UTF-32 text as narrow characters, without the byte-order mark.
-    std::string writtenText(const std::wstring& path) const {
-        const std::string bytes = written(path);
-        std::string text;
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            const u32 c = static_cast<u8>(bytes[i]) | static_cast<u8>(bytes[i + 1]) << 8 |
-                          static_cast<u8>(bytes[i + 2]) << 16 | u32(static_cast<u8>(bytes[i + 3])) << 24;
-            if (c != 0xFEFF)
-                text += static_cast<char>(c);
-        }
-        return text;
-    }
+    std::string writtenText(const std::wstring& path) const { return narrowUtf32(written(path)); }
 
     std::map<std::wstring, CMemoryReadWriteFile*> writes;
 };

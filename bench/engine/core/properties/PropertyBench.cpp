@@ -83,7 +83,7 @@ struct LookupData {
     LookupData() {
         std::vector<qen::SPropertyRow> rows;
         for (u32 i = 0; i < kRowCount; ++i)
-            rows.push_back({kRowNames[i], nullptr, nullptr, false});
+            rows.push_back({kRowNames[i], nullptr, nullptr, false, nullptr, nullptr, 0});
         table = qen::buildPropertyTable(qen::PropertyContainer::staticPropertyTable(), rows.data(), kRowCount);
         for (u32 i = 0; i < kRowCount; ++i)
             map.emplace(kRowNames[i], static_cast<s32>(i));

@@ -3,6 +3,7 @@
 #include "PropertyXmlHelpers.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
+#include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,26 @@ TEST(PropertyTable, EnumRowsTravelAsInts) {
     EXPECT_EQ(propertyCast<CPropertyDataInt>(value.get())->value, s32(ETL_COLUMN));
     panel.setPropertyByName("Layout", new CPropertyDataFloat(2.f));
     EXPECT_EQ(panel.Layout, ETL_NONE);
+}
+
+// Defaults are stated in the attribute's own type; one of another value class
+// would make the row save itself always, so building the table says so.
+TEST(PropertyTable, ADefaultOfAnotherValueClassIsLogged) {
+    struct Case {
+        SPropertyRow row;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {propertyFieldRow<TestLabel, &TestLabel::Text>("Text").byDefault(core::stringw(L"x")), 0},
+        {propertyFieldRow<TestLabel, &TestLabel::Text>("Text").byDefault(5), 1},
+        {propertyFieldRow<TestButton, &TestButton::Name>("Name").byDefault(7), 0},
+    };
+    for (const Case& c : cases) {
+        LogRecorder log;
+        const PropertyTable table = buildPropertyTable(PropertyContainer::staticPropertyTable(), {c.row});
+        EXPECT_EQ(table.size(), 1u);
+        EXPECT_EQ(log.count(ELL_ERROR, "\"" + std::string(c.row.name) + "\""), c.errors) << c.row.name;
+    }
 }
 
 TEST(PropertyExchange, FreshObjectsSaveNothing) {

@@ -30,7 +30,7 @@ class TestWidget : public PropertyContainer, public AttributeExchanger {
     QEN_REFLECTIVE_ROOT(TestWidget,
                         ETW_WIDGET,
                         L"TestWidget",
-                        QEN_PROPERTY("Visible", setVisible, isVisible),
+                        QEN_PROPERTY("Visible", setVisible, isVisible).byDefault(true),
                         QEN_PROPERTY("Position", setPosition, getPosition))
     QEN_EXCHANGE_BY_TABLE()
 
@@ -49,7 +49,12 @@ class TestWidget : public PropertyContainer, public AttributeExchanger {
 };
 
 class TestLabel : public TestWidget {
-    QEN_REFLECTIVE_CLASS(TestLabel, TestWidget, ETW_LABEL, L"TestLabel", QEN_PROPERTY_FIELD("Text", Text))
+    QEN_REFLECTIVE_CLASS(TestLabel,
+                         TestWidget,
+                         ETW_LABEL,
+                         L"TestLabel",
+                         QEN_PROPERTY("Visible", setVisible, isVisible).byDefault(false),
+                         QEN_PROPERTY_FIELD("Text", Text))
     QEN_EXCHANGE_BY_TABLE()
 
     // Labels start hidden, unlike other widgets.
@@ -64,7 +69,7 @@ class TestButton : public TestLabel {
                          ETW_BUTTON,
                          L"TestButton",
                          QEN_PROPERTY_FIELD("Name", Name),
-                         QEN_PROPERTY("Tint", setTint, getTint))
+                         QEN_PROPERTY("Tint", setTint, getTint).byDefault(core::color(0xFFFFFFFFu)))
     QEN_EXCHANGE_BY_TABLE()
 
     void setTint(core::color tint) { Tint = tint; }
@@ -81,7 +86,7 @@ class TestPanel : public TestWidget {
                          ETW_PANEL,
                          L"TestPanel",
                          QEN_PROPERTY_REMOVED("Position"),
-                         QEN_PROPERTY("Layout", setLayout, getLayout),
+                         QEN_PROPERTY("Layout", setLayout, getLayout).byDefault(ETL_ROW),
                          QEN_PROPERTY("Visible", setShown, isVisible))
     QEN_EXCHANGE_BY_TABLE()
 
