@@ -12,10 +12,10 @@
 #include "game/nodes/GSpriteBatchingNode.h"
 #include "game/nodes/GTwoSpritesProgressBarNode.h"
 #include "game/nodes/GameNodeServices.h"
-#include "setup/EngineNodeServices.h"
 #include "nodes/SpriteNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneFile.h"
+#include "setup/EngineNodeServices.h"
 
 #include "engine/scene/SceneFileTestSupport.h"
 #include "game/nodes/GameNodesTestSupport.h"
