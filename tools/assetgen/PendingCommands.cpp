@@ -3,9 +3,6 @@
 namespace qen {
 namespace assetgen {
 
-bool runImages(const SGenContext&) { return true; }
-bool runArt(const SGenContext&, const std::string&) { return true; }
-bool runAtlas(const SGenContext&) { return true; }
 bool runFonts(const SGenContext&) { return true; }
 bool runAudio(const SGenContext&) { return true; }
 bool runScenes(const SGenContext&) { return true; }
