@@ -3,7 +3,6 @@
 namespace qen {
 namespace assetgen {
 
-bool runScenes(const SGenContext&) { return true; }
 bool runValidate(const SGenContext&) { return true; }
 
 } // namespace assetgen
