@@ -328,6 +328,10 @@ bool CArtLibrary::drawPrimitive(CCanvas& canvas, const SXmlElement& primitive, c
         canvas.fill(*shape, hasFill ? paint : SPaint::solid(SColour::fromArgb(ShadowArgb)), ShadowSoftness);
         return true;
     }
+    if (primitive.attributeOr("Erase", "") == "true") {
+        canvas.erase(*shape, number(primitive, "Soft"));
+        return true;
+    }
     if (hasFill)
         canvas.fill(*shape, paint, number(primitive, "Soft"));
     if (const std::string* outline = primitive.attribute("Outline")) {

@@ -13,7 +13,8 @@
 //   Text X Y Size Face Text [Align=left|centre|right]   (Y is the baseline)
 //   Use Frame X Y [Scale] [Alpha]                       (another frame)
 // Paint attributes: Fill, Fill2 with Gradient="v" (default), "h" or "radial",
-// Outline with Width (default 2), Soft (blurred edge in pixels). A colour is a
+// Outline with Width (default 2), Soft (blurred edge in pixels); Erase="true"
+// clears the shape back to transparent instead. A colour is a
 // palette name or RRGGBB / AARRGGBB hex, optionally "*0.5" for its alpha.
 
 #include "tools/assetgen/Raster.h"

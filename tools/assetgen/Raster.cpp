@@ -157,6 +157,13 @@ void CCanvas::blend(int x, int y, const SColour& colour, float coverage) {
 
 template <class Distance>
 void CCanvas::paintRegion(const SBox& box, const SPaint& paint, float soft, const Distance& distance) {
+    coverRegion(box, soft, distance, [&](int x, int y, float coverage) {
+        blend(x, y, paint.at(x + 0.5f, y + 0.5f), coverage);
+    });
+}
+
+template <class Distance, class Apply>
+void CCanvas::coverRegion(const SBox& box, float soft, const Distance& distance, const Apply& apply) {
     const float margin = EdgeBand + soft;
     const int left = std::max(0, static_cast<int>(std::floor(box.Left - margin)));
     const int top = std::max(0, static_cast<int>(std::floor(box.Top - margin)));
@@ -181,13 +188,25 @@ void CCanvas::paintRegion(const SBox& box, const SPaint& paint, float soft, cons
                 coverage = inside / float(SamplesPerAxis * SamplesPerAxis);
             }
             if (coverage > 0.f)
-                blend(x, y, paint.at(cx, cy), coverage);
+                apply(x, y, coverage);
         }
     }
 }
 
 void CCanvas::fill(const IShape& shape, const SPaint& paint, float soft) {
     paintRegion(shape.bounds(), paint, soft, [&](float x, float y) { return shape.distance(x, y); });
+}
+
+void CCanvas::erase(const IShape& shape, float soft) {
+    coverRegion(
+        shape.bounds(),
+        soft,
+        [&](float x, float y) { return shape.distance(x, y); },
+        [&](int x, int y, float coverage) {
+            float* pixel = &Pixels[(size_t(y) * Width + x) * 4];
+            for (int c = 0; c < 4; ++c)
+                pixel[c] *= 1.f - coverage;
+        });
 }
 
 void CCanvas::stroke(const IShape& shape, const SPaint& paint, float lineWidth) {

@@ -61,6 +61,8 @@ public:
 
     // Paints the inside; `soft` above 0 blurs the edge over that many pixels.
     void fill(const IShape& shape, const SPaint& paint, float soft = 0.f);
+    // Clears the inside back to transparent (holes in a darkening).
+    void erase(const IShape& shape, float soft = 0.f);
     // Paints a band of `lineWidth` centred on the edge.
     void stroke(const IShape& shape, const SPaint& paint, float lineWidth);
     // Composes a coverage mask (0 to 1 a pixel) at (x, y) in one colour.
@@ -73,6 +75,8 @@ public:
 
 private:
     void blend(int x, int y, const SColour& colour, float coverage);
+    template <class Distance, class Apply>
+    void coverRegion(const SBox& box, float soft, const Distance& distance, const Apply& apply);
     template <class Distance>
     void paintRegion(const SBox& box, const SPaint& paint, float soft, const Distance& distance);
 

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qen {
 namespace assetgen {
@@ -44,7 +45,7 @@ core::stringw wide(const std::string& text) { return core::stringw(text.c_str())
 TEST(AssetgenMainMenuOpenGL, DrawsTheSkyTheTitleAndTheButtons) {
     SGenContext context;
     context.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
-    context.OutDir = (fs::temp_directory_path() / "qen-assetgen-render").string();
+    context.OutDir = (fs::temp_directory_path() / ("qen-assetgen-render-" + std::to_string(getpid()))).string();
     fs::remove_all(context.OutDir);
     ASSERT_TRUE(runCopy(context) && runImages(context) && runAtlas(context) && runFonts(context) && runScenes(context));
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qen {
 namespace assetgen {
@@ -27,12 +28,16 @@ TEST(AssetgenSceneMacros, PathsAreRelativeToTheOutputsFolder) {
 class AssetgenIncludes : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = (std::filesystem::temp_directory_path() / "qen-assetgen-macros").string();
+        Folder =
+            (std::filesystem::temp_directory_path() / ("qen-assetgen-macros-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(Folder);
         writeFile(Folder + "/label.xml", "<!-- doc -->\n<Label Font=\"@font(${font})\" Text=\"${text}\"/>");
         writeFile(Folder + "/loop.xml", "@include(loop)");
     }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
 
     std::string Folder;
 };

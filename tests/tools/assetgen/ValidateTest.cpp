@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qen {
 namespace assetgen {
@@ -16,14 +17,22 @@ namespace fs = std::filesystem;
 class AssetgenValidate : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Root = (fs::temp_directory_path() / "qen-assetgen-validate").string();
-        fs::remove_all(Root);
+        Root = (fs::temp_directory_path() / ("qen-assetgen-validate-" + std::to_string(getpid()))).string();
+        {
+            std::error_code ignored;
+            fs::remove_all(Root, ignored);
+        }
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
         Generated =
             runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) && runScenes(Good);
     }
-    static void TearDownTestSuite() { fs::remove_all(Root); }
+    static void TearDownTestSuite() {
+        {
+            std::error_code ignored;
+            fs::remove_all(Root, ignored);
+        }
+    }
 
     static std::vector<std::string> faultsOf(const SGenContext& context) {
         std::vector<std::string> faults;
