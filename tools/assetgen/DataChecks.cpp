@@ -60,6 +60,23 @@ const char* const StartupFiles[] = {
     "fonts/Caption.qfnt",
 };
 
+// The atlases each scene may take its frames from: those its loading scene
+// holds in its context, plus those the file uses itself. A frame of another
+// collection is dropped when unused content is freed, and a sprite without a
+// frame is never hit. A file missing here is not checked for its context.
+const std::map<std::string, std::set<std::string>> AtlasContexts = {
+    {"scenes/LogosScene.qscn", {}},
+    {"scenes/IntroScene.qscn", {}}, // whole images only: it loads before any atlas
+    {"scenes/MainMenuScene.qscn", {"Common", "MainMenu", "MainMenuFons"}},
+    {"scenes/SelectPlayerScene.qscn", {"Common", "MainMenu", "MainMenuFons"}},
+    {"scenes/SelectPlayerInputNameScene.qscn", {"Common", "MainMenu", "MainMenuFons"}},
+    {"scenes/TemplateCollection_menu.qscn", {"Common", "MainMenu", "MainMenuFons"}},
+    {"scenes/ParticleCollection.xml", {"Common", "MainMenu", "MainMenuFons"}},
+    {"scenes/OptionsScene.qscn", {"Common"}},
+    {"scenes/QuitConfirmationScene.qscn", {"Common"}},
+    {"scenes/VideoScene.qscn", {"Common"}},
+};
+
 bool isXmlFile(const std::string& path) {
     return endsWith(path, ".xml") || endsWith(path, ".qscn") || endsWith(path, ".qfnt");
 }
@@ -113,8 +130,10 @@ public:
         collectReferences();
         for (const auto& entry : Documents) {
             const SXmlElement& root = entry.second.Root;
-            if (endsWith(entry.first, ".qscn") || endsWith(entry.first, "ParticleCollection.xml"))
+            if (endsWith(entry.first, ".qscn") || endsWith(entry.first, "ParticleCollection.xml")) {
+                collectUses(entry.first, root);
                 checkSceneTree(entry.first, root);
+            }
         }
         checkLogos();
         checkGlobalConfig();
@@ -281,6 +300,8 @@ private:
             const std::string target = resolvePath(path, text);
             if (!Frames.count(target) && !Files.count(target))
                 fault(path, value.Line, name + ": no frame or image " + target);
+            else if (Frames.count(target))
+                checkContext(path, value.Line, target);
         } else if ((value.Name == "font" || value.Name == "filePath") && !text.empty()) {
             if (!Files.count(resolvePath(path, text)))
                 fault(path, value.Line, name + ": no file " + resolvePath(path, text));
@@ -298,6 +319,28 @@ private:
                 (range[0] > range[1] || (name == "PPSRange" && range[0] < 0)))
                 fault(path, value.Line, name + " " + text + " is reversed or negative");
         }
+    }
+
+    void checkContext(const std::string& path, int line, const std::string& frame) {
+        const auto context = AtlasContexts.find(path);
+        const std::vector<std::string> parts = split(frame, "/");
+        if (context == AtlasContexts.end() || parts.size() < 3)
+            return;
+        const std::string& collection = parts[1];
+        if (context->second.count(collection) || UsedAtlases[path].count(collection))
+            return;
+        fault(path,
+              line,
+              "the frame " + frame + " is of the atlas " + collection +
+                  ", which this scene's context does not hold and the file does not use");
+    }
+
+    void collectUses(const std::string& path, const SXmlElement& element) {
+        if (element.Name == "AtlasTextureCollection" && element.attribute("Value"))
+            UsedAtlases[path].insert(
+                stripSuffix(baseName(resolvePath(path, element.attributeOr("Value", ""))), ".xml"));
+        for (const SXmlElement& child : element.Children)
+            collectUses(path, child);
     }
 
     // How long a state lasts in ms; -1 when it never ends by itself.
@@ -468,6 +511,7 @@ private:
     std::map<std::string, std::string> Roots;
     std::map<std::string, SXmlDocument> Documents;
     std::set<std::string> Frames, Templates, Cues, Keys;
+    std::map<std::string, std::set<std::string>> UsedAtlases;
     std::set<uint32_t> DictionaryCharacters;
 };
 

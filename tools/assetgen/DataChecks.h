@@ -5,7 +5,8 @@
 // decodes; no self-closed element where a reader needs an end tag; exact
 // booleans; finite, short transitions and no SetProps or SetStates in an
 // Animator list; every referenced frame, image, font, template, cue and
-// dictionary key present; fonts with a space and the dictionary's
+// dictionary key present, and every frame of an atlas the scene's context
+// holds or the file uses; fonts with a space and the dictionary's
 // characters; sounds the engine decodes; the numeric guards of the global
 // configuration; the start-up files of phase 1.
 

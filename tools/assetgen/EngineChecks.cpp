@@ -9,9 +9,12 @@
 #include "core/refptr.h"
 #include "device/CContentManager.h"
 #include "device/CContentProcessorsManager.h"
+#include "device/CDictionary.h"
 #include "device/CQENDevice.h"
 #include "device/ContentTypes.h"
 #include "device/DeviceServices.h"
+#include "game/app/GGlobalConfig.h"
+#include "game/app/GLogosConfig.h"
 #include "game/nodes/GameNodeServices.h"
 #include "nodes/EngineNodeServices.h"
 #include "scene/BaseNode.h"
@@ -24,6 +27,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <functional>
 #include <set>
 
 namespace qen {
@@ -162,7 +166,34 @@ private:
         return paths;
     }
 
+    // A file read by its reader outside the content manager: the dictionary
+    // and the game's configuration.
+    void readWith(IFileSystem* files,
+                  CWarningRecorder& recorder,
+                  const std::string& path,
+                  const std::function<bool(IXMLReader*)>& read) {
+        recorder.Lines.clear();
+        core::refptr<IXMLReader> reader(files->createXMLReader(wide(path)));
+        if (!reader || !read(reader.get()))
+            Faults.push_back(path + ": its reader refused it");
+        for (const std::string& line : recorder.Lines)
+            Faults.push_back(path + ": the reader warned: " + line);
+    }
+
+    void readTexts(IFileSystem* files, CWarningRecorder& recorder) {
+        readWith(files, recorder, "strings/Dictionary.xml", [](IXMLReader* reader) {
+            return getDictionary() && getDictionary()->load(reader);
+        });
+        core::refptr<GGlobalConfig> global(new GGlobalConfig());
+        readWith(files, recorder, "levels/common/GlobalConfig.xml", [&](IXMLReader* reader) {
+            return global->readXml(reader, files);
+        });
+        core::refptr<GLogosConfig> logos(new GLogosConfig());
+        readWith(files, recorder, "logos/Logos.xml", [&](IXMLReader* reader) { return logos->readXml(reader); });
+    }
+
     void loadAll(CContentManager* manager, CWarningRecorder& recorder) {
+        readTexts(manager->getFileSystem(), recorder);
         for (const std::string& path : mounted("atlases", ".xml"))
             load(manager, recorder, ECT_ATLAS_COLLECTION, path);
         for (const std::string& path : mounted("fonts", ".qfnt"))
