@@ -16,6 +16,8 @@
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GLogosConfig.h"
 #include "game/nodes/GameNodeServices.h"
+#include "nodes/BaseEmitter.h"
+#include "nodes/CEmitterFactory.h"
 #include "nodes/EngineNodeServices.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
@@ -142,6 +144,7 @@ public:
         }
         for (const std::string& path : listFiles(Context.OutDir + "/assets/scenes", ".qscn", true))
             checkTables(path, *factory);
+        checkEmitterTables("scenes/ParticleCollection.xml");
         manager->releaseRef();
         processors->releaseRef();
         driver->releaseRef();
@@ -232,6 +235,29 @@ private:
             checkNode(path, document.Root, factory, true);
     }
 
+    // The emitters' values against their classes' tables: a misspelt name
+    // is ignored without a log line.
+    void checkEmitterTables(const std::string& path) {
+        SXmlDocument document;
+        std::string text, error;
+        if (!readFile(Context.OutDir + "/assets/" + path, text) || !parseXml(text, document, error))
+            return;
+        CEmitterFactory* emitters = getEmitterFactory();
+        for (const SXmlElement& element : document.Root.Children) {
+            if (element.Name != "ParticleEmitter")
+                continue;
+            const std::string type = element.attributeOr("Type", "");
+            core::refptr<BaseEmitter> emitter(emitters ? emitters->createEmitter(wide(type), SContentKey()) : nullptr);
+            if (!emitter) {
+                Faults.push_back(path + ":" + std::to_string(element.Line) + ": no emitter class " + type);
+                continue;
+            }
+            if (const SXmlElement* properties = element.child("Properties"))
+                for (const SXmlElement& value : properties->Children)
+                    checkValue(path, value, *emitter, type);
+        }
+    }
+
     void checkNode(const std::string& path, const SXmlElement& element, CNodeFactory& factory, bool isRoot) {
         if (element.Name == "SceneNode" && !element.attribute("File")) {
             std::string type = element.attributeOr("Type", "");
@@ -277,9 +303,16 @@ private:
     }
 
     void checkValue(const std::string& path, const SXmlElement& value, const BaseNode& node) {
+        checkValue(path, value, node, narrow(node.getTypeName()));
+    }
+
+    // A value against the property table of the object's class.
+    void checkValue(const std::string& path,
+                    const SXmlElement& value,
+                    const PropertyContainer& node,
+                    const std::string& className) {
         const std::string name = value.attributeOr("Name", "");
         const std::string where = path + ":" + std::to_string(value.Line) + ": ";
-        const std::string className = narrow(node.getTypeName());
         const s32 row = node.findProperty(core::stringc(name.c_str()));
         if (row < 0) {
             Faults.push_back(where + className + " has no property " + name + " (names are case-sensitive)");
