@@ -236,6 +236,24 @@ void finish(std::vector<float>& samples, size_t length) {
             value *= 0.95f / peak;
 }
 
+// A looping sound: what was rendered past its length fades into its head,
+// so that the sample after the last one is the first one again.
+void foldLoop(std::vector<float>& samples, size_t length, size_t crossfade) {
+    ensureLength(samples, length + crossfade);
+    crossfade = std::min(crossfade, length);
+    for (size_t i = 0; i < crossfade; ++i) {
+        const float head = static_cast<float>(i) / crossfade;
+        samples[i] = samples[i] * head + samples[length + i] * (1.f - head);
+    }
+    samples.resize(length);
+    float peak = 0;
+    for (float value : samples)
+        peak = std::max(peak, std::fabs(value));
+    if (peak > 0.95f)
+        for (float& value : samples)
+            value *= 0.95f / peak;
+}
+
 // "C5", "F#3", "Bb2" as a frequency; 0 when it is no note.
 double noteFrequency(const std::string& note) {
     static const std::map<char, int> Semitones = {
@@ -391,7 +409,11 @@ bool renderSfx(const SXmlElement& sfx, const std::string& seedName, std::vector<
             return false;
         }
     }
-    finish(samples, static_cast<size_t>(length * SampleRate));
+    const size_t count = static_cast<size_t>(length * SampleRate);
+    if (sfx.attributeOr("Loop", "") == "true")
+        foldLoop(samples, count, static_cast<size_t>(sfx.numberOr("Crossfade", 1.0) * SampleRate));
+    else
+        finish(samples, count);
     const double gain = decibels(sfx.numberOr("Gain", 0));
     for (float& value : samples)
         value = static_cast<float>(value * gain);

@@ -5,7 +5,9 @@
 // samples at 22050 Hz. Every random choice comes from a generator seeded with
 // the output file's name.
 //
-// An effect is <Sfx Length="s"> holding layers, all times in seconds:
+// An effect is <Sfx Length="s"> holding layers, all times in seconds; with
+// Loop="true" its layers run Crossfade seconds (default 1) past the length,
+// and that tail fades into the head, so the loop has no seam.
 //   <Tone Wave="sine|square|saw|triangle|noise|pink" Freq FreqEnd Start Length
 //         Gain(dB) Attack Decay(exponential time constant; 0 holds)
 //         Tremolo(Hz) FM(Hz) FMDepth(Hz) Filter="lowpass|highpass|bandpass"

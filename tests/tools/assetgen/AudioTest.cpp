@@ -62,6 +62,19 @@ TEST(AssetgenAudio, SongsLoopOnWholeBarsAndRepeatTheSame) {
     EXPECT_NE(first.front(), 0.f);
 }
 
+TEST(AssetgenAudio, LoopingEffectsJoinTheirEndToTheirStart) {
+    // A sine that runs on past the length: folded, the last sample leads into
+    // the first as the wave itself continues, where a cut would jump.
+    const std::string sfx = "<Sfx Length=\"0.5\" Loop=\"true\" Crossfade=\"0.1\">"
+                            "<Tone Wave=\"sine\" Freq=\"101\" Length=\"0.7\" Attack=\"0\"/></Sfx>";
+    std::vector<float> samples;
+    std::string error;
+    ASSERT_TRUE(renderSfx(parsed(sfx), "loop.ogg", samples, error)) << error;
+    ASSERT_EQ(samples.size(), size_t(SampleRate / 2));
+    const float step = std::fabs(samples[1] - samples[0]);
+    EXPECT_LT(std::fabs(samples.front() - samples.back()), step * 1.5f + 1e-4f);
+}
+
 TEST(AssetgenAudio, WavHeaderAndVorbisStream) {
     const std::vector<float> samples(1000, 0.25f);
     const std::string wav = encodeWav(samples);
