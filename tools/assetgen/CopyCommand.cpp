@@ -1,4 +1,5 @@
 #include "tools/assetgen/Commands.h"
+#include "tools/assetgen/FontFaces.h"
 #include "tools/assetgen/XmlDom.h"
 
 namespace qen {
@@ -26,6 +27,13 @@ bool copyOne(const SGenContext& context, const std::string& source, const std::s
         if (!parseXml(bytes, document, error)) {
             reportError(context.content(source) + ": " + error);
             return false;
+        }
+        // Text in another encoding (a Latin-1 editor's) would ship garbled.
+        for (uint32_t c : decodeUtf8(bytes)) {
+            if (c == 0xFFFD) {
+                reportError(context.content(source) + ": not UTF-8 text");
+                return false;
+            }
         }
         bytes = withUtf8Bom(bytes);
     }

@@ -1,8 +1,11 @@
 #include "tools/assetgen/AgCommon.h"
+#include "tools/assetgen/Commands.h"
 #include "tools/assetgen/Sha256.h"
 #include "tools/assetgen/XmlDom.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace qen {
 namespace assetgen {
@@ -61,6 +64,38 @@ TEST(AssetgenXmlDom, RefusesBrokenXmlWithItsLine) {
         EXPECT_FALSE(parseXml(text, document, error)) << text;
         EXPECT_NE(error.find("line "), std::string::npos) << text;
     }
+}
+
+TEST(AssetgenCopy, ShipsXmlWithOneMarkAndRefusesBrokenSources) {
+    namespace fs = std::filesystem;
+    SGenContext context;
+    const std::string root = (fs::temp_directory_path() / ("qen-assetgen-copy-" + std::to_string(getpid()))).string();
+    context.ContentDir = root + "/content";
+    context.OutDir = root + "/out";
+    struct Case {
+        const char* source;
+        std::string text;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"plain.xml", "<a>caf\xC3\xA9</a>", true},
+        {"marked.xml", std::string(Utf8Bom) + "<a/>", true},
+        {"latin1.xml", "<a>caf\xE9</a>", false},
+        {"broken.xml", "<a><b></a>", false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        ASSERT_TRUE(writeFile(context.content(c.source), c.text));
+        ASSERT_TRUE(writeFile(context.content("copy.list"), std::string(c.source) + " assets/" + c.source + "\n"));
+        EXPECT_EQ(runCopy(context), c.copied) << c.source;
+        std::string shipped;
+        if (c.copied) {
+            ASSERT_TRUE(readFile(context.assets(c.source), shipped));
+            EXPECT_TRUE(hasUtf8Bom(shipped)) << c.source;
+            EXPECT_NE(shipped.compare(3, 3, Utf8Bom), 0) << c.source << " has one mark only";
+        }
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
