@@ -1,9 +1,11 @@
 #include "tools/assetgen/ArtLibrary.h"
 
 #include "tools/assetgen/AgCommon.h"
+#include "tools/assetgen/ArtExpression.h"
 #include "tools/assetgen/FontFaces.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace qen {
@@ -13,6 +15,7 @@ namespace {
 
 constexpr float DefaultOutlineWidth = 2.f;
 constexpr int CurveSegments = 16;
+constexpr int MaxSequenceFrames = 64;
 // The shadow under every object: ink at 35 % with a soft rim.
 constexpr uint32_t ShadowArgb = 0x592E2A33u;
 constexpr float ShadowSoftness = 4.f;
@@ -33,6 +36,27 @@ void substituteTree(SXmlElement& element, const SXmlElement& frame) {
         pair.second = substitute(pair.second, frame);
     for (SXmlElement& child : element.Children)
         substituteTree(child, frame);
+}
+
+// Replaces every "=expression" attribute with its value; false (naming the
+// first bad one in `bad`) when one does not evaluate.
+bool evaluateAttributes(SXmlElement& element, std::string& bad) {
+    for (auto& pair : element.Attributes) {
+        if (pair.second.empty() || pair.second[0] != '=')
+            continue;
+        double value = 0;
+        if (!evaluateExpression(pair.second.substr(1), value)) {
+            bad = pair.first + "=\"" + pair.second + "\"";
+            return false;
+        }
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.4f", value);
+        pair.second = text;
+    }
+    for (SXmlElement& child : element.Children)
+        if (!evaluateAttributes(child, bad))
+            return false;
+    return true;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -121,14 +145,47 @@ bool CArtLibrary::loadText(const std::string& text, const std::string& source) {
         } else if (element.Name == "Template") {
             Templates[element.attributeOr("Name", "")] = element;
         } else if (element.Name == "Frame") {
-            const std::string name = element.attributeOr("Name", "");
-            if (name.empty() || Sources.count(name)) {
-                reportError(source + ":" + std::to_string(element.Line) +
-                            ": frame without a name or named twice: " + name);
+            if (!addFrameSource(element, source))
                 return false;
-            }
-            Sources[name] = {element, source};
+        } else if (element.Name == "Sequence") {
+            if (!addSequence(element, source))
+                return false;
         }
+    }
+    return true;
+}
+
+bool CArtLibrary::addFrameSource(const SXmlElement& element, const std::string& source) {
+    const std::string name = element.attributeOr("Name", "");
+    if (name.empty() || Sources.count(name)) {
+        reportError(source + ":" + std::to_string(element.Line) + ": frame without a name or named twice: " + name);
+        return false;
+    }
+    Sources[name] = {element, source};
+    return true;
+}
+
+// Count frames named Name0001, Name0002, ...; each sees its index as ${i}
+// and its place in the cycle, 0 up to below 1, as ${t}.
+bool CArtLibrary::addSequence(const SXmlElement& element, const std::string& source) {
+    const int count = static_cast<int>(element.numberOr("Count", 0));
+    if (count < 1 || count > MaxSequenceFrames) {
+        reportError(source + ":" + std::to_string(element.Line) + ": a Sequence needs a Count of 1 to " +
+                    std::to_string(MaxSequenceFrames));
+        return false;
+    }
+    for (int i = 1; i <= count; ++i) {
+        SXmlElement frame = element;
+        frame.Name = "Frame";
+        char suffix[8];
+        std::snprintf(suffix, sizeof(suffix), "%04d", i);
+        for (auto& pair : frame.Attributes)
+            if (pair.first == "Name")
+                pair.second += suffix;
+        frame.Attributes.emplace_back("i", std::to_string(i));
+        frame.Attributes.emplace_back("t", std::to_string(double(i - 1) / count));
+        if (!addFrameSource(frame, source))
+            return false;
     }
     return true;
 }
@@ -222,19 +279,31 @@ bool CArtLibrary::parsePaint(const SXmlElement& primitive, const SBox& box, SPai
     return true;
 }
 
-bool CArtLibrary::primitivesOf(const SFrameSource& frame, std::vector<SXmlElement>& primitives) const {
-    const std::string* templateName = frame.Element.attribute("Template");
-    if (!templateName) {
-        primitives = frame.Element.Children;
-        return true;
+bool CArtLibrary::primitivesOf(const SFrameSource& frame,
+                               std::vector<SXmlElement>& primitives,
+                               std::string& error) const {
+    SXmlElement own = frame.Element;
+    own.Attributes.clear();
+    substituteTree(own, frame.Element);
+    primitives.clear();
+    if (const std::string* templateName = frame.Element.attribute("Template")) {
+        const auto found = Templates.find(*templateName);
+        if (found == Templates.end()) {
+            error = "unknown template " + *templateName;
+            return false;
+        }
+        SXmlElement copy = found->second;
+        substituteTree(copy, frame.Element);
+        primitives = copy.Children;
     }
-    const auto found = Templates.find(*templateName);
-    if (found == Templates.end())
-        return false;
-    SXmlElement copy = found->second;
-    substituteTree(copy, frame.Element);
-    primitives = copy.Children;
-    primitives.insert(primitives.end(), frame.Element.Children.begin(), frame.Element.Children.end());
+    primitives.insert(primitives.end(), own.Children.begin(), own.Children.end());
+    for (SXmlElement& primitive : primitives) {
+        std::string bad;
+        if (!evaluateAttributes(primitive, bad)) {
+            error = "line " + std::to_string(primitive.Line) + ": cannot evaluate " + bad;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -256,8 +325,9 @@ bool CArtLibrary::renderFrame(const std::string& name) {
         reportError(where + ": Size must be WxH, 1 to 4096");
         return false;
     }
-    if (!primitivesOf(source, primitives)) {
-        reportError(where + ": unknown template " + source.Element.attributeOr("Template", ""));
+    std::string error;
+    if (!primitivesOf(source, primitives, error)) {
+        reportError(where + ": " + error);
         return false;
     }
     auto canvas = std::make_unique<CCanvas>(width, height);

@@ -4,8 +4,12 @@
 // canvases, by name ("Common/btn_big_normal").
 //
 // An art file holds a Palette of named colours, Templates (primitives with
-// ${variable} holes) and Frames. A Frame has a Name, a Size "WxH" and either
-// primitives or Template="name" plus the template's variables as attributes.
+// ${variable} holes), Frames and Sequences. A Frame has a Name, a Size "WxH",
+// optionally Template="name" with the template's variables as attributes, and
+// primitives of its own drawn after the template's. A Sequence is Count
+// frames named Name0001, Name0002, ... (the numbering animated frames use),
+// each with ${i} its index and ${t} its place in the cycle (0 up to below 1),
+// for walk cycles: an attribute "=expression" is computed (ArtExpression.h).
 // Primitives, drawn in order:
 //   Rect X Y W H [R]          Ellipse CX CY RX RY        Poly Points="x;y x;y ..."
 //   Path D="M x y L x y Q cx cy x y C ax ay bx by x y Z" (curves flattened)
@@ -62,7 +66,9 @@ private:
     bool parsePaint(const SXmlElement& primitive, const SBox& box, SPaint& paint, bool& hasFill) const;
     // The frame's primitives: its own, or its template's with the variables
     // put in.
-    bool primitivesOf(const SFrameSource& frame, std::vector<SXmlElement>& primitives) const;
+    bool primitivesOf(const SFrameSource& frame, std::vector<SXmlElement>& primitives, std::string& error) const;
+    bool addFrameSource(const SXmlElement& element, const std::string& source);
+    bool addSequence(const SXmlElement& element, const std::string& source);
 
     std::map<std::string, SColour> Palette;
     std::map<std::string, SXmlElement> Templates;

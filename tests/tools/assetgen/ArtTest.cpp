@@ -1,3 +1,4 @@
+#include "tools/assetgen/ArtExpression.h"
 #include "tools/assetgen/ArtLibrary.h"
 #include "tools/assetgen/AtlasPacker.h"
 
@@ -81,12 +82,59 @@ TEST(AssetgenArt, RendersShapesTemplatesAndUses) {
     EXPECT_EQ(edge[0], 255);
 }
 
+TEST(AssetgenArtExpression, Evaluates) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"1 + 2 * 3", true, 7},
+        {"(1 + 2) * 3", true, 9},
+        {"-4 / 2", true, -2},
+        {"32 + 6 * sin(90)", true, 38},
+        {"max(2, min(5, 3))", true, 3},
+        {"abs(-1.5)", true, 1.5},
+        {"1 +", false, 0},
+        {"2 / 0", false, 0},
+        {"tan(45)", false, 0},
+        {"(1", false, 0},
+        {"1 2", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = 0;
+        EXPECT_EQ(evaluateExpression(c.text, value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+    }
+}
+
+TEST(AssetgenArt, SequencesNumberTheirFramesAndStepThroughTheCycle) {
+    CArtLibrary art;
+    // A dot that moves right by 4 px a frame: x = 2 + 16 * t.
+    ASSERT_TRUE(art.loadText(R"(<Art>
+  <Sequence Name="walk_" Count="4" Size="24x4">
+    <Rect X="=2 + 16 * ${t}" Y="0" W="4" H="4" Fill="FF0000"/>
+  </Sequence>
+</Art>)",
+                             "test"));
+    ASSERT_TRUE(art.renderAll());
+    EXPECT_EQ(art.names(), (std::vector<std::string>{"walk_0001", "walk_0002", "walk_0003", "walk_0004"}));
+    for (int i = 0; i < 4; ++i) {
+        const SImage frame = art.frame("walk_000" + std::to_string(i + 1))->toImage();
+        EXPECT_EQ(frame.at(2 + 4 * i + 1, 1)[3], 255) << "frame " << i + 1;
+        EXPECT_EQ(frame.at(2 + 4 * i + 5, 1)[3], 0) << "frame " << i + 1;
+    }
+}
+
 TEST(AssetgenArt, ReportsBrokenFrames) {
     const char* broken[] = {
         "<Art><Frame Name=\"a\" Size=\"0x4\"/></Art>",
         "<Art><Frame Name=\"a\" Size=\"4x4\"><Blob/></Frame></Art>",
         "<Art><Frame Name=\"a\" Size=\"4x4\"><Rect W=\"2\" H=\"2\" Fill=\"nocolour\"/></Frame></Art>",
         "<Art><Frame Name=\"a\" Size=\"4x4\"><Use Frame=\"a\"/></Frame></Art>",
+        "<Art><Frame Name=\"a\" Size=\"4x4\"><Rect W=\"=2 +\" H=\"2\" Fill=\"FF0000\"/></Frame></Art>",
+        "<Art><Sequence Name=\"a\" Count=\"0\" Size=\"4x4\"/></Art>",
         "<Art><Frame Name=\"a\" Size=\"4x4\" Template=\"missing\"/></Art>",
     };
     for (const char* text : broken) {
