@@ -40,7 +40,8 @@ using core::refptr;
 
 constexpr u32 ScreenWidth = 1024, ScreenHeight = 768;
 // The scene roots the game registers itself; plain scenes stand in.
-const wchar_t* const GameSceneRoots[] = {L"GMainMenuScene", L"GSelectPlayerScene", L"GSelectPlayerInputNameScene"};
+const wchar_t* const GameSceneRoots[] = {
+    L"GIntroScene", L"GMainMenuScene", L"GSelectPlayerScene", L"GSelectPlayerInputNameScene"};
 
 core::stringw wide(const std::string& text) { return core::stringw(text.c_str()); }
 
@@ -191,6 +192,13 @@ TEST_F(AssetgenMenuScenesOpenGL, ThePlayerListAndTheNameInputDimTheMenu) {
     ASSERT_NE(show(L"scenes/SelectPlayerInputNameScene.qscn"), nullptr);
     const SImage input = draw("inputname");
     EXPECT_TRUE(near(input, 360, 340, 0xFFFFFF, 16)) << "the name field";
+}
+
+TEST_F(AssetgenMenuScenesOpenGL, TheLoadingSceneShowsItsPictureBarAndText) {
+    ASSERT_NE(show(L"scenes/IntroScene.qscn"), nullptr);
+    const SImage frame = draw("loading");
+    EXPECT_TRUE(near(frame, 4, 4, 0xA7D3E8, 16)) << "the picture's sky";
+    EXPECT_TRUE(near(frame, 512, 718, 0xF2C14E, 60)) << "the bar's fill";
 }
 
 } // namespace
