@@ -132,7 +132,7 @@ public:
             const SXmlElement& root = entry.second.Root;
             if (endsWith(entry.first, ".qscn") || endsWith(entry.first, "ParticleCollection.xml")) {
                 collectUses(entry.first, root);
-                checkSceneTree(entry.first, root);
+                checkSceneTree(entry.first, root, 0, root.attributeOr("Type", "") == "TemplateCollectionNode");
             }
         }
         checkLogos();
@@ -370,7 +370,9 @@ private:
         return longest;
     }
 
-    void checkSceneTree(const std::string& path, const SXmlElement& element) {
+    // `depth` counts the scene nodes from the file's root (0) to the one the
+    // element belongs to.
+    void checkSceneTree(const std::string& path, const SXmlElement& element, int depth, bool templates) {
         if (element.Name == "Properties" || element.Name == "StartAnimator" || element.Name == "EndAnimator")
             for (const SXmlElement& value : element.Children)
                 checkValue(path, value);
@@ -392,9 +394,16 @@ private:
                       element.Line,
                       "the state " + name + " must end within " + std::to_string(MaxTransitionMs) + " ms (" +
                           (length < 0 ? "never ends" : std::to_string(length) + " ms") + ")");
+            // The scene manager plays transitions on a scene's direct
+            // children only; deeper, they never play.
+            if (isTransition(name) && depth > 1 && !templates)
+                fault(path,
+                      element.Line,
+                      "the transition " + name +
+                          " is on a node below the scene's direct children, where it never plays");
         }
         for (const SXmlElement& child : element.Children)
-            checkSceneTree(path, child);
+            checkSceneTree(path, child, child.Name == "SceneNode" ? depth + 1 : depth, templates);
     }
 
     void checkLogos() {

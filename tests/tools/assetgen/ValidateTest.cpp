@@ -124,6 +124,12 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
          "<KeyFrame t=\"250\"",
          "<KeyFrame t=\"900\"",
          "must end within 300 ms (900 ms)"},
+        {"a transition too deep to play",
+         "assets/scenes/MainMenuScene.qscn",
+         "<string Name=\"Name\" Value=\"Board\"/>",
+         "<string Name=\"Name\" Value=\"Board\"/></Properties><States><State "
+         "Name=\"NavTo\"></State></States><Properties>",
+         "the transition NavTo is on a node below the scene's direct children"},
         {"a SetProps that never ends",
          "assets/scenes/TemplateCollection_menu.qscn",
          "<StartAnimator Type=\"SetProps\">",
