@@ -17,6 +17,7 @@ constexpr double Pi = 3.14159265358979323846;
 // Every effect and song ends with this fade, so that nothing clicks.
 constexpr double EndFadeSeconds = 0.004;
 constexpr int VorbisBlock = 1024;
+constexpr float PeakLimit = 0.95f;
 
 double decibels(double gain) { return std::pow(10.0, gain / 20.0); }
 
@@ -222,18 +223,22 @@ void renderChirps(const SXmlElement& element, CSeededRandom& random, std::vector
     }
 }
 
+// Keeps headroom: loud layers are scaled down, never clipped.
+void limitPeak(std::vector<float>& samples) {
+    float peak = 0;
+    for (float value : samples)
+        peak = std::max(peak, std::fabs(value));
+    if (peak > PeakLimit)
+        for (float& value : samples)
+            value *= PeakLimit / peak;
+}
+
 void finish(std::vector<float>& samples, size_t length) {
     samples.resize(length, 0.f);
     const size_t fade = std::min(samples.size(), static_cast<size_t>(EndFadeSeconds * SampleRate));
     for (size_t i = 0; i < fade; ++i)
         samples[samples.size() - 1 - i] *= static_cast<float>(i) / fade;
-    float peak = 0;
-    for (float value : samples)
-        peak = std::max(peak, std::fabs(value));
-    // Keep headroom; loud layers are scaled down, never clipped.
-    if (peak > 0.95f)
-        for (float& value : samples)
-            value *= 0.95f / peak;
+    limitPeak(samples);
 }
 
 // A looping sound: what was rendered past its length fades into its head,
@@ -246,12 +251,7 @@ void foldLoop(std::vector<float>& samples, size_t length, size_t crossfade) {
         samples[i] = samples[i] * head + samples[length + i] * (1.f - head);
     }
     samples.resize(length);
-    float peak = 0;
-    for (float value : samples)
-        peak = std::max(peak, std::fabs(value));
-    if (peak > 0.95f)
-        for (float& value : samples)
-            value *= 0.95f / peak;
+    limitPeak(samples);
 }
 
 // "C5", "F#3", "Bb2" as a frequency; 0 when it is no note.
