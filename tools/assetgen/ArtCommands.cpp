@@ -34,7 +34,10 @@ const CArtLibrary* sharedArt(const SGenContext& context) {
     return loadedOk ? library.get() : nullptr;
 }
 
-bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+// Pages are powers of two, as textures are, and at most this large.
+constexpr int MaxPageSize = 4096;
+
+bool isPageSize(int value) { return value > 0 && value <= MaxPageSize && (value & (value - 1)) == 0; }
 
 bool readAtlasList(const std::string& path, SAtlasList& list) {
     std::string text;
@@ -52,8 +55,9 @@ bool readAtlasList(const std::string& path, SAtlasList& list) {
         if (words[0] == "page" && words.size() == 3) {
             list.PageWidth = std::atoi(words[1].c_str());
             list.PageHeight = std::atoi(words[2].c_str());
-            if (!isPowerOfTwo(list.PageWidth) || !isPowerOfTwo(list.PageHeight)) {
-                reportError(path + ":" + std::to_string(lineNumber) + ": pages are powers of two");
+            if (!isPageSize(list.PageWidth) || !isPageSize(list.PageHeight)) {
+                reportError(path + ":" + std::to_string(lineNumber) + ": pages are powers of two up to " +
+                            std::to_string(MaxPageSize));
                 return false;
             }
         } else if (words[0] == "padding" && words.size() == 2) {

@@ -19,6 +19,9 @@ namespace assetgen {
 namespace {
 
 constexpr int GlyphPadding = 1;
+constexpr int MaxPageSize = 4096;
+constexpr int MaxPixelSize = 256;
+constexpr int MaxOutline = 16;
 // The baked outline's colour (the palette's ink); the glyph itself is white
 // so that a text node's tint colours it.
 constexpr float InkRed = 0x2E / 255.f, InkGreen = 0x2A / 255.f, InkBlue = 0x33 / 255.f;
@@ -30,6 +33,8 @@ struct SFontSpec {
     int Size = 20, Outline = 0, PageWidth = 512, PageHeight = 512;
     std::vector<uint32_t> Characters;
 };
+
+bool isPageSize(int value) { return value > 0 && value <= MaxPageSize && (value & (value - 1)) == 0; }
 
 std::vector<uint32_t> charactersOf(const SXmlElement& element) {
     std::set<uint32_t> characters{' '};
@@ -71,6 +76,13 @@ bool readSpecs(const SGenContext& context, std::vector<SFontSpec>& specs) {
         }
         spec.PageWidth = std::atoi(page[0].c_str());
         spec.PageHeight = std::atoi(page[1].c_str());
+        if (!isPageSize(spec.PageWidth) || !isPageSize(spec.PageHeight) || spec.Size > MaxPixelSize ||
+            spec.Outline > MaxOutline) {
+            reportError("fonts.xml:" + std::to_string(element.Line) + ": pages are powers of two up to " +
+                        std::to_string(MaxPageSize) + ", sizes at most " + std::to_string(MaxPixelSize) +
+                        " px and outlines " + std::to_string(MaxOutline) + " px");
+            return false;
+        }
         spec.Characters = charactersOf(element);
         specs.push_back(spec);
     }

@@ -63,13 +63,22 @@ TEST(AssetgenFonts, EveryGlyphSpansOneLineAndLiesOnItsPage) {
     fs::remove_all(root, ignored);
 }
 
-TEST(AssetgenFonts, RefusesAFontWithoutAName) {
+TEST(AssetgenFonts, RefusesFontsItCannotMake) {
     SGenContext context;
     const std::string root = (fs::temp_directory_path() / ("qen-assetgen-fonts2-" + std::to_string(getpid()))).string();
     context.ContentDir = root;
     context.OutDir = root + "/out";
-    ASSERT_TRUE(writeFile(context.content("fonts.xml"), "<Fonts><Font Face=\"Sans\" Size=\"18\"/></Fonts>"));
-    EXPECT_FALSE(runFonts(context));
+    const char* broken[] = {
+        "<Font Face=\"Sans\" Size=\"18\"/>",
+        "<Font Name=\"A\" Size=\"18\" Page=\"100000x100000\"/>",
+        "<Font Name=\"A\" Size=\"18\" Page=\"300x256\"/>",
+        "<Font Name=\"A\" Size=\"5000\" Page=\"256x256\"/>",
+        "<Font Name=\"A\" Size=\"18\" Page=\"16x16\"/>",
+    };
+    for (const char* font : broken) {
+        ASSERT_TRUE(writeFile(context.content("fonts.xml"), std::string("<Fonts>") + font + "</Fonts>"));
+        EXPECT_FALSE(runFonts(context)) << font;
+    }
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }
