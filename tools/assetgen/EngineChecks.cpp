@@ -4,6 +4,8 @@
 #include "tools/assetgen/XmlDom.h"
 
 #include "audio/AudioServices.h"
+#include "audio/CSoundDecoderRegistry.h"
+#include "audio/ISoundDecoder.h"
 #include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/refptr.h"
@@ -161,6 +163,18 @@ private:
             Faults.push_back(path + ": the engine warned: " + line);
     }
 
+    void decode(IFileSystem* files, CWarningRecorder& recorder, const std::string& path) {
+        recorder.Lines.clear();
+        core::refptr<IReadFile> file(files->openRead(wide(path)));
+        CSoundDecoderRegistry* decoders = getSoundDecoderRegistry();
+        core::refptr<ISoundDecoder> decoder(file && decoders ? decoders->createDecoder(file.get(), SContentKey())
+                                                             : nullptr);
+        if (!decoder || decoder->getFrameCount() == 0)
+            Faults.push_back(path + ": the engine's decoders cannot play it");
+        for (const std::string& line : recorder.Lines)
+            Faults.push_back(path + ": the engine warned: " + line);
+    }
+
     std::vector<std::string> mounted(const std::string& folder, const std::string& suffix) {
         std::vector<std::string> paths;
         const std::string root = Context.OutDir + "/assets/";
@@ -202,6 +216,12 @@ private:
         for (const std::string& path : mounted("fonts", ".qfnt"))
             load(manager, recorder, ECT_FONT, path);
         load(manager, recorder, ECT_PARTICLE_COLLECTION, "scenes/ParticleCollection.xml");
+        // The null audio driver makes no sounds: every sound goes through the
+        // engine's decoders instead.
+        for (const std::string& path : mounted("sounds", ".wav"))
+            decode(manager->getFileSystem(), recorder, path);
+        for (const std::string& path : mounted("sounds", ".ogg"))
+            decode(manager->getFileSystem(), recorder, path);
         // Template collections first, as the loading scene has them.
         std::vector<std::string> scenes = mounted("scenes", ".qscn");
         std::stable_partition(scenes.begin(), scenes.end(), [](const std::string& path) {
