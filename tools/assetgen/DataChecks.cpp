@@ -428,8 +428,25 @@ private:
                 fault(path, element.Line, "DistanceImpendingPointPath must be above 0");
             if (element.Name == "MaxLevelIndex" && value < 0)
                 fault(path, element.Line, "MaxLevelIndex must not be negative");
+            // Checked once level folders ship: one folder for every index.
+            const int levels = levelFolderCount();
+            if (element.Name == "MaxLevelIndex" && levels > 0 && value != levels - 1)
+                fault(path,
+                      element.Line,
+                      "MaxLevelIndex must be " + std::to_string(levels - 1) + ", one less than the " +
+                          std::to_string(levels) + " level folders");
         }
         checkKeysBelow(path, found->second.Root);
+    }
+
+    int levelFolderCount() const {
+        std::set<std::string> folders;
+        for (const std::string& path : Files) {
+            const std::vector<std::string> parts = split(path, "/");
+            if (parts.size() >= 3 && parts[0] == "levels" && startsWith(parts[1], "level"))
+                folders.insert(parts[1]);
+        }
+        return static_cast<int>(folders.size());
     }
 
     void checkKeysBelow(const std::string& path, const SXmlElement& element) {

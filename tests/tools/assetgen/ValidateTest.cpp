@@ -185,6 +185,26 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
     }
 }
 
+TEST_F(AssetgenValidate, CountsTheLevelFoldersOnceTheyShip) {
+    ASSERT_TRUE(Generated);
+    SGenContext levels = Good;
+    levels.OutDir = Root + "/levels";
+    fs::copy(Good.OutDir, levels.OutDir, fs::copy_options::recursive);
+    const std::string level = std::string(Utf8Bom) + "<Level></Level>";
+    ASSERT_TRUE(writeFile(levels.assets("levels/level1/LevelConfiguration.xml"), level));
+    ASSERT_TRUE(writeFile(levels.assets("levels/level2/LevelConfiguration.xml"), level));
+    std::vector<std::string> faults;
+    checkData(levels, faults);
+    EXPECT_TRUE(faults.empty()) << "two folders for MaxLevelIndex 1";
+    ASSERT_TRUE(writeFile(levels.assets("levels/level3/LevelConfiguration.xml"), level));
+    faults.clear();
+    checkData(levels, faults);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("MaxLevelIndex must be 2"), std::string::npos) << faults[0];
+    std::error_code ignored;
+    fs::remove_all(levels.OutDir, ignored);
+}
+
 } // namespace
 } // namespace assetgen
 } // namespace qen
