@@ -129,6 +129,8 @@ TEST_F(DeviceTest, StartsWithItsDefaultsAndTheReusedEvents) {
 }
 
 TEST_F(DeviceTest, WithoutAPlatformTheWindowOperationsReportNothing) {
+    // Without the audio library's links no audio driver of any type exists.
+    testing_support::ScopedNoAudioLinks noAudio;
     EXPECT_FALSE(device->setVideoParameters(SQENVideoParameters()));
     EXPECT_FALSE(device->setAudioParameters(SQENAudioParameters()));
     EXPECT_FALSE(device->run());
@@ -332,6 +334,7 @@ TEST(DeviceSingletonTest, AVideoDriverThatCannotBeMadeLeavesNoDevice) {
 }
 
 TEST(DeviceSingletonTest, AnAudioDriverThatCannotBeMadeLeavesTheDeviceSilent) {
+    testing_support::ScopedNoAudioLinks noAudio;
     SQENDeviceParameters openal;
     openal.Audio.DriverType = SQENAudioParameters::EDT_OPENAL;
     CQENDevice* device = CQENDevice::createDevice(openal);
