@@ -1,5 +1,6 @@
 #include "nodes/EngineNodeServices.h"
 
+#include "audio/AudioServices.h"
 #include "controls/BackButtonNode.h"
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
@@ -111,6 +112,7 @@ void registerEngineContentProcessors() {
     Manager::registerProcessorCreator(Manager::EPS_FONT, &createFontProcessor);
     Manager::registerProcessorCreator(Manager::EPS_PARTICLE_COLLECTION, &createParticleCollectionProcessor);
     Manager::registerProcessorCreator(Manager::EPS_PARTICLE_EMITTER, &createParticleEmitterProcessor);
+    registerAudioContentProcessors();
 }
 
 CNodeFactory* getNodeFactory() {
