@@ -306,7 +306,14 @@ TEST(DeviceSingletonTest, GetDeviceBuildsTheDeviceOnceUntilItIsReleased) {
     EXPECT_EQ(first->getReferenceCount(), 1);
     EXPECT_EQ(first->Parameters.Video.DriverType, 0);
 
+    // The device lets go of what it made: a file system grabbed from it
+    // outlives it with the one reference its holder took.
+    IFileSystem* files = first->FileSystem;
+    ASSERT_NE(files, nullptr);
+    files->grab();
     first->releaseRef();
+    EXPECT_EQ(files->getReferenceCount(), 1);
+    files->releaseRef();
     CQENDevice* second = getDevice();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(getDevice(), second);
