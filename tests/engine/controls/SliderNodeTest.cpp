@@ -190,6 +190,7 @@ TEST_F(SliderNodeTest, TheButtonsStepTheValueAndTheirClicksReachTheScene) {
     told = posted();
     EXPECT_EQ(std::count(told.begin(), told.end(), "Volume:68"), 0) << "nothing changed at the maximum";
     EXPECT_EQ(std::count(told.begin(), told.end(), "NextButton:67"), 1) << "the click still rises to the scene";
+    EXPECT_EQ(std::count(told.begin(), told.end(), "NextButton:65"), 1) << "so does its start";
     heard.clear();
 
     // The previous button at (70, 100) to (90, 120).
@@ -205,6 +206,43 @@ TEST_F(SliderNodeTest, TheButtonsStepTheValueAndTheirClicksReachTheScene) {
     up(kAreaLeft + 10, kAreaMiddleY);
     EXPECT_FLOAT_EQ(slider->getValue(), 95.f);
     EXPECT_EQ(valueChanges(), 0);
+}
+
+TEST_F(SliderNodeTest, RangeSettersMoveTheKnobAtOnce) {
+    struct SCase {
+        const char* label;
+        void (SliderNode::*setter)(f32);
+        f32 knobX; // from 10 + 135 at the value 75 of 0 to 100
+    };
+    const SCase cases[] = {
+        {"minimum 50", &SliderNode::setMinValue, 10.f + 90.f},
+        {"maximum 50, which takes the value down", &SliderNode::setMaxValue, 10.f + 180.f},
+        // The fraction over the part of the range that is not visible.
+        {"half the range visible", &SliderNode::setVisibleRange, 10.f + 180.f * 0.75f / 0.5f},
+    };
+    for (const SCase& c : cases) {
+        SliderNode* slider = open("Slider");
+        slider->setValue(75.f);
+        ASSERT_FLOAT_EQ(slider->getKnob()->getPosition().x, 10.f + 135.f) << c.label;
+        (slider->*c.setter)(50.f);
+        EXPECT_FLOAT_EQ(slider->getKnob()->getPosition().x, c.knobX) << c.label;
+    }
+}
+
+TEST_F(SliderNodeTest, AClickRightAfterTheAreaMovedTakesItsValueFromTheNewPlace) {
+    SliderNode* slider = open("Slider");
+    // 50 to the right: the area now spans window x 160 to 360.
+    slider->getSlidingArea()->setPosition(core::vector3df(60.f, 5.f, 0.f));
+    down(kAreaLeft + 50 + 55, kAreaMiddleY);
+    EXPECT_FLOAT_EQ(slider->getValue(), 25.f);
+    up(kAreaLeft + 50 + 55, kAreaMiddleY);
+}
+
+TEST_F(SliderNodeTest, AButtonDownBesideTheSliderIsLeftToOthers) {
+    SliderNode* slider = open("Slider");
+    core::refptr<CEventMouseInputLeftDown> beside(new CEventMouseInputLeftDown(kAreaLeft + 100, kAreaMiddleY + 100));
+    EXPECT_FALSE(slider->onMouseDown(beside.get()));
+    EXPECT_FLOAT_EQ(slider->getValue(), 50.f);
 }
 
 TEST_F(SliderNodeTest, SettersKeepTheRangeAndPostNothing) {
