@@ -78,7 +78,8 @@ std::string listTemplate(const char* name, const std::string& inside) {
 // (window y 210) the list, and a vertical slider right of it (window x 310
 // to 330, y 100 to 200) made of "Scroll". "Checks": elements with a check
 // box at their right end (window x 280 to 300). "Cells": elements of 50 x
-// 25. "FakeSlider": a "Slider" that is no slider.
+// 25. "FakeSlider": a "Slider" that is no slider. "Framed": elements with a
+// "Frame" holding a "Glow", both with an instant "Focus".
 const std::string kTemplates =
     "<SceneNode Type=\"TemplateCollectionNode\">" +
     listTemplate("Scroll", box("SlidingArea", "0;0;0", "20;100;0") + box("Knob", "0;0;0", "20;20;0")) +
@@ -89,7 +90,16 @@ const std::string kTemplates =
         "Checks",
         element("200;25;0", control("CheckBoxNode", "CheckBox", "180;0;0", "", box("Face", "0;0;0", "20;25;0")))) +
     listTemplate("Cells", element("50;25;0")) + listTemplate("Dots", element("0.01;0.01;0")) +
-    listTemplate("FakeSlider", element("200;25;0") + button("Slider", "210;0;0")) + "</SceneNode>";
+    listTemplate("FakeSlider", element("200;25;0") + button("Slider", "210;0;0")) +
+    listTemplate(
+        "Framed",
+        element("200;25;0",
+                box("Frame",
+                    "0;0;0",
+                    "200;25;0",
+                    "<States>" + instantStates({"Focus"}) + "</States>" +
+                        box("Glow", "0;0;0", "200;25;0", "<States>" + instantStates({"Focus"}) + "</States>")))) +
+    "</SceneNode>";
 
 // The list stands at (100, 100), 200 x 100: element i of a vertical list
 // spans window y 100 + 25 i to 125 + 25 i.
@@ -309,6 +319,22 @@ TEST_F(ListNodeTest, AGridByColumnsClampsItsTopItemToTheLastFullWindow) {
     ASSERT_EQ(list->getElementCount(), 16);
     list->scrollTo(100);
     EXPECT_EQ(list->getTopItem(), 16);
+}
+
+TEST_F(ListNodeTest, TheSelectionsFocusReachesItsElementsChildrenOnly) {
+    ListNode* list = openWith("Framed", 10, false);
+    list->setFocused(false);
+    BaseNode* element = list->getElementNode(0);
+    nodeCast<ControlNode>(element)->setFocused(false);
+    auto* frame = dynamic_cast<TestHitBox*>(element->findChildByName(SNameId("Frame"), 1));
+    auto* glow = dynamic_cast<TestHitBox*>(element->findChildByName(SNameId("Glow")));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(glow, nullptr);
+    frame->started.clear();
+    glow->started.clear();
+    list->updateElements();
+    EXPECT_EQ(frame->started, Strings{"Focus"});
+    EXPECT_EQ(glow->started, Strings{});
 }
 
 TEST_F(ListNodeTest, AListWithRoomForAllItemsNeverScrolls) {
