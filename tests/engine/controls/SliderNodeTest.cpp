@@ -19,7 +19,8 @@ std::string button(const char* name, const char* position) {
 // slider), a sliding area of 200 x 20 at (10, 5) with a 20 x 20 knob, and
 // the two buttons left and right of it. "Track": an area of 100 x 20 with
 // the same knob. "Column": a vertical area of 20 x 200. "Bare": a knob
-// without an area.
+// without an area. "Gripped": the slider's area with a knob that is a
+// control, pressed when the button goes up over it.
 const std::string kTemplates =
     "<SceneNode Type=\"TemplateCollectionNode\">"
     "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Slider\" /></Properties>" +
@@ -34,6 +35,14 @@ const std::string kTemplates =
     "</SceneNode>"
     "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Bare\" /></Properties>" +
     box("Knob", "0;0;0", "20;20;0") +
+    "</SceneNode>"
+    "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Gripped\" /></Properties>" +
+    box("SlidingArea", "10;5;0", "200;20;0") +
+    control("ControlNode",
+            "Knob",
+            "0;5;0",
+            bounds("20;20;0") + intProperty("PressMode", EPM_UP),
+            box("Face", "0;0;0", "20;20;0")) +
     "</SceneNode>"
     "</SceneNode>";
 
@@ -243,6 +252,16 @@ TEST_F(SliderNodeTest, AButtonDownBesideTheSliderIsLeftToOthers) {
     core::refptr<CEventMouseInputLeftDown> beside(new CEventMouseInputLeftDown(kAreaLeft + 100, kAreaMiddleY + 100));
     EXPECT_FALSE(slider->onMouseDown(beside.get()));
     EXPECT_FLOAT_EQ(slider->getValue(), 50.f);
+}
+
+TEST_F(SliderNodeTest, AKnobThatTakesAnEventEndsItsForwarding) {
+    SliderNode* slider = open("Gripped");
+    Manager->render(Driver);
+    // The knob of the value 50 spans window x 200 to 220.
+    core::refptr<CEventMouseInputLeftUp> onKnob(new CEventMouseInputLeftUp(210, kAreaMiddleY));
+    EXPECT_TRUE(slider->forwardToChildren(ERM_TUNNEL, onKnob.get()));
+    core::refptr<CEventMouseInputLeftUp> beside(new CEventMouseInputLeftUp(kAreaLeft + 20, kAreaMiddleY));
+    EXPECT_FALSE(slider->forwardToChildren(ERM_TUNNEL, beside.get()));
 }
 
 TEST_F(SliderNodeTest, SettersKeepTheRangeAndPostNothing) {
