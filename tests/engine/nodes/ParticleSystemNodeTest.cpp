@@ -149,6 +149,22 @@ TEST_F(ParticleSystemTest, WithoutATextureOfItsOwnANodeDrawsWithItsEmittersTextu
     EXPECT_EQ(node->getAtlasTexture(), nullptr);
     EXPECT_EQ(node->getEmitterTexture(), Frame.get());
     EXPECT_EQ(node->getTextureInEffect(), Frame.get());
+
+    // Another emitter's frame gives the quads already made its coordinates.
+    collect();
+    emitterOf(node)->emit(1);
+    node->updateParticles(1);
+    ASSERT_GE(node->getMeshBuffer()->getVertexCount(), 4u);
+    loadCollection(emitterXml("Other", "1000;1000", "5000;5000"));
+    refptr<AtlasTextureResource> quarter =
+        test::makeAtlasFrame(Contents.get(), L"quarter.png", 16, 8, core::rectf(0.5f, 0.f, 1.f, 0.5f));
+    dynamic_cast<BaseEmitter*>(Contents->findCached(ECT_PARTICLE_EMITTER, SContentKey(Contents.get(), L"Other")))
+        ->setAtlasTexture(quarter.get());
+    node->setEmitterName(L"Other");
+    ASSERT_EQ(node->getTextureInEffect(), quarter.get());
+    const auto* corners = static_cast<const SVertex2D*>(node->getMeshBuffer()->getVertices());
+    EXPECT_FLOAT_EQ(corners[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(corners[2].v, 0.5f);
 }
 
 TEST_F(ParticleSystemTest, TwoSystemsOverOneEmitterFileTickApart) {
