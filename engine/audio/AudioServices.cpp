@@ -13,6 +13,7 @@
 #include "core/events/RouteEvent.h"
 #include "core/properties/CPropertyDataFactory.h"
 #include "device/AudioLinks.h"
+#include "content/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 
 namespace qen {
@@ -23,6 +24,14 @@ namespace {
 constexpr s32 AudioDriverPriority = 1;
 
 CRefCounted* createSoundDecoderRegistry() { return new CSoundDecoderRegistry(); }
+
+IContentProcessor* createSoundProcessor(const CContentProcessorsManager& manager) {
+    return new CContentProcessorSound(manager.getAudioDriver());
+}
+
+IContentProcessor* createSoundPackProcessor(const CContentProcessorsManager& manager) {
+    return new CContentProcessorSoundPack(manager.getFileSystem());
+}
 
 IAudioDriver* makeDriver(const SQENAudioParameters& parameters, IFileSystem* fileSystem) {
     CSoundDecoderRegistry* decoders = getSoundDecoderRegistry();
@@ -49,8 +58,13 @@ void registerAudioServices() {
     links.createAudioDriver = &createDeviceAudioDriver;
     links.releaseAudioDriver = &releaseDeviceAudioDriver;
     links.createSoundManager = &createDeviceSoundManager;
-    links.registerContentProcessors = &registerDeviceSoundProcessors;
     setAudioLinks(links);
+}
+
+void registerAudioContentProcessors() {
+    using Manager = CContentProcessorsManager;
+    Manager::registerProcessorCreator(Manager::EPS_SOUND, &createSoundProcessor);
+    Manager::registerProcessorCreator(Manager::EPS_SOUND_PACK, &createSoundPackProcessor);
 }
 
 CSoundDecoderRegistry* getSoundDecoderRegistry() {
@@ -84,18 +98,6 @@ void createDeviceSoundManager(CQENDevice& device) {
     manager->setEventTarget(&device);
     device.SoundManager = manager;
     device.addEventReceiver(manager, CQENDevice::SoundManagerPriority);
-}
-
-void registerDeviceSoundProcessors(CQENDevice& device) {
-    IContentProcessorsManager* processors = device.ContentProcessorsManager;
-    if (!processors)
-        return;
-    IContentProcessor* sounds = new CContentProcessorSound(device.AudioDriver);
-    processors->registerProcessor(sounds);
-    sounds->releaseRef();
-    IContentProcessor* packs = new CContentProcessorSoundPack(device.FileSystem);
-    processors->registerProcessor(packs);
-    packs->releaseRef();
 }
 
 } // namespace qen

@@ -6,10 +6,15 @@ class CQENDevice;
 class CSoundDecoderRegistry;
 
 // The audio library's members of the engine services (the sound decoder
-// registry), its property value type ("sound") and its links into the device (audio driver, sound manager,
-// sound content processors). Whoever builds the device calls this once
+// registry), its property value type ("sound") and its links into the device
+// (audio driver, sound manager). Whoever builds the device calls this once
 // before creating it; calling it again is harmless.
 void registerAudioServices();
+
+// Registers the creators of the sound and sound pack processors, which every
+// content processors manager made afterwards holds in its sound slots (also
+// part of registerEngineContentProcessors). Calling it again is harmless.
+void registerAudioContentProcessors();
 
 // The engine's sound decoder registry, registering the audio services first
 // when that has not happened. Null only after the services were destroyed at
@@ -20,6 +25,5 @@ CSoundDecoderRegistry* getSoundDecoderRegistry();
 bool createDeviceAudioDriver(CQENDevice& device);
 void releaseDeviceAudioDriver(CQENDevice& device);
 void createDeviceSoundManager(CQENDevice& device);
-void registerDeviceSoundProcessors(CQENDevice& device);
 
 } // namespace qen

@@ -6,9 +6,9 @@ class CQENDevice;
 
 // What the device needs of the audio library, which lies above it: the audio
 // library fills these once (registerAudioServices) and the device calls
-// them when it makes or replaces its audio driver, builds its sound manager
-// and registers its content processors. Until then the device has no audio
-// driver and no sound manager, and runs silent. Main thread only.
+// them when it makes or replaces its audio driver and builds its sound
+// manager. Until then the device has no audio driver and no sound manager,
+// and runs silent. Main thread only.
 struct SAudioLinks {
     // Makes the driver that the device's audio parameters ask for, stores it
     // in the device, announces it (EET_SYSTEM_DRIVER_AUDIO_CREATED) and adds it as a receiver.
@@ -18,9 +18,6 @@ struct SAudioLinks {
     void (*releaseAudioDriver)(CQENDevice& device) = nullptr;
     // Makes the device's sound manager over its audio driver and registers it.
     void (*createSoundManager)(CQENDevice& device) = nullptr;
-    // Registers the sound and sound pack processors with the device's
-    // content processors manager.
-    void (*registerContentProcessors)(CQENDevice& device) = nullptr;
 };
 
 void setAudioLinks(const SAudioLinks& links);

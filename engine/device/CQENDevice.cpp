@@ -156,12 +156,10 @@ void CQENDevice::createContentProcessorsManager() {
     // Registered ahead of every other receiver, so that the processors hold
     // the new driver before any content manager hands them their contents.
     // The node factory and the processors themselves belong to the libraries
-    // above, which register the processors on this manager.
+    // above, whose registered creators fill the manager's slots as it is made.
     auto* processors = new CContentProcessorsManager(VideoDriver, AudioDriver, FileSystem, nullptr);
     ContentProcessorsManager = processors;
     addEventReceiver(processors, ContentProcessorsPriority);
-    if (getAudioLinks().registerContentProcessors)
-        getAudioLinks().registerContentProcessors(*this);
 }
 
 void CQENDevice::createSoundManager() {

@@ -1,5 +1,6 @@
 #include "setup/EngineNodeServices.h"
 
+#include "audio/AudioServices.h"
 #include "controls/BackButtonNode.h"
 #include "controls/ButtonNode.h"
 #include "controls/CheckBoxNode.h"
@@ -89,6 +90,7 @@ void registerEngineContentProcessors() {
     registerVideoContentProcessors();
     registerSceneContentProcessors();
     registerContentNodeProcessors();
+    registerAudioContentProcessors();
 }
 
 CNodeFactory* getNodeFactory() {

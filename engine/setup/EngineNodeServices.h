@@ -15,10 +15,10 @@ class CNodeFactory;
 bool registerEngineNodeServices();
 
 // Registers the creators of every engine content processor that the video,
-// scene and content-node libraries provide, so that each content processors
-// manager made afterwards holds them in the engine's order (the sound
-// processors come with the audio library). Called once at start-up, before
-// the device is made; calling it again is harmless.
+// scene, content-node and audio libraries provide, so that each content
+// processors manager made afterwards holds all ten in the engine's order.
+// Called once at start-up, before the device is made; calling it again is
+// harmless.
 void registerEngineContentProcessors();
 
 // Registers the engine's node classes and animator kinds under their type

@@ -5,6 +5,7 @@
 #include "audio/CSoundManager.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
 #include "content/CContentManager.h"
+#include "content/CContentProcessorsManager.h"
 #include "device/CLogger.h"
 #include "device/CQENDevice.h"
 
@@ -19,7 +20,8 @@
 namespace qen {
 namespace {
 
-// A device made with the audio library registered, in a scratch home.
+// A device made with the audio library and its content processors
+// registered, in a scratch home.
 class DeviceAudio : public testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +31,7 @@ protected:
         setenv("HOME", Home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         registerAudioServices();
+        registerAudioContentProcessors();
         // The logger registers itself as the sink when first used: before
         // a test's recorder, so that the recorder sees the device's lines.
         CLogger::getInstance();
@@ -74,6 +77,19 @@ TEST_F(DeviceAudio, TheDeviceHoldsItsDriverSoundManagerAndSoundProcessors) {
     ASSERT_TRUE(processors->findProcessor(ECT_SOUND_PACK));
     EXPECT_EQ(driver, static_cast<CContentProcessorSound*>(processors->findProcessor(ECT_SOUND))->getAudioDriver());
     EXPECT_TRUE(getSoundDecoderRegistry());
+}
+
+// Not only the device's own manager: any processors manager made after the
+// audio library's registration fills its two sound slots, over its own
+// driver.
+TEST_F(DeviceAudio, AProcessorsManagerBuiltByHandHoldsTheSoundProcessors) {
+    core::refptr<CAudioDriverNull> driver(new CAudioDriverNull(SQENAudioParameters(), nullptr, nullptr));
+    core::refptr<CContentProcessorsManager> processors(
+        new CContentProcessorsManager(nullptr, driver.get(), nullptr, nullptr));
+    auto* sounds = dynamic_cast<CContentProcessorSound*>(processors->findProcessor(ECT_SOUND));
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->getAudioDriver(), driver.get());
+    EXPECT_NE(processors->findProcessor(ECT_SOUND_PACK), nullptr);
 }
 
 TEST_F(DeviceAudio, AnUnknownDriverTypeFallsBackToTheNullDriver) {

@@ -163,8 +163,11 @@ TEST_F(OpenALStream, ThreadedStreamsAdvanceWithoutUpdateEvents) {
     openLoopback(true);
     core::refptr<ISound> music = stream(monoWav(3 * BufferFrames));
     ASSERT_TRUE(music->play());
+    // Waits for the streaming thread, with a bound generous enough for a
+    // loaded machine: it only ends the wait of a stream that never moves.
     const auto waitFor = [](const std::function<bool()>& done) {
-        for (int tries = 0; tries < 200 && !done(); ++tries)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return done();
     };

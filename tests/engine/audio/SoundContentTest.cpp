@@ -1,3 +1,4 @@
+#include "audio/AudioServices.h"
 #include "audio/CAudioDriverNull.h"
 #include "audio/CContentProcessorSound.h"
 #include "audio/CContentProcessorSoundPack.h"
@@ -24,11 +25,13 @@ protected:
     void SetUp() override {
         openLoopback();
         Files = new test::CAudioMemoryFileSystem();
+        // The audio library's creators fill the manager's two sound slots.
+        registerAudioContentProcessors();
         Processors = new CContentProcessorsManager(nullptr, Driver.get(), Files, nullptr);
-        Sounds = new CContentProcessorSound(Driver.get());
-        Packs = new CContentProcessorSoundPack(Files);
-        Processors->registerProcessor(Sounds);
-        Processors->registerProcessor(Packs);
+        Sounds = dynamic_cast<CContentProcessorSound*>(Processors->findProcessor(ECT_SOUND));
+        Packs = dynamic_cast<CContentProcessorSoundPack*>(Processors->findProcessor(ECT_SOUND_PACK));
+        ASSERT_NE(Sounds, nullptr);
+        ASSERT_NE(Packs, nullptr);
         Manager = new CContentManager(nullptr, Files, Processors);
         Files->files[L"sounds/click.wav"] = test::monoWav(1000);
         Files->files[L"sounds/music.wav"] = test::monoWav(200000);
@@ -37,10 +40,10 @@ protected:
     }
 
     void TearDown() override {
-        Manager->releaseRef();
-        Packs->releaseRef();
-        Sounds->releaseRef();
-        Processors->releaseRef();
+        if (Manager)
+            Manager->releaseRef();
+        if (Processors)
+            Processors->releaseRef();
         Files->releaseRef();
         OpenALTest::TearDown();
     }
@@ -53,6 +56,7 @@ protected:
 
     test::CAudioMemoryFileSystem* Files = nullptr;
     CContentProcessorsManager* Processors = nullptr;
+    // The manager's own, without a reference.
     CContentProcessorSound* Sounds = nullptr;
     CContentProcessorSoundPack* Packs = nullptr;
     CContentManager* Manager = nullptr;

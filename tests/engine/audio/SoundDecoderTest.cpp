@@ -244,23 +244,17 @@ TEST(SoundDecoderOgg, SixChannelsGiveNoDecoder) { EXPECT_FALSE(decode(makeOgg(6,
 
 TEST(SoundDecoderOgg, DamagedFilesGiveNoDecoderAndNoCrash) {
     const std::string ogg = makeOgg(1, 22050, 8000);
-    // Cut at several places, and with bytes flipped inside the headers.
+    ASSERT_NE(decode(ogg, L"whole.ogg"), nullptr) << "the undamaged file opens";
+    // Cut inside the headers, and halfway through the file.
     for (size_t cut : {size_t(0), size_t(4), size_t(30), size_t(200), ogg.size() / 2}) {
-        std::string damaged = ogg.substr(0, cut);
-        core::refptr<ISoundDecoder> decoder = decode(damaged, L"cut.ogg");
-        if (decoder) {
-            std::vector<s16> samples(9000);
-            decoder->readFrames(samples.data(), 9000);
-        }
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(decode(ogg.substr(0, cut), L"cut.ogg"), nullptr);
     }
+    // Bytes flipped inside the headers.
     std::string flipped = ogg;
     for (size_t i = 40; i < 400 && i < flipped.size(); i += 13)
         flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
-    core::refptr<ISoundDecoder> decoder = decode(flipped, L"flipped.ogg");
-    if (decoder) {
-        std::vector<s16> samples(9000);
-        decoder->readFrames(samples.data(), 9000);
-    }
+    EXPECT_EQ(decode(flipped, L"flipped.ogg"), nullptr);
 }
 
 // Damaged files found by fuzzing. On the first the library found no audio

@@ -114,6 +114,7 @@ TEST_F(SoundManagerTest, FadesFollowTheCueTimes) {
     // volume with 500 ms left, and the volume falls from there.
     CSoundCue* instance = Manager->playCue(CueA, false, 2000);
     ASSERT_TRUE(instance);
+    EXPECT_EQ(static_cast<u32>(EEC_SOUND), instance->getCategoryMask()) << "cues hear sound events only";
     EXPECT_EQ(0.f, current(instance)->volume);
     Manager->update(1000);
     EXPECT_FLOAT_EQ(0.5f, current(instance)->volume);
@@ -123,8 +124,11 @@ TEST_F(SoundManagerTest, FadesFollowTheCueTimes) {
     Manager->update(250);
     EXPECT_FLOAT_EQ(0.25f, current(instance)->volume);
     // The fade ends the cue, and the manager drops it.
+    core::refptr<CSoundCue> faded;
+    faded.share(instance);
     Manager->update(250);
     EXPECT_TRUE(Manager->getPlaying().empty());
+    EXPECT_EQ(CSoundCue::EFS_NONE, faded->getFadeState());
 
     // A paused cue stops at once, whatever the fade-out.
     instance = Manager->playCue(CueA);

@@ -4,6 +4,7 @@
 #include "content/CContentProcessorsManager.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
+#include "content/IContentProcessor.h"
 
 #include "engine/audio/AudioFixtures.h"
 
@@ -34,14 +35,23 @@ public:
     void onContentsEvent(CEvent*, core::map<s32, IContent*>&) override {}
 };
 
+// Serves sounds with the named sound processor alone: a processors manager
+// of the engine's would hold the real sound processor in that slot.
+class CNamedSoundProcessors : public IContentProcessorsManager {
+public:
+    IContentProcessor* findProcessor(u32 type) const override { return type == ECT_SOUND ? Sounds.get() : nullptr; }
+    void registerProcessor(IContentProcessor*) override {}
+
+private:
+    refptr<IContentProcessor> Sounds{new CNamedSoundProcessor()};
+};
+
 class SoundPropertyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerAudioServices();
         files = new test::CAudioMemoryFileSystem();
-        processors = new CContentProcessorsManager(nullptr, nullptr, files, nullptr);
-        refptr<IContentProcessor> sounds(new CNamedSoundProcessor());
-        processors->registerProcessor(sounds.get());
+        processors = new CNamedSoundProcessors();
         manager = new CContentManager(nullptr, files, processors);
         files->files[L"sounds/click.wav"] = "RIFF";
         files->files[L"sounds/tick.wav"] = "RIFF";
@@ -60,7 +70,7 @@ protected:
     }
 
     test::CAudioMemoryFileSystem* files = nullptr;
-    CContentProcessorsManager* processors = nullptr;
+    IContentProcessorsManager* processors = nullptr;
     CContentManager* manager = nullptr;
 };
 

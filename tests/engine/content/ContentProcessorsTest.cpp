@@ -169,6 +169,17 @@ TEST_F(DriverEvents, ProcessorsHearTheChangeBeforeTheyGetTheirContents) {
     EXPECT_EQ(Manager->getVideoDriver(), nullptr);
 }
 
+TEST_F(DriverEvents, ContentsGoOutByEventOrderWhateverTheirTypeCode) {
+    // The scene type's code sorts before the image's: the order decides.
+    addProcessor("snod", ECT_SCENE_NODE, 0, 1, false);
+    addProcessor("imag", ECT_IMAGE, ECF_SHARED, 0, false);
+    load(ECT_SCENE_NODE, L"Main.qscn");
+    load(ECT_IMAGE, L"c.png");
+    CEventSystemDriverVideoRemoving removing;
+    deliver(&removing);
+    EXPECT_EQ(Journal, (std::vector<std::string>{"imag: contents 11 1", "snod: contents 11 1"}));
+}
+
 TEST_F(DriverEvents, AProcessorMayEmptyItsContentsOnAnEvent) {
     CTextProcessor* sounds = addProcessor("isnd", ECT_SOUND, 0, 1, true);
     sounds->dropContentsOnEvent = true;

@@ -78,7 +78,8 @@ std::string listTemplate(const char* name, const std::string& inside) {
 // (window y 210) the list, and a vertical slider right of it (window x 310
 // to 330, y 100 to 200) made of "Scroll". "Checks": elements with a check
 // box at their right end (window x 280 to 300). "Cells": elements of 50 x
-// 25. "FakeSlider": a "Slider" that is no slider.
+// 25. "FakeSlider": a "Slider" that is no slider. "Framed": elements with a
+// "Frame" holding a "Glow", both with an instant "Focus".
 const std::string kTemplates =
     "<SceneNode Type=\"TemplateCollectionNode\">" +
     listTemplate("Scroll", box("SlidingArea", "0;0;0", "20;100;0") + box("Knob", "0;0;0", "20;20;0")) +
@@ -89,7 +90,16 @@ const std::string kTemplates =
         "Checks",
         element("200;25;0", control("CheckBoxNode", "CheckBox", "180;0;0", "", box("Face", "0;0;0", "20;25;0")))) +
     listTemplate("Cells", element("50;25;0")) + listTemplate("Dots", element("0.01;0.01;0")) +
-    listTemplate("FakeSlider", element("200;25;0") + button("Slider", "210;0;0")) + "</SceneNode>";
+    listTemplate("FakeSlider", element("200;25;0") + button("Slider", "210;0;0")) +
+    listTemplate(
+        "Framed",
+        element("200;25;0",
+                box("Frame",
+                    "0;0;0",
+                    "200;25;0",
+                    "<States>" + instantStates({"Focus"}) + "</States>" +
+                        box("Glow", "0;0;0", "200;25;0", "<States>" + instantStates({"Focus"}) + "</States>")))) +
+    "</SceneNode>";
 
 // The list stands at (100, 100), 200 x 100: element i of a vertical list
 // spans window y 100 + 25 i to 125 + 25 i.
@@ -114,8 +124,8 @@ protected:
     }
 
     // A list of `count` items "item0", "item1", ...
-    ListNode* openWith(const char* templ, s32 count, bool circular) {
-        ListNode* list = open(templ, circular ? "" : "<bool Name=\"Circular\" Value=\"false\" />");
+    ListNode* openWith(const char* templ, s32 count, bool circular, const std::string& more = "") {
+        ListNode* list = open(templ, (circular ? "" : "<bool Name=\"Circular\" Value=\"false\" />") + more);
         core::array<core::stringw> strings;
         for (s32 i = 0; i < count; ++i)
             strings.push_back(core::stringw((L"item" + std::to_wstring(i)).c_str()));
@@ -273,7 +283,10 @@ TEST_F(ListNodeTest, ANonCircularListClampsItsTopItemAndDrivesItsButtonsAndSlide
     EXPECT_FLOAT_EQ(slider->getValue(), 6.f);
     EXPECT_FLOAT_EQ(slider->getDeltaValue(), 4.f);
 
+    // The list owns the slider's range: scrolling puts its minimum back.
+    slider->setMinValue(3.f);
     list->scrollTo(0);
+    EXPECT_FLOAT_EQ(slider->getMinValue(), 0.f);
     EXPECT_FALSE(prev->isEnabled());
     EXPECT_TRUE(next->isEnabled());
     Manager->render(Driver);
@@ -299,6 +312,31 @@ TEST_F(ListNodeTest, ANonCircularListClampsItsTopItemAndDrivesItsButtonsAndSlide
     EXPECT_NE(std::find(heard.begin(), heard.end(), "68 Items"), heard.end());
 }
 
+TEST_F(ListNodeTest, AGridByColumnsClampsItsTopItemToTheLastFullWindow) {
+    // 4 x 4 cells by columns: 30 items make 8 columns of 4, the last window
+    // starts at column 4.
+    ListNode* list = openWith("Cells", 30, false, intProperty("Orientation", ListNode::ELO_GRID_BY_COLUMNS));
+    ASSERT_EQ(list->getElementCount(), 16);
+    list->scrollTo(100);
+    EXPECT_EQ(list->getTopItem(), 16);
+}
+
+TEST_F(ListNodeTest, TheSelectionsFocusReachesItsElementsChildrenOnly) {
+    ListNode* list = openWith("Framed", 10, false);
+    list->setFocused(false);
+    BaseNode* element = list->getElementNode(0);
+    nodeCast<ControlNode>(element)->setFocused(false);
+    auto* frame = dynamic_cast<TestHitBox*>(element->findChildByName(SNameId("Frame"), 1));
+    auto* glow = dynamic_cast<TestHitBox*>(element->findChildByName(SNameId("Glow")));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(glow, nullptr);
+    frame->started.clear();
+    glow->started.clear();
+    list->updateElements();
+    EXPECT_EQ(frame->started, Strings{"Focus"});
+    EXPECT_EQ(glow->started, Strings{});
+}
+
 TEST_F(ListNodeTest, AListWithRoomForAllItemsNeverScrolls) {
     for (const bool circular : {true, false}) {
         ListNode* list = openWith("Rows", 3, circular);
@@ -315,6 +353,7 @@ TEST_F(ListNodeTest, ArrowsMoveTheSelectionAndStopAtTheEndUnlessCircular) {
         u32 key;
         bool handled;
         s32 selected, top;
+        s32 orientation = ListNode::ELO_VERTICAL;
     };
     const SCase cases[] = {
         {false, 9, ECK_DOWN, false, 9, 6},
@@ -324,9 +363,10 @@ TEST_F(ListNodeTest, ArrowsMoveTheSelectionAndStopAtTheEndUnlessCircular) {
         {false, 3, ECK_DOWN, true, 4, 4},
         {false, 3, ECK_UP, true, 2, 0},
         {false, 3, ECK_RIGHT, false, 3, 0},
+        {false, 3, ECK_UP, false, 3, 3, ListNode::ELO_HORIZONTAL},
     };
     for (const SCase& c : cases) {
-        ListNode* list = openWith("Rows", 10, c.circular);
+        ListNode* list = openWith("Rows", 10, c.circular, intProperty("Orientation", c.orientation));
         list->setSelectedItem(c.from, true);
         list->setFocused(true);
         takeHeard();
@@ -372,11 +412,27 @@ TEST_F(ListNodeTest, ClickingAnElementSelectsItsItemAndACheckBoxChecksIt) {
 }
 
 TEST_F(ListNodeTest, HoveringAnElementTellsItsItem) {
-    openWith("Rows", 10, true)->scrollTo(9);
+    ListNode* list = openWith("Rows", 10, true);
+    list->scrollTo(9);
     move(kListX + 50, kListY + 30);
     EXPECT_EQ(takeHeard(), (Strings{"72:0"}));
     move(kListX + 50, kListY + 55);
     EXPECT_EQ(takeHeard(), (Strings{"73:0", "72:1"}));
+
+    // The list takes its elements' hover and click starts, and leaves those
+    // of its other parts (a button) alone.
+    auto* element = nodeCast<ControlNode>(list->getElementNode(0));
+    auto* next = nodeCast<ControlNode>(list->getNextButton());
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(next, nullptr);
+    core::refptr<CEventControlHoverIn> hoverElement(new CEventControlHoverIn(element));
+    core::refptr<CEventControlHoverIn> hoverButton(new CEventControlHoverIn(next));
+    EXPECT_TRUE(list->onChildHovered(hoverElement.get()));
+    EXPECT_FALSE(list->onChildHovered(hoverButton.get()));
+    core::refptr<CEventControlClickStarted> startElement(new CEventControlClickStarted(element));
+    core::refptr<CEventControlClickStarted> startButton(new CEventControlClickStarted(next));
+    EXPECT_TRUE(list->onChildClickStarted(startElement.get()));
+    EXPECT_FALSE(list->onChildClickStarted(startButton.get()));
 }
 
 TEST_F(ListNodeTest, FewerItemsThanTheSelectionWrapOrClampIt) {

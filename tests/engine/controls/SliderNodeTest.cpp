@@ -19,7 +19,8 @@ std::string button(const char* name, const char* position) {
 // slider), a sliding area of 200 x 20 at (10, 5) with a 20 x 20 knob, and
 // the two buttons left and right of it. "Track": an area of 100 x 20 with
 // the same knob. "Column": a vertical area of 20 x 200. "Bare": a knob
-// without an area.
+// without an area. "Gripped": the slider's area with a knob that is a
+// control, pressed when the button goes up over it.
 const std::string kTemplates =
     "<SceneNode Type=\"TemplateCollectionNode\">"
     "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Slider\" /></Properties>" +
@@ -34,6 +35,14 @@ const std::string kTemplates =
     "</SceneNode>"
     "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Bare\" /></Properties>" +
     box("Knob", "0;0;0", "20;20;0") +
+    "</SceneNode>"
+    "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Gripped\" /></Properties>" +
+    box("SlidingArea", "10;5;0", "200;20;0") +
+    control("ControlNode",
+            "Knob",
+            "0;5;0",
+            bounds("20;20;0") + intProperty("PressMode", EPM_UP),
+            box("Face", "0;0;0", "20;20;0")) +
     "</SceneNode>"
     "</SceneNode>";
 
@@ -190,6 +199,7 @@ TEST_F(SliderNodeTest, TheButtonsStepTheValueAndTheirClicksReachTheScene) {
     told = posted();
     EXPECT_EQ(std::count(told.begin(), told.end(), "Volume:68"), 0) << "nothing changed at the maximum";
     EXPECT_EQ(std::count(told.begin(), told.end(), "NextButton:67"), 1) << "the click still rises to the scene";
+    EXPECT_EQ(std::count(told.begin(), told.end(), "NextButton:65"), 1) << "so does its start";
     heard.clear();
 
     // The previous button at (70, 100) to (90, 120).
@@ -205,6 +215,53 @@ TEST_F(SliderNodeTest, TheButtonsStepTheValueAndTheirClicksReachTheScene) {
     up(kAreaLeft + 10, kAreaMiddleY);
     EXPECT_FLOAT_EQ(slider->getValue(), 95.f);
     EXPECT_EQ(valueChanges(), 0);
+}
+
+TEST_F(SliderNodeTest, RangeSettersMoveTheKnobAtOnce) {
+    struct SCase {
+        const char* label;
+        void (SliderNode::*setter)(f32);
+        f32 knobX; // from 10 + 135 at the value 75 of 0 to 100
+    };
+    const SCase cases[] = {
+        {"minimum 50", &SliderNode::setMinValue, 10.f + 90.f},
+        {"maximum 50, which takes the value down", &SliderNode::setMaxValue, 10.f + 180.f},
+        // The fraction over the part of the range that is not visible.
+        {"half the range visible", &SliderNode::setVisibleRange, 10.f + 180.f * 0.75f / 0.5f},
+    };
+    for (const SCase& c : cases) {
+        SliderNode* slider = open("Slider");
+        slider->setValue(75.f);
+        ASSERT_FLOAT_EQ(slider->getKnob()->getPosition().x, 10.f + 135.f) << c.label;
+        (slider->*c.setter)(50.f);
+        EXPECT_FLOAT_EQ(slider->getKnob()->getPosition().x, c.knobX) << c.label;
+    }
+}
+
+TEST_F(SliderNodeTest, AClickRightAfterTheAreaMovedTakesItsValueFromTheNewPlace) {
+    SliderNode* slider = open("Slider");
+    // 50 to the right: the area now spans window x 160 to 360.
+    slider->getSlidingArea()->setPosition(core::vector3df(60.f, 5.f, 0.f));
+    down(kAreaLeft + 50 + 55, kAreaMiddleY);
+    EXPECT_FLOAT_EQ(slider->getValue(), 25.f);
+    up(kAreaLeft + 50 + 55, kAreaMiddleY);
+}
+
+TEST_F(SliderNodeTest, AButtonDownBesideTheSliderIsLeftToOthers) {
+    SliderNode* slider = open("Slider");
+    core::refptr<CEventMouseInputLeftDown> beside(new CEventMouseInputLeftDown(kAreaLeft + 100, kAreaMiddleY + 100));
+    EXPECT_FALSE(slider->onMouseDown(beside.get()));
+    EXPECT_FLOAT_EQ(slider->getValue(), 50.f);
+}
+
+TEST_F(SliderNodeTest, AKnobThatTakesAnEventEndsItsForwarding) {
+    SliderNode* slider = open("Gripped");
+    Manager->render(Driver);
+    // The knob of the value 50 spans window x 200 to 220.
+    core::refptr<CEventMouseInputLeftUp> onKnob(new CEventMouseInputLeftUp(210, kAreaMiddleY));
+    EXPECT_TRUE(slider->forwardToChildren(ERM_TUNNEL, onKnob.get()));
+    core::refptr<CEventMouseInputLeftUp> beside(new CEventMouseInputLeftUp(kAreaLeft + 20, kAreaMiddleY));
+    EXPECT_FALSE(slider->forwardToChildren(ERM_TUNNEL, beside.get()));
 }
 
 TEST_F(SliderNodeTest, SettersKeepTheRangeAndPostNothing) {

@@ -129,6 +129,8 @@ TEST_F(DeviceTest, StartsWithItsDefaultsAndTheReusedEvents) {
 }
 
 TEST_F(DeviceTest, WithoutAPlatformTheWindowOperationsReportNothing) {
+    // Without the audio library's links no audio driver of any type exists.
+    testing_support::ScopedNoAudioLinks noAudio;
     EXPECT_FALSE(device->setVideoParameters(SQENVideoParameters()));
     EXPECT_FALSE(device->setAudioParameters(SQENAudioParameters()));
     EXPECT_FALSE(device->run());
@@ -304,7 +306,14 @@ TEST(DeviceSingletonTest, GetDeviceBuildsTheDeviceOnceUntilItIsReleased) {
     EXPECT_EQ(first->getReferenceCount(), 1);
     EXPECT_EQ(first->Parameters.Video.DriverType, 0);
 
+    // The device lets go of what it made: a file system grabbed from it
+    // outlives it with the one reference its holder took.
+    IFileSystem* files = first->FileSystem;
+    ASSERT_NE(files, nullptr);
+    files->grab();
     first->releaseRef();
+    EXPECT_EQ(files->getReferenceCount(), 1);
+    files->releaseRef();
     CQENDevice* second = getDevice();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(getDevice(), second);
@@ -332,6 +341,7 @@ TEST(DeviceSingletonTest, AVideoDriverThatCannotBeMadeLeavesNoDevice) {
 }
 
 TEST(DeviceSingletonTest, AnAudioDriverThatCannotBeMadeLeavesTheDeviceSilent) {
+    testing_support::ScopedNoAudioLinks noAudio;
     SQENDeviceParameters openal;
     openal.Audio.DriverType = SQENAudioParameters::EDT_OPENAL;
     CQENDevice* device = CQENDevice::createDevice(openal);

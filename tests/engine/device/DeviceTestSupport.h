@@ -2,6 +2,7 @@
 
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/IEventHandler.h"
+#include "device/AudioLinks.h"
 #include "device/CQENDevice.h"
 #include "device/CTimer.h"
 #include "device/events/CEventSystemFlowDevice.h"
@@ -17,6 +18,21 @@
 
 namespace qen {
 namespace testing_support {
+
+// Runs a test as if the audio library had never registered its links with
+// the device (the device then has no audio driver of any type), and puts
+// back whatever links the process had when it ends: other tests of the same
+// program may have registered them before.
+class ScopedNoAudioLinks {
+public:
+    ScopedNoAudioLinks() : saved(getAudioLinks()) { setAudioLinks(SAudioLinks()); }
+    ~ScopedNoAudioLinks() { setAudioLinks(saved); }
+    ScopedNoAudioLinks(const ScopedNoAudioLinks&) = delete;
+    ScopedNoAudioLinks& operator=(const ScopedNoAudioLinks&) = delete;
+
+private:
+    SAudioLinks saved;
+};
 
 // A receiver that notes every event it is offered in a shared journal and
 // answers with a fixed result; `onOffer` runs first, for receivers that

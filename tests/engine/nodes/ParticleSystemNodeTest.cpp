@@ -123,10 +123,52 @@ TEST_F(ParticleSystemTest, ANodeHoldsItsOwnCloneOfACollectionsEmitter) {
     EXPECT_EQ(b->getParticles().size(), 2u);
     EXPECT_EQ(cached->Particles, nullptr);
 
-    // A name nothing answers leaves the node without an emitter.
+    // A name nothing answers leaves the node without an emitter, and so
+    // does no name.
     a->setEmitterName(L"NoSuchEmitter");
     EXPECT_EQ(a->getEmitter(), nullptr);
     EXPECT_TRUE(a->getEmitterName().empty());
+    b->setEmitterName(L"");
+    EXPECT_EQ(b->getEmitter(), nullptr);
+
+    // A node that goes takes its emitter off the scheduler it ticks on.
+    refptr<ParticleSystemNode> loose(new ParticleSystemNode(SContentKey(Contents.get(), L"")));
+    loose->setEmitterName(L"Smoke");
+    refptr<BaseEmitter> orphan;
+    orphan.share(loose->getEmitter());
+    ASSERT_NE(orphan, nullptr);
+    orphan->setScheduler(scheduler());
+    loose = nullptr;
+    EXPECT_EQ(orphan->getScheduler(), nullptr);
+    EXPECT_EQ(orphan->Particles, nullptr);
+}
+
+TEST_F(ParticleSystemTest, WithoutATextureOfItsOwnANodeDrawsWithItsEmittersTexture) {
+    loadCollection(emitterXml("Tinted", "1000;1000", "5000;5000"));
+    auto* cached =
+        dynamic_cast<BaseEmitter*>(Contents->findCached(ECT_PARTICLE_EMITTER, SContentKey(Contents.get(), L"Tinted")));
+    ASSERT_NE(cached, nullptr);
+    cached->setAtlasTexture(Frame.get());
+    ParticleSystemNode* node = addSystem(L"Tinted", nullptr, false);
+    EXPECT_EQ(node->getAtlasTexture(), nullptr);
+    EXPECT_EQ(node->getEmitterTexture(), Frame.get());
+    EXPECT_EQ(node->getTextureInEffect(), Frame.get());
+
+    // Another emitter's frame gives the quads already made its coordinates.
+    collect();
+    emitterOf(node)->emit(1);
+    node->updateParticles(1);
+    ASSERT_GE(node->getMeshBuffer()->getVertexCount(), 4u);
+    loadCollection(emitterXml("Other", "1000;1000", "5000;5000"));
+    refptr<AtlasTextureResource> quarter =
+        test::makeAtlasFrame(Contents.get(), L"quarter.png", 16, 8, core::rectf(0.5f, 0.f, 1.f, 0.5f));
+    dynamic_cast<BaseEmitter*>(Contents->findCached(ECT_PARTICLE_EMITTER, SContentKey(Contents.get(), L"Other")))
+        ->setAtlasTexture(quarter.get());
+    node->setEmitterName(L"Other");
+    ASSERT_EQ(node->getTextureInEffect(), quarter.get());
+    const auto* corners = static_cast<const SVertex2D*>(node->getMeshBuffer()->getVertices());
+    EXPECT_FLOAT_EQ(corners[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(corners[2].v, 0.5f);
 }
 
 TEST_F(ParticleSystemTest, TwoSystemsOverOneEmitterFileTickApart) {
@@ -383,6 +425,16 @@ TEST_F(ParticleSystemTest, TheGlobalAncestorIsForgottenWhenItGoesOrTheNodeMoves)
     collect();
     EXPECT_EQ(node->getGlobalParent(), layer.get());
     EXPECT_EQ(node->getEmissionPoint().x, 5.f) << "the absolute 35 in the layer's space";
+    // Of two ancestors of the name, the nearer one.
+    ParticleSystemNode* nested = addSystem(L"Smoke", holder);
+    nested->setGlobalParentName(SNameId("Layer"));
+    BaseNode* inner = new BaseNode(SContentKey(), holder);
+    inner->releaseRef();
+    inner->setName(SNameId("Layer"));
+    nested->grab();
+    nested->setParent(inner);
+    nested->releaseRef();
+    EXPECT_EQ(nested->getGlobalParent(), inner);
 
     // Moved under a parent outside the layer: the layer is no ancestor now.
     node->grab();
@@ -408,6 +460,22 @@ TEST_F(ParticleSystemTest, TheGlobalAncestorIsForgottenWhenItGoesOrTheNodeMoves)
     node->render(&driver); // the identity, nothing dangling
 }
 
+// Notes the world transform each mesh buffer is drawn with.
+class WorldRecordingDriver : public test::CMemoryVideoDriver {
+public:
+    void setTransform(TransformState state, const core::matrix4& matrix) override {
+        if (state == TransformState::World)
+            world = matrix;
+        test::CMemoryVideoDriver::setTransform(state, matrix);
+    }
+    void drawMeshBuffer(const IMeshBuffer* buffer) override {
+        worlds.push_back(world);
+        test::CMemoryVideoDriver::drawMeshBuffer(buffer);
+    }
+    core::matrix4 world;
+    std::vector<core::matrix4> worlds;
+};
+
 TEST_F(ParticleSystemTest, DrawsAfterTheBatchWithOneCall) {
     loadCollection(emitterXml("Smoke", "1000;1000", "5000;5000"));
     ParticleSystemNode* node = addSystem(L"Smoke");
@@ -416,6 +484,34 @@ TEST_F(ParticleSystemTest, DrawsAfterTheBatchWithOneCall) {
     collect();
     emitterOf(node)->emit(3);
     node->updateParticles(1);
+
+    // One entry at the node's depth; two triangles over four corners per
+    // particle, the frame's left edge on the first and the last corner.
+    const RenderList items = collect();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].z, node->getAbsoluteTransform()[14]);
+    EXPECT_EQ(items[0].z, 7.f);
+    const CMeshBuffer2D* mesh = node->getMeshBuffer();
+    ASSERT_GE(mesh->getIndexArray().size(), 12u);
+    const std::vector<u16> firstTwo(mesh->getIndexArray().begin(), mesh->getIndexArray().begin() + 12);
+    EXPECT_EQ(firstTwo, (std::vector<u16>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    const core::rectf& uv = Frame->getUVRect();
+    const SVertex2D* corners = static_cast<const SVertex2D*>(mesh->getVertices());
+    const f32 us[4] = {uv.x1, uv.x2, uv.x2, uv.x1};
+    const f32 vs[4] = {uv.y1, uv.y1, uv.y2, uv.y2};
+    for (u32 corner = 0; corner < 4; ++corner) {
+        EXPECT_FLOAT_EQ(corners[corner].u, us[corner]) << corner;
+        EXPECT_FLOAT_EQ(corners[corner].v, vs[corner]) << corner;
+    }
+
+    // The node's own transform draws the particles, flat: its depth is the
+    // render list's business.
+    refptr<WorldRecordingDriver> flat(new WorldRecordingDriver());
+    node->render(flat.get());
+    ASSERT_EQ(flat->worlds.size(), 1u);
+    EXPECT_EQ(flat->worlds[0][12], 10.f);
+    EXPECT_EQ(flat->worlds[0][13], 20.f);
+    EXPECT_EQ(flat->worlds[0][14], 0.f);
 
     refptr<test::CMemoryVideoDriver> driver(new test::CMemoryVideoDriver());
     driver->setRecordingDraws(true);

@@ -73,6 +73,7 @@ TEST_F(TextLayoutTest, LinesBreakAtLineBreaksSpacesMarksAndEveryCharacterWhenAsk
     };
     const Case cases[] = {
         {L"two words", 50, true, 1, {L"two", L"words"}, {0, 0}},
+        {L"ab cd", 50, true, 1, {L"ab cd"}, {0}}, // exactly as wide as the bounds
         {L"well-known", 60, true, 1, {L"well-", L"known"}, {0, 0}},
         {L"one,two", 55, true, 1, {L"one,", L"two"}, {0, 0}},
         {L"ab/cd", 35, true, 1, {L"ab/cd"}, {0}},
@@ -108,6 +109,9 @@ TEST_F(TextLayoutTest, TheDictionaryNamesThePunctuationMarksAndSwitchesCharacter
     dictionary->set("PunctuationMarks", L"/");
     EXPECT_EQ(linesOf(*textOf(L"ab/cd", 35)), std::vector<std::wstring>({L"ab/", L"cd"}));
     EXPECT_EQ(linesOf(*textOf(L"ab-cd", 35)), std::vector<std::wstring>({L"ab-cd"}));
+    // Marks beyond ASCII break as well.
+    dictionary->set("PunctuationMarks", L"/\u3001");
+    EXPECT_EQ(linesOf(*textOf(L"ab\u3001cd", 35)), std::vector<std::wstring>({L"ab\u3001", L"cd"}));
 
     dictionary->set("IsCharWrapOn", L"true");
     EXPECT_EQ(linesOf(*textOf(L"abcdef", 25)), std::vector<std::wstring>({L"ab", L"cd", L"ef"}));

@@ -176,6 +176,13 @@ TEST_F(TextNodeTest, ColourChangesOnlyRewriteTheVertexColours) {
     for (const SQuadBatchEntry& quad : text->getGlyphQuads())
         for (const SVertex2D& vertex : quad.vertices)
             EXPECT_EQ(vertex.color, core::color(0x40112233u));
+    // Glyphs laid out afterwards carry the tint too.
+    text->setText(L"abc");
+    text->updateDirty();
+    ASSERT_EQ(text->getGlyphQuads().size(), 3u);
+    for (const SQuadBatchEntry& quad : text->getGlyphQuads())
+        for (const SVertex2D& vertex : quad.vertices)
+            EXPECT_EQ(vertex.color, core::color(0x40112233u));
 }
 
 TEST_F(TextNodeTest, PropertiesRoundTripAndDefaultsWriteNothing) {
@@ -267,6 +274,11 @@ TEST_F(TextNodeTest, InsertingAndDeletingEditTheRawText) {
     text->deleteCharacter(0, 5);
     EXPECT_EQ(text->getText(), stringw(L"bcxdy"));
     EXPECT_EQ(text->getGlyphQuads().size(), 5u);
+
+    // A pair at the very start goes as one as well.
+    refptr<TextNode> leading = textOf(L"\r\nab");
+    leading->deleteCharacter(0, 0);
+    EXPECT_EQ(leading->getText(), stringw(L"ab"));
 }
 
 TEST_F(TextNodeTest, EditFieldsReachTheTextThroughItsEditingInterface) {

@@ -9,6 +9,7 @@ namespace {
 
 // "Plain": a face whose "Press" plays for 50 ms. "Slow": a face whose
 // "Press" plays for 80 ms. "Empty": nothing. "Drawn": a quad "Back".
+// "Faced": a face with instant "Normal" and "Focus" states.
 const std::string kTemplates = "<SceneNode Type=\"TemplateCollectionNode\">"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Plain\" />"
                                "<vector3d Name=\"Bounds\" Value=\"100;40;0\" /></Properties>" +
@@ -23,6 +24,10 @@ const std::string kTemplates = "<SceneNode Type=\"TemplateCollectionNode\">"
                                "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Drawn\" />"
                                "</Properties><SceneNode Type=\"TestQuad\"><Properties><string Name=\"Name\" "
                                "Value=\"Back\" /></Properties></SceneNode></SceneNode>"
+                               "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" Value=\"Faced\" />"
+                               "</Properties>" +
+                               hitBox("Face", instantStates({"Normal", "Focus"})) +
+                               "</SceneNode>"
                                "</SceneNode>";
 
 // Button at (10, 10) and Other at (10, 100), both "Plain"; the scene's
@@ -138,6 +143,23 @@ TEST_F(ControlInteraction, AMissingTemplateLeavesTheControlClickable) {
         EXPECT_TRUE(lost->click()) << name;
         EXPECT_FALSE(lost->isClickLatched()) << name;
     }
+}
+
+TEST_F(ControlInteraction, AnAppliedTemplateShowsTheLookAndFollowsTheSceneManager) {
+    open(scene("", control("ControlNode", "Box", "0;0;0", templateName("Faced"))));
+    ControlNode* box = find("Box");
+    // Applied again: a new copy of the face, which is shown the control's
+    // look at once.
+    box->setTemplateName(SNameId("Faced"));
+    BaseNode* root = box->getTemplateRoot();
+    ASSERT_NE(root, nullptr);
+    auto* face = dynamic_cast<TestHitBox*>(root->findChildByName(SNameId("Face")));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->started, std::vector<std::string>{"Focus"});
+
+    EXPECT_EQ(root->getSceneManager(), Manager);
+    box->setSceneManager(nullptr, nullptr);
+    EXPECT_EQ(root->getSceneManager(), nullptr);
 }
 
 // --- Hover, focus and keys ------------------------------------------------------------------

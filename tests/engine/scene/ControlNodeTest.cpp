@@ -311,6 +311,29 @@ TEST(ControlNodeTest, InputReachesTheChildrenOnlyThroughAnOpenGate) {
     }
 }
 
+TEST(ControlNodeTest, TransfersNamingOtherNodesChangeNothingButTheirOwn) {
+    refptr<ControlNode> panel(new ControlNode());
+    ControlNode* a = addControl<ControlNode>(panel.get(), "a");
+    refptr<ControlNode> stranger(new ControlNode());
+
+    // A focus offer naming a node outside the control is taken, and ignored.
+    refptr<CEventControlFocusGained> elsewhere(new CEventControlFocusGained(nullptr, stranger.get()));
+    EXPECT_TRUE(panel->handleEvent(elsewhere.get()));
+    EXPECT_FALSE(panel->isFocused());
+    EXPECT_EQ(panel->getFocusedChild(), nullptr);
+    EXPECT_FALSE(a->isFocused());
+
+    // A lost press naming another node keeps the control pressed; its own
+    // releases it.
+    a->setPressed(true);
+    refptr<CEventControlReleased> strangerReleased(new CEventControlReleased(stranger.get()));
+    EXPECT_FALSE(a->onPressLost(strangerReleased.get()));
+    EXPECT_TRUE(a->isPressed());
+    refptr<CEventControlReleased> released(new CEventControlReleased(a));
+    EXPECT_FALSE(a->onPressLost(released.get()));
+    EXPECT_FALSE(a->isPressed());
+}
+
 TEST(ControlNodeTest, AFinishedPressCompletesALatchedClick) {
     // Neither children nor template root: "Press" finishes inside click().
     refptr<RecordingControl> bare(new RecordingControl());

@@ -90,14 +90,36 @@ TEST_F(KeyFrameAnimatorTest, SegmentsReachTheirValuesAtTheSampleTimes) {
 }
 
 TEST_F(KeyFrameAnimatorTest, StepSegmentLeavesTheNodeAloneUntilItsKeyFrameIsReached) {
-    load(alphaRamp(""));
-    node->Alpha = 42.f;
-    const u32 writes = node->AlphaWrites;
-    run(25, 3);
-    EXPECT_FLOAT_EQ(node->Alpha, 42.f);
-    EXPECT_EQ(node->AlphaWrites, writes);
-    run(25);
-    EXPECT_FLOAT_EQ(node->Alpha, 10.f);
+    // A step, and an interpolation beyond the last easing (which only key
+    // frames made in code can carry: reading turns it into a step), which
+    // moves nothing either.
+    for (const s32 interpolation : {SKeyFrame::kStep, SKeyFrame::kLastEasing + 1}) {
+        SCOPED_TRACE(interpolation);
+        node = core::refptr<AnimTestNode>(new AnimTestNode());
+        animator = core::refptr<KeyFrameAnimator>(new KeyFrameAnimator());
+        animator->setState(&state);
+        ASSERT_TRUE(animtest::readAnimator(*animator, alphaRamp("")));
+        core::array<SKeyFrame> frames = animator->getKeyFrames();
+        ASSERT_EQ(frames.size(), 2u);
+        frames[1].i = interpolation;
+        core::refptr<CProperties> properties;
+        properties.share(animator->getProperties());
+        animator->clearKeyFrames();
+        animator->setProperties(properties.get());
+        for (const SKeyFrame& frame : frames)
+            animator->addKeyFrame(frame);
+        animator->bind(node.get());
+        animator->apply(true, 0.f);
+        animator->start(scheduler.get());
+
+        node->Alpha = 42.f;
+        const u32 writes = node->AlphaWrites;
+        run(25, 3);
+        EXPECT_FLOAT_EQ(node->Alpha, 42.f);
+        EXPECT_EQ(node->AlphaWrites, writes);
+        run(25);
+        EXPECT_FLOAT_EQ(node->Alpha, 10.f);
+    }
 }
 
 TEST_F(KeyFrameAnimatorTest, ReportsTheEndOnceWithTheTimeLeftInTheSegment) {
@@ -120,12 +142,19 @@ TEST_F(KeyFrameAnimatorTest, SeveralPropertiesOfSeveralTypesMoveTogether) {
          "<float Name=\"Missing\" Value=\"0\" /></Properties>"
          "<KeyFrame t=\"0\" Value0=\"0\" Value1=\"0;0\" Value2=\"0\" />"
          "<KeyFrame t=\"100\" i=\"0\" Value0=\"100\" Value1=\"10;-20\" Value2=\"5\" /></Animator>");
+    // The working value of the property the node lacks stays where it
+    // started, between key frames and on one.
+    core::refptr<IPropertyData> missing;
+    missing.share(animator->getProperties()->getValue(2));
     run(50);
     EXPECT_EQ(node->Count, 50);
     EXPECT_FLOAT_EQ(node->Offset.x, 5.f);
     EXPECT_FLOAT_EQ(node->Offset.y, -10.f);
+    EXPECT_EQ(animator->getProperties()->getValue(2)->toString(), core::stringc("0"));
     run(50);
     EXPECT_EQ(node->Count, 100);
+    EXPECT_EQ(animator->getProperties()->getValue(2), missing.get());
+    EXPECT_EQ(missing->toString(), core::stringc("0"));
     // The property the node lacks travels in the key frames all the same.
     ASSERT_EQ(animator->getKeyFrames()[1].values.size(), 3u);
     EXPECT_EQ(animator->getKeyFrames()[1].values[2]->toString(), core::stringc("5"));
@@ -348,6 +377,17 @@ TEST_F(KeyFrameAnimatorTest, PositiveTimeShiftStartsThatFarIn) {
     EXPECT_FLOAT_EQ(animator->getSegmentTime(), 50.f);
     EXPECT_FLOAT_EQ(animator->getElapsed(), 250.f);
     EXPECT_FLOAT_EQ(node->Alpha, 15.f);
+
+    // Inside a step segment the key frame it starts from is shown at once.
+    node = core::refptr<AnimTestNode>(new AnimTestNode());
+    node->Alpha = 42.f;
+    animator = core::refptr<KeyFrameAnimator>(new KeyFrameAnimator());
+    animator->setState(&state);
+    load("<Animator Type=\"KeyFrame\" TimeShift=\"50\"><Properties>"
+         "<float Name=\"Alpha\" Value=\"0\" /></Properties><KeyFrame t=\"0\" Value0=\"3\" />"
+         "<KeyFrame t=\"100\" Value0=\"10\" /></Animator>");
+    EXPECT_FLOAT_EQ(animator->getSegmentTime(), 50.f);
+    EXPECT_FLOAT_EQ(node->Alpha, 3.f);
 }
 
 TEST_F(KeyFrameAnimatorTest, DummyOnlyKeepsTimeForTheSpanOfItsKeyFrames) {
@@ -397,6 +437,10 @@ TEST_F(KeyFrameAnimatorTest, ElapsedAndDurationCountTheKeyFrameTimes) {
     run(50, 3);
     EXPECT_EQ(animator->getCursor(), 1u);
     EXPECT_FLOAT_EQ(animator->getElapsed(), 180.f);
+    // Bound again, the animator starts over.
+    animator->bind(node.get());
+    EXPECT_EQ(animator->getCursor(), 0u);
+    EXPECT_FLOAT_EQ(animator->getSegmentTime(), 0.f);
 }
 
 TEST_F(KeyFrameAnimatorTest, NewPropertySetReordersTheKeyFrameValuesByName) {

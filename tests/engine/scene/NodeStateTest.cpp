@@ -1,4 +1,5 @@
 #include "scene/NodeState.h"
+#include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/properties/CPropertyData.h"
 #include "core/properties/Reflection.h"
@@ -397,6 +398,8 @@ TEST_F(NodeStateTest, HandsForwardedStateEventsToItsNode) {
     core::refptr<CEventForwardedState> event(new CEventForwardedState());
     open->onEvent(event.get());
     EXPECT_EQ(Log, (EventLog{"child:74"}));
+    // A state has no children to pass an event down to.
+    EXPECT_FALSE(open->forwardToChildren(ERM_TUNNEL, event.get()));
 
     // A free state loses its events.
     core::refptr<NodeState> free(new NodeState(SNameId("Free")));

@@ -109,6 +109,11 @@ TEST(NodeTransform, SkewIsAppliedOnceItsTangentsAreCached) {
     EXPECT_FALSE(root->isSkewDirty());
     EXPECT_NEAR(root->getAbsoluteTransform()[4], 1.f, kTolerance);
     EXPECT_FLOAT_EQ(root->getAbsoluteTransform()[1], 0.f);
+    // The other axis leans the other column.
+    root->setSkew({0.f, 45.f});
+    root->updateDirty();
+    EXPECT_FLOAT_EQ(root->getAbsoluteTransform()[4], 0.f);
+    EXPECT_NEAR(root->getAbsoluteTransform()[1], 1.f, kTolerance);
 }
 
 TEST(NodeTransform, ChildComposesWithItsParentAndDepthsAdd) {
@@ -345,6 +350,14 @@ TEST(NodeRenderItems, ClipRectangleBoundsTheTransformedCorners) {
     EXPECT_EQ(clip.y1, 20);
     EXPECT_EQ(clip.x2, 10);
     EXPECT_EQ(clip.y2, 50);
+
+    // Wholly above the top edge: both vertical bounds are negative.
+    root->setScale({1.f, 1.f, 1.f});
+    root->setPosition({10.f, -50.f, 0.f});
+    root->setBounds({20.f, 20.f, 0.f});
+    root->updateDirty();
+    const core::rect<s32> above = root->getClipRectangle();
+    EXPECT_EQ(above, core::rect<s32>(10, -50, 30, -30));
 }
 
 // A driver that counts the calls that change its clipping.

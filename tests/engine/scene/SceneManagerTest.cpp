@@ -1,5 +1,6 @@
 #include "device/ICursor.h"
 #include "device/events/CEventMouseInput.h"
+#include "engine/scene/NodeTestSupport.h"
 #include "engine/scene/SceneManagerTestSupport.h"
 #include "scene/NodeState.h"
 #include "scene/SceneServices.h"
@@ -436,6 +437,16 @@ TEST_F(SceneRenderTest, DrawsByDepthThenTextureInOneCallPerRun) {
     Manager->render(Driver);
     EXPECT_EQ(draws(), expected);
     Manager->render(nullptr);
+
+    // A quad queued before the frame is drawn ahead of it, not dropped.
+    Driver->clearRecordedDraws();
+    SVideoMaterial loose;
+    const core::vector2df corners[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    Driver->getQuadBatch()->addQuad(&loose, corners, 0.f, corners, core::color(0xFFFFFFFFu));
+    Manager->render(Driver);
+    std::vector<std::string> withLoose = {"0:?:1"};
+    withLoose.insert(withLoose.end(), expected.begin(), expected.end());
+    EXPECT_EQ(draws(), withLoose);
 }
 
 TEST_F(SceneRenderTest, WithoutDepthSortingItemsAreDrawnAsCollected) {
@@ -492,6 +503,17 @@ TEST_F(SceneRenderTest, AManagerInsideAnotherGraphIsOneItemThatDrawsItsScenes) {
     EXPECT_TRUE(heardOf({EET_NODE_LOCALE_CHANGED}).empty());
     Manager->setSceneManager(nullptr, nullptr);
     outer->removeChild(Manager);
+
+    // Events from below go on up to the graph that holds the manager.
+    test::OfferLog log;
+    core::refptr<test::RecordingNode> holder = test::makeRoot("holder", &log);
+    holder->addChild(Manager);
+    auto* up = new CEventNodeLocaleChanged();
+    Manager->forwardToParent(ERM_BUBBLE, up);
+    up->releaseRef();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].typeId, static_cast<u32>(EET_NODE_LOCALE_CHANGED));
+    holder->removeChild(Manager);
 }
 
 // --- The device -------------------------------------------------------------------------------------

@@ -68,15 +68,18 @@ TEST_F(EngineProcessorsTest, AreRegisteredInTheEnginesOrder) {
                             ECT_SCENE_NODE,
                             ECT_FONT,
                             ECT_PARTICLE_COLLECTION,
-                            ECT_PARTICLE_EMITTER};
+                            ECT_PARTICLE_EMITTER,
+                            ECT_SOUND,
+                            ECT_SOUND_PACK};
     const u32 count = sizeof(expected) / sizeof(expected[0]);
     ASSERT_EQ(processors->getProcessorCount(), count);
     for (u32 i = 0; i < count; ++i) {
         IContentProcessor* processor = processors->getProcessor(i);
         EXPECT_EQ(processor->getContentType(), expected[i]) << i;
-        EXPECT_EQ(processor->getEventOrder(), expected[i] == ECT_IMAGE_TEXTURE ? 1 : 0) << i;
-        const bool driverBound =
-            expected[i] == ECT_IMAGE_TEXTURE || expected[i] == ECT_ATLAS_TEXTURE || expected[i] == ECT_SCENE_NODE;
+        const bool first = expected[i] == ECT_IMAGE_TEXTURE || expected[i] == ECT_SOUND;
+        EXPECT_EQ(processor->getEventOrder(), first ? 1 : 0) << i;
+        const bool driverBound = expected[i] == ECT_IMAGE_TEXTURE || expected[i] == ECT_ATLAS_TEXTURE ||
+                                 expected[i] == ECT_SCENE_NODE || expected[i] == ECT_SOUND;
         EXPECT_EQ((processor->getCategoryMask() & EEC_DRIVER) != 0, driverBound) << i;
     }
     EXPECT_EQ(processors->findProcessor(ECT_FILE_PATH), nullptr);

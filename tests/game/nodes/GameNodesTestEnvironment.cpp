@@ -5,14 +5,15 @@
 
 // Before any test of this folder runs: a scratch home for the device that
 // scene managers, sound cues and the video tests make, and the audio and
-// video libraries registered, so that device comes with the null drivers
-// and the real sound manager.
+// video libraries registered, so that device comes with the null drivers,
+// the real sound manager and the sound processors.
 
 namespace {
 
 ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new qen::test::ScratchHomeEnvironment("qen-game-nodes-home", [] {
         qen::registerAudioServices();
+        qen::registerAudioContentProcessors();
         qen::registerVideoServices();
     }));
 

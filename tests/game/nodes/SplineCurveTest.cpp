@@ -63,6 +63,8 @@ TEST(SplineCurve, ParametersNearTheEndsAnswerTheEndPointsExactly) {
         SCOPED_TRACE(row.t);
         EXPECT_EQ(curve.getPointAt(row.t), row.expected);
     }
+    // The tolerance itself still counts as the start.
+    EXPECT_EQ(curveThrough({{1.f, 2.f}, {50.f, 70.f}, {90.f, 10.f}}).getPointAt(1e-6f), vector2df(1.f, 2.f));
 }
 
 TEST(SplineCurve, ThreePointsLandOnTheMiddlePointAtOneHalf) {
@@ -133,9 +135,12 @@ TEST(SplineCurve, TangentsFollowAddedPointsAndClearKeepsTheTension) {
     EXPECT_EQ(curve.getPointAt(0.5f), vector2df(100.f, 0.f));
     EXPECT_EQ(curve.getTangents().size(), 3u);
 
+    curve.buildArcLengthTable(10.f);
+    ASSERT_FALSE(curve.getArcLengths().empty());
     curve.clear();
     EXPECT_EQ(curve.getPointCount(), 0u);
     EXPECT_TRUE(curve.getTangents().empty());
+    EXPECT_TRUE(curve.getArcLengths().empty());
     EXPECT_FLOAT_EQ(curve.getTension(), 0.5f);
 }
 
@@ -145,6 +150,13 @@ TEST(SplineCurve, ArcLengthTableRisesToTheWholeLength) {
     const core::array<vector2df>& table = curve.getArcLengths();
     ASSERT_GT(table.size(), 10u);
     EXPECT_EQ(table[0], vector2df(0.f, 0.f));
+    // The first try, at t 0.01, misses the step by more than 0.3 and is
+    // scaled toward it once (the curve's speed varies, so it still misses).
+    const f32 firstTry = (curve.getPointAt(0.01f) - vector2df(0.f, 0.f)).getLength();
+    const f32 corrected = 0.01f * 5.f / firstTry;
+    EXPECT_FLOAT_EQ(table[1].y, corrected);
+    EXPECT_FLOAT_EQ(table[1].x, (curve.getPointAt(corrected) - vector2df(0.f, 0.f)).getLength());
+    EXPECT_GT(std::fabs(table[1].x - 5.f), 0.3f);
     for (u32 i = 1; i < table.size(); ++i) {
         EXPECT_GT(table[i].x, table[i - 1].x);
         EXPECT_GT(table[i].y, table[i - 1].y);
@@ -163,11 +175,19 @@ TEST(SplineCurve, ResamplingAStraightSegmentSpacesItsPointsEvenly) {
         SCOPED_TRACE(row.spacing);
         GSplineCurve curve = curveThrough({{0.f, 5.f}, {row.length, 5.f}});
         curve.resample(row.spacing);
-        // The start point plus floor((L - 0.1) / spacing) points, one fewer
-        // when the arc-length table runs out before the last of them.
-        const u32 expectedMore = static_cast<u32>(std::floor((row.length - 0.1f) / row.spacing));
-        ASSERT_LE(curve.getPointCount(), 1 + expectedMore);
-        ASSERT_GE(curve.getPointCount() + 1, 1 + expectedMore);
+        // The start point plus floor((L - 0.1) / spacing) points, fewer
+        // when the arc-length table (of steps spacing / 1.6) runs out first:
+        // a point needs a table entry at or beyond its length before the
+        // table's last one.
+        const u32 counted = static_cast<u32>(std::floor((row.length - 0.1f) / row.spacing));
+        GSplineCurve probe = curveThrough({{0.f, 5.f}, {row.length, 5.f}});
+        probe.buildArcLengthTable(row.spacing / 1.6f);
+        const core::array<vector2df>& table = probe.getArcLengths();
+        ASSERT_GE(table.size(), 2u);
+        u32 expectedMore = 0;
+        while (expectedMore < counted && row.spacing * static_cast<f32>(expectedMore + 1) <= table[table.size() - 2].x)
+            ++expectedMore;
+        ASSERT_EQ(curve.getPointCount(), 1 + expectedMore);
         EXPECT_EQ(curve.getPoint(0), vector2df(0.f, 5.f));
         // t is interpolated linearly between table samples spacing / 1.6
         // apart, so the points sit within a few percent of the spacing.

@@ -98,6 +98,7 @@ struct TextRow {
 const TextRow TextCases[] = {
     {L"int", "-42", "-42"},
     {L"int", "  +17xyz", "17"},
+    {L"int", "\r9", "9"}, // a carriage return is white space too
     {L"int", "2147483647", "2147483647"},
     {L"int", "-2147483648", "-2147483648"},
     {L"bool", "true", "true"},

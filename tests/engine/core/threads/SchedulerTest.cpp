@@ -342,6 +342,53 @@ TEST(Scheduler, RemovedThenAddedDuringAnUpdateWithoutBeingHeldIsRegistered) {
     EXPECT_EQ(newcomer->Ticks, (std::vector<STick>{{20, 10}}));
 }
 
+// Adds ('a') and removes ('r') of one client, some inside another client's
+// tick and some after that update; the client then holds as many items as
+// the adds that were not answered by a pending remove, and is ticked once
+// per item in each update.
+struct SJuggleCase {
+    const char* what;
+    bool heldBefore;
+    const char* duringTick;
+    const char* afterUpdate;
+    u32 items;
+};
+
+TEST(Scheduler, AddsAndRemovesWithinAnUpdateLeaveOneItemPerUnansweredAdd) {
+    const SJuggleCase cases[] = {
+        {"added, removed and added again", false, "ara", "", 1},
+        {"removed, then added twice", true, "raa", "", 2},
+        {"removed twice, then added twice after the update", true, "rr", "aa", 2},
+    };
+    for (const SJuggleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScheduler scheduler;
+        ClientPtr client = makeClient(scheduler, 0);
+        ClientPtr juggler = makeClient(scheduler, 0);
+        const auto apply = [&](const char* steps) {
+            for (const char* step = steps; *step; ++step) {
+                if (*step == 'a')
+                    scheduler.add(client.get());
+                else
+                    scheduler.remove(client.get());
+            }
+        };
+        if (c.heldBefore)
+            scheduler.add(client.get());
+        juggler->DuringTick = [&] { apply(c.duringTick); };
+        scheduler.add(juggler.get());
+        scheduler.update(10);
+        juggler->DuringTick = nullptr;
+        apply(c.afterUpdate);
+
+        EXPECT_EQ(scheduler.getClientCount(), c.items + 1);
+        EXPECT_EQ(client->getReferenceCount(), static_cast<s32>(c.items + 1));
+        client->Ticks.clear();
+        scheduler.update(10);
+        EXPECT_EQ(client->Ticks.size(), c.items);
+    }
+}
+
 TEST(Scheduler, UpdateFromInsideATickIsIgnored) {
     CScheduler scheduler;
     ClientPtr client = makeClient(scheduler, 0);

@@ -373,7 +373,7 @@ class XmlReaderAttributes : public testing::Test {
 protected:
     void SetUp() override {
         data = bytesOf("<a i='42' n='-17' p='+7' w='abc' big='99999999999' nbig='-99999999999'"
-                       " f='-2.5' e='' huge='123456789012345678901234' x='first' x='second'/>");
+                       " f='-2.5' e='' huge='123456789012345678901234' x='first' x='second' =\"nameless\"/>");
         reader = readerFor(data);
         ASSERT_TRUE(reader->read());
     }

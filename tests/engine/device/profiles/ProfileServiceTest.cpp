@@ -148,6 +148,20 @@ TEST_F(ProfileServiceTest, StoredFileIsTheScrambledTextAndItsChecksum) {
     const Bytes plain = readBytes(userFile());
     ASSERT_GE(plain.size(), 4u);
     EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 4), (Bytes{0xFF, 0xFE, 0x00, 0x00}));
+    // The text before the checksum: every set's element closed, each line
+    // ended.
+    std::wstring text;
+    for (size_t i = 4; i + 8 <= plain.size(); i += 4)
+        text += static_cast<wchar_t>(core::readLE32(&plain[i]));
+    EXPECT_EQ(text,
+              L"<?xml version=\"1.0\"?>\r<Profiles>\r"
+              L"\t<CommonProfile>\r\t\t<Parameters>\r\t\t\t<int Name=\"Volume\" Value=\"70\" />\r"
+              L"\t\t</Parameters>\r\t</CommonProfile>\r"
+              L"\t<Profile Name=\"Ann\">\r\t\t<Parameters>\r\t\t\t<int Name=\"Level\" Value=\"3\" />\r"
+              L"\t\t</Parameters>\r\t</Profile>\r"
+              L"\t<Profile Name=\"Bob\" Active=\"true\">\r\t\t<Parameters>\r"
+              L"\t\t\t<int Name=\"Level\" Value=\"9\" />\r\t\t</Parameters>\r\t</Profile>\r"
+              L"</Profiles>");
 
     auto service = makeService();
     fill(*service);
@@ -273,6 +287,8 @@ TEST_F(ProfileServiceTest, ReadingFollowsNamesAndTheActiveMark) {
     EXPECT_EQ(service->getActiveProfile(), service->findProfile(L"B"));
     EXPECT_EQ(intSetting(service->getProfile(0), "Stars"), 5);
     EXPECT_EQ(intSetting(service->CommonSet, "Volume"), 40);
+    // The common file is this file here, and it holds no global profile.
+    EXPECT_EQ(service->GlobalSet->getCount(), 0u);
 }
 
 TEST_F(ProfileServiceTest, ProfilesAreAddedFoundAndDeleted) {
@@ -294,7 +310,10 @@ TEST_F(ProfileServiceTest, ProfilesAreAddedFoundAndDeleted) {
     EXPECT_EQ(service->getActiveProfile(), nullptr);
     EXPECT_EQ(service->getProfile(0)->getProfileName(), core::stringw(L"B"));
     service->deleteProfile(9);
-    EXPECT_EQ(service->getProfileCount(), 3u);
+    service->deleteProfile(service->getProfileCount());
+    ASSERT_EQ(service->getProfileCount(), 3u);
+    EXPECT_EQ(service->getProfile(2)->getProfileName(), core::stringw(L"b"));
+    EXPECT_EQ(service->getProfile(2)->getReferenceCount(), 1);
 }
 
 TEST_F(ProfileServiceTest, MissingCommonSettingsShareTheDefaultsValue) {

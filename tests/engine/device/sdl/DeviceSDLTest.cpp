@@ -220,14 +220,21 @@ TEST_F(DeviceSDLTest, SleepCanHoldTheGamesClock) {
     constexpr u32 Nap = 40;
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause);
+        // Compared with the real time the whole step took, so that a loaded
+        // machine, which only makes every step longer, cannot fail it.
+        const u32 realBefore = CTimer::getRealTime();
         Device->Timer->tick();
         const u32 before = Device->Timer->getTime();
         Device->sleep(Nap, pause);
         Device->Timer->tick();
+        const u32 realPassed = CTimer::getRealTime() - realBefore;
         EXPECT_FALSE(Device->Timer->isStopped());
         const u32 passed = Device->Timer->getTime() - before;
+        ASSERT_GE(realPassed, Nap);
         if (pause) {
-            EXPECT_LT(passed, Nap);
+            // The nap is missing from the game's clock (one millisecond of
+            // rounding aside).
+            EXPECT_LE(passed, realPassed - Nap + 1);
         } else {
             EXPECT_GE(passed, Nap);
         }

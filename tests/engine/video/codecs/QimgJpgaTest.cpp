@@ -246,6 +246,9 @@ TEST(QimgImage, ContentTestReadsTheLastFourBytes) {
     EXPECT_TRUE(loader.isLoadableContent(readFile(qimg, L"x").get()));
     Bytes other(3, 'Q');
     EXPECT_FALSE(loader.isLoadableContent(readFile(other, L"x").get()));
+    // The magic alone is enough for the test (reading it then fails).
+    Bytes magicOnly(qimg.end() - 4, qimg.end());
+    EXPECT_TRUE(loader.isLoadableContent(readFile(magicOnly, L"x").get()));
 }
 
 TEST(QimgImage, DamagedAndHostileFilesAreRefusedWithALogLine) {

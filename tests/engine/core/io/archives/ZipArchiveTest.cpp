@@ -436,6 +436,54 @@ TEST_F(DamagedArchive, CutBeforeItsDirectoryStillReadsTheEntriesBeforeADescripto
     EXPECT_EQ(names(archive.get()), (std::vector<std::string>{"a.txt"}));
     EXPECT_TRUE(Log.has("2:Zip archive has no readable central directory"));
     EXPECT_EQ(checkEntries(cut), 1u);
+
+    // A writer that also filled in the local header's sizes lets the walk
+    // step over the descriptor to the next entry.
+    ZipWriter zip;
+    zip.add("first.txt", "first", Stored, true);
+    zip.add("second.txt", "second", Stored, false);
+    Bytes filled = zip.finish();
+    patch32(filled, zip.where(0).LocalHeader + 14, crcOf("first"));
+    patch32(filled, zip.where(0).LocalHeader + 18, 5);
+    patch32(filled, zip.where(0).LocalHeader + 22, 5);
+    filled.resize(zip.where(0).Central);
+    const auto walked = openZip(filled);
+    EXPECT_EQ(names(walked.get()), (std::vector<std::string>{"first.txt", "second.txt"}));
+    const core::refptr<IReadFile> second(walked->openFile("second.txt"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(readAll(second.get()), "second");
+}
+
+// The largest local header there is (a name and an extra field of 0xFFFF
+// bytes each) in an archive without a directory, where only the local
+// headers are walked: the reader's buffer for them must hold both.
+TEST_F(ZipArchive, TheLargestLocalHeaderIsReadWithoutADirectory) {
+    const std::string name(0xFFFF, 'n');
+    const std::string data = "payload";
+    Bytes zip;
+    test::put32(zip, 0x04034b50u);
+    test::put16(zip, 20);
+    test::put16(zip, 0);
+    test::put16(zip, Stored);
+    test::put32(zip, 0);
+    test::put32(zip, crcOf(data));
+    test::put32(zip, static_cast<u32>(data.size()));
+    test::put32(zip, static_cast<u32>(data.size()));
+    test::put16(zip, 0xFFFF);
+    test::put16(zip, 0xFFFF);
+    zip.insert(zip.end(), name.begin(), name.end());
+    // One extra block of a kind the reader steps over, filling the field.
+    test::put16(zip, 0xCAFE);
+    test::put16(zip, 0xFFFF - 4);
+    zip.insert(zip.end(), 0xFFFF - 4, 0xAB);
+    zip.insert(zip.end(), data.begin(), data.end());
+
+    const auto archive = openZip(zip);
+    ASSERT_EQ(archive->getFileCount(), 1u);
+    EXPECT_EQ(narrow(archive->getFileInfo(0)->Name), name);
+    const core::refptr<IReadFile> file(archive->openFile(name.c_str()));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(readAll(file.get()), data);
 }
 
 TEST_F(DamagedArchive, EveryByteChangedNeverGivesWrongBytes) {
