@@ -7,13 +7,13 @@
 #include "audio/CSoundDecoderRegistry.h"
 #include "audio/CSoundManager.h"
 #include "audio/openal/CAudioDriverOpenAL.h"
+#include "content/CContentProcessorsManager.h"
 #include "content/events/CEventSystemDriver.h"
 #include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CPropertyDataFactory.h"
 #include "device/AudioLinks.h"
-#include "content/CContentProcessorsManager.h"
 #include "device/CQENDevice.h"
 
 namespace qen {

@@ -2,9 +2,9 @@
 #include "audio/CPropertyDataSound.h"
 #include "content/CContentManager.h"
 #include "content/CContentProcessorsManager.h"
+#include "content/IContentProcessor.h"
 #include "core/CEngineServices.h"
 #include "core/properties/CPropertyDataFactory.h"
-#include "content/IContentProcessor.h"
 
 #include "engine/audio/AudioFixtures.h"
 
