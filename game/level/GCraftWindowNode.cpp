@@ -19,6 +19,7 @@
 #include "scene/events/CEventControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace qen {
@@ -488,15 +489,17 @@ core::vector2df GCraftWindowNode::pointerInBodySpace(const core::vector2di& poin
 }
 
 void GCraftWindowNode::checkPullCue() {
+    CQENDevice* device = getDevice();
+    ICursor* cursor = device ? device->CursorControl.get() : nullptr;
+    checkPullAt(cursor ? cursor->getPosition() : GrabPoint);
+}
+
+void GCraftWindowNode::checkPullAt(const core::vector2di& pointer) {
     if (!Grabbed || !Body || Body->getSprings().empty()) {
         LastPull = 0.f;
         return;
     }
-    CQENDevice* device = getDevice();
-    ICursor* cursor = device ? device->CursorControl.get() : nullptr;
-    if (!cursor)
-        return;
-    const core::vector2df at = pointerInBodySpace(cursor->getPosition());
+    const core::vector2df at = pointerInBodySpace(pointer);
     const core::vector2df link = LinkPoint ? unitsOf(LinkPoint->getPosition()) : zeroVector2d;
     const f32 distance = (at - link).getLength();
     if (distance < Body->getSprings()[0]->RestLength)

@@ -72,6 +72,11 @@ public:
     void close();
     void updateReadyState(GGameLevelScene* level);
     void refreshLists();
+    // Plays "SpiderBackward" while the pointer keeps pulling the held
+    // spider further from the link point (at the cursor's position, every
+    // kPullCheckIntervalMs of the tick).
+    void checkPullCue();
+    void checkPullAt(const core::vector2di& pointer);
 
     bool isOpen() const { return Open; }
     GGameLevelScene* getLevel() const { return Level.get(); }
@@ -99,10 +104,6 @@ protected:
     virtual bool onObjectiveGroupStarted(GEventObjectiveGroupStarted* event);
     virtual bool onObjectiveCompleted(GEventObjectiveCompleted* event);
     virtual bool onStageCompleted(GEventStageCompleted* event);
-
-    // Plays "SpiderBackward" while the pointer keeps pulling the held
-    // spider further from the link point.
-    void checkPullCue();
 
 private:
     void bindParts();

@@ -1,20 +1,26 @@
 #include "game/level/GCraftWindowNode.h"
 
+#include "audio/CSoundCue.h"
+#include "audio/CSoundManager.h"
 #include "controls/ListNode.h"
 #include "controls/events/CEventList.h"
+#include "device/CQENDevice.h"
 #include "device/events/CEventMouseInput.h"
+#include "game/app/GameNameConstants.h"
 #include "game/level/ICraftGnome.h"
 #include "game/level/events/GameEvents.h"
 #include "game/nodes/GSpringBody.h"
 #include "nodes/TextNode.h"
 #include "scene/events/CEventControl.h"
 
+#include "engine/audio/AudioFixtures.h"
 #include "game/level/LevelSceneTestSupport.h"
 #include "game/level/LevelTestSupport.h"
 #include "support/MemoryVideoDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +91,29 @@ public:
 using RecordingLevel = EventRecorder<GGameLevelScene>;
 using RecordingWindow = StateRecorder<GCraftWindowNode>;
 using RecordingHud = EventRecorder<StateRecorder<BaseNode>>;
+
+std::vector<std::string>& cueJournal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+// The "SpiderBackward" cue of a scripted sound that plays until stopped.
+void registerBackwardCue() {
+    CSoundManager* sounds = getDevice()->SoundManager.get();
+    ASSERT_NE(sounds, nullptr);
+    const u32 id = GameNameConstants::SpiderBackward.getId();
+    sounds->stopCue(id);
+    cueJournal().clear();
+    if (sounds->findTemplate(id))
+        return;
+    refptr<CSoundCue> cue(new CSoundCue(id));
+    cue->addSound(refptr<test::CScriptedSound>(new test::CScriptedSound("SpiderBackward", &cueJournal())).get());
+    ASSERT_TRUE(sounds->registerCue(cue.get()));
+}
+
+size_t backwardPlays() {
+    return static_cast<size_t>(std::count(cueJournal().begin(), cueJournal().end(), "play SpiderBackward"));
+}
 
 class LineRecordingDriver : public test::CMemoryVideoDriver {
 public:
@@ -390,6 +419,57 @@ TEST(CraftWindow, DraggingTheSpiderHoldsTheBodyAtThePointer) {
     f.window->forwardToChildren(ERM_TUNNEL, up.get());
     EXPECT_FALSE(f.window->isGrabbed());
     EXPECT_FALSE(body.Fixed);
+}
+
+TEST(CraftWindow, PullingTheHeldSpiderFurtherPlaysTheBackwardCue) {
+    registerBackwardCue();
+    SCraftFixture f;
+    RenderList items;
+    f.hud->collectRenderItems(items);
+    GCraftWindowNode& window = *f.window;
+    // Not held: nothing counts.
+    window.checkPullAt(core::vector2di(100, 300));
+    EXPECT_EQ(window.getLastPull(), 0.f);
+    refptr<CEvent> down(new CEventMouseInputLeftDown(105, 125));
+    window.forwardToChildren(ERM_TUNNEL, down.get());
+    ASSERT_TRUE(window.isGrabbed());
+    struct Step {
+        s32 pointerY;
+        f32 lastPull;
+        size_t plays;
+    };
+    // The grab point is 7 units below the link point (rest length 5).
+    const Step steps[] = {
+        {125, 7.f, 0},  // the first pull only sets the distance
+        {130, 7.5f, 0}, // half a unit further is not enough
+        {145, 9.f, 1},  // one and a half units further plays the cue
+        {175, 12.f, 1}, // the cue still plays: no second instance
+        {60, 12.f, 1},  // within the rest length nothing changes
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.pointerY);
+        window.checkPullAt(core::vector2di(105, step.pointerY));
+        EXPECT_NEAR(window.getLastPull(), step.lastPull, 1e-4f);
+        EXPECT_EQ(backwardPlays(), step.plays);
+    }
+    refptr<CEvent> up(new CEventMouseInputLeftUp(105, 175));
+    window.forwardToChildren(ERM_TUNNEL, up.get());
+    window.checkPullAt(core::vector2di(105, 175));
+    EXPECT_EQ(window.getLastPull(), 0.f);
+    getDevice()->SoundManager->stopCue(GameNameConstants::SpiderBackward.getId());
+}
+
+TEST(CraftWindow, TheSpiderSwingsOnlyWhileTheWindowIsOpen) {
+    SCraftFixture f;
+    f.tick(100);
+    EXPECT_EQ(f.spider->getPosition().y, 120.f);
+    f.allowItems();
+    f.window->open(f.level.get());
+    f.tick(100);
+    // 70 pixels below the link point the thread carries more than the
+    // weight: the spider rises.
+    EXPECT_LT(f.spider->getPosition().y, 120.f);
+    EXPECT_EQ(f.spider->getPosition().z, 3.f);
 }
 
 TEST(CraftWindow, DrawsTheThreadInWhiteAtTheSpidersDepth) {
