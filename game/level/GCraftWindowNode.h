@@ -126,7 +126,7 @@ private:
     NodeWatchPtr<GGameLevelScene> Level;
     core::array<SNameId> CollectedItems;
     core::map<SNameId, GCollectedItemConfig> Recipes;
-    mutable core::array<SNameId> Crafted;
+    core::array<SNameId> Crafted;
     bool Open = false;
     SNameId HideState;
     s32 OpenTime = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/ListNode.h"
 #include "game/level/events/GameEvents.h"
+#include "scene/NodeState.h"
 
 #include "engine/controls/ControlsTestSupport.h"
 #include "engine/scene/ControlSceneTestSupport.h"
@@ -52,7 +53,12 @@ const std::string kTemplates =
           plain("Element",
                 "100;100;0",
                 control("ControlNode", "Item", "0;0;0", bounds("60;60;0") + templateName("ItemFace")))) +
-    templ("IngredientFace", plain("Icon", "30;30;0", plain("Bg", "20;20;0")) + caretText("Text", "60;20;0")) +
+    templ("IngredientFace",
+          plain("Icon",
+                "30;30;0",
+                plain("Bg", "20;20;0") + "<States>" + timedState("NormalState", 60000) + timedState("Shortage", 60000) +
+                    "</States>") +
+              caretText("Text", "60;20;0")) +
     templ("Ingredients",
           plain("Element",
                 "100;30;0",
@@ -100,6 +106,13 @@ protected:
         BaseNode* element = recipe->getElementNode(j);
         return element && !element->getChildren().empty() ? element->getChildren()[0] : nullptr;
     }
+    std::string iconState(u32 k, s32 j) const {
+        auto* row = nodeCast<ControlNode>(ingredient(k, j));
+        const BaseNode* icon =
+            row && row->getTemplateRoot() ? row->getTemplateRoot()->findChildByName(SNameId("Icon"), 1) : nullptr;
+        const NodeState* state = icon ? icon->getCurrentState() : nullptr;
+        return state ? state->getNameId().getName().c_str() : "<none>";
+    }
     std::string countText(u32 k, s32 j) const {
         auto* row = nodeCast<ControlNode>(ingredient(k, j));
         const TextNode* text = row && row->getTemplateRoot()
@@ -132,6 +145,10 @@ TEST_F(CraftWindowLists, EachRecipeShowsItsIngredientsAgainstTheStock) {
     EXPECT_EQ(countText(0, 1), "0/1");
     EXPECT_EQ(window->getRecipeLists()[1]->getItemsCount(), 1u);
     EXPECT_EQ(countText(1, 0), "2/5");
+    // Each ingredient shows whether the stock holds it.
+    EXPECT_EQ(iconState(0, 0), "NormalState");
+    EXPECT_EQ(iconState(0, 1), "Shortage");
+    EXPECT_EQ(iconState(1, 0), "Shortage");
 
     // The item sits centred on its 40 x 40 "Bg": (60 - 40) / 2 = 10.
     BaseNode* element = window->getCollectList()->getElementNode(0);

@@ -11,6 +11,7 @@
 #include "game/level/events/GameEvents.h"
 #include "game/nodes/GSpringBody.h"
 #include "nodes/TextNode.h"
+#include "scene/CNodeFactory.h"
 #include "scene/events/CEventControl.h"
 
 #include "engine/audio/AudioFixtures.h"
@@ -198,6 +199,15 @@ struct SCraftFixture {
     RecordingWindow* window = nullptr;
     BaseNode* spider = nullptr;
 };
+
+TEST(CraftWindow, IsMadeByItsClassNameWithTheLevelClasses) {
+    CNodeFactory factory;
+    registerLevelNodeClasses(factory);
+    refptr<BaseNode> made(factory.createNode(L"GCraftWindowNode", SContentKey()));
+    ASSERT_NE(nodeCast<GCraftWindowNode>(made.get()), nullptr);
+    EXPECT_TRUE(made->isOfType(2068));
+    EXPECT_TRUE(made->isOfType(6));
+}
 
 TEST(CraftWindow, BindsItsPartsAndHangsTheSpiderOnOneThread) {
     SCraftFixture f;
