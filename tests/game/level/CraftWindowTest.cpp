@@ -98,22 +98,22 @@ std::vector<std::string>& cueJournal() {
     return journal;
 }
 
-// The "SpiderBackward" cue of a scripted sound that plays until stopped.
-void registerBackwardCue() {
+// The cue of a scripted sound that plays until stopped, not playing, and
+// the journal emptied.
+void registerCue(const SNameId& id) {
     CSoundManager* sounds = getDevice()->SoundManager.get();
     ASSERT_NE(sounds, nullptr);
-    const u32 id = GameNameConstants::SpiderBackward.getId();
-    sounds->stopCue(id);
+    sounds->stopCue(id.getId());
     cueJournal().clear();
-    if (sounds->findTemplate(id))
+    if (sounds->findTemplate(id.getId()))
         return;
-    refptr<CSoundCue> cue(new CSoundCue(id));
-    cue->addSound(refptr<test::CScriptedSound>(new test::CScriptedSound("SpiderBackward", &cueJournal())).get());
+    refptr<CSoundCue> cue(new CSoundCue(id.getId()));
+    cue->addSound(refptr<test::CScriptedSound>(new test::CScriptedSound(nameOf(id), &cueJournal())).get());
     ASSERT_TRUE(sounds->registerCue(cue.get()));
 }
 
-size_t backwardPlays() {
-    return static_cast<size_t>(std::count(cueJournal().begin(), cueJournal().end(), "play SpiderBackward"));
+size_t plays(const SNameId& id) {
+    return static_cast<size_t>(std::count(cueJournal().begin(), cueJournal().end(), "play " + nameOf(id)));
 }
 
 class LineRecordingDriver : public test::CMemoryVideoDriver {
@@ -293,6 +293,20 @@ TEST(CraftWindow, OpeningPausesTheLevelAndPlaysTheShowStateOfTheRecipeCount) {
     EXPECT_FALSE(f.window->isEnabled());
 }
 
+TEST(CraftWindow, OpeningStillsTheSpiderAndPlaysTheWindowCue) {
+    registerCue(GameNameConstants::ObjectiveWindow);
+    SCraftFixture f;
+    f.allowItems();
+    SpringBody& body = *f.window->getBody();
+    body.Velocity = vector2df(4.f, -2.f);
+    body.Position = vector2df(30.f, 30.f);
+    f.window->open(f.level.get());
+    EXPECT_EQ(body.Velocity, zeroVector2d);
+    EXPECT_EQ(body.Position, vector2df(10.f, 12.f));
+    EXPECT_EQ(plays(GameNameConstants::ObjectiveWindow), 1u);
+    getDevice()->SoundManager->stopCue(GameNameConstants::ObjectiveWindow.getId());
+}
+
 TEST(CraftWindow, HidesAfterItsTimeUnlessHoveredOrLocked) {
     struct Case {
         const char* name;
@@ -432,7 +446,7 @@ TEST(CraftWindow, DraggingTheSpiderHoldsTheBodyAtThePointer) {
 }
 
 TEST(CraftWindow, PullingTheHeldSpiderFurtherPlaysTheBackwardCue) {
-    registerBackwardCue();
+    registerCue(GameNameConstants::SpiderBackward);
     SCraftFixture f;
     RenderList items;
     f.hud->collectRenderItems(items);
@@ -460,7 +474,7 @@ TEST(CraftWindow, PullingTheHeldSpiderFurtherPlaysTheBackwardCue) {
         SCOPED_TRACE(step.pointerY);
         window.checkPullAt(core::vector2di(105, step.pointerY));
         EXPECT_NEAR(window.getLastPull(), step.lastPull, 1e-4f);
-        EXPECT_EQ(backwardPlays(), step.plays);
+        EXPECT_EQ(plays(GameNameConstants::SpiderBackward), step.plays);
     }
     refptr<CEvent> up(new CEventMouseInputLeftUp(105, 175));
     window.forwardToChildren(ERM_TUNNEL, up.get());
