@@ -171,6 +171,11 @@ public:
     // The game's global values: plate and highlight limits, the path
     // marker spacing and the micro tutorial times.
     void setGlobalConfig(const GGlobalConfig* config) { GlobalConfig = config; }
+    const GGlobalConfig* getGlobalConfig() const { return GlobalConfig; }
+    // The name of the running stage's craft gnome, the place that crafts
+    // the items of the craft window.
+    void setCraftGnomeName(SNameId name) { CraftGnomeName = name; }
+    SNameId getCraftGnomeName() const { return CraftGnomeName; }
     // The working places of the common group, the random events started,
     // the refresh posted and the walk costs built.
     void startLevel();
@@ -385,6 +390,7 @@ private:
     core::refptr<GLevelConfiguration> LevelConfiguration;
     core::refptr<GObjectsConfiguration> ObjectsConfiguration;
     const GGlobalConfig* GlobalConfig = nullptr;
+    SNameId CraftGnomeName;
     bool EntryEvaluated = false;
     bool Reentered = false;
     s32 LevelNumber = 0;

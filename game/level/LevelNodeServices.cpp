@@ -1,6 +1,7 @@
 #include "game/level/LevelNodeServices.h"
 
 #include "game/level/GCharacterNode.h"
+#include "game/level/GCraftWindowNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
@@ -11,6 +12,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GGameLevelScene>(factory);
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
+    registerNodeClass<GCraftWindowNode>(factory);
 }
 
 } // namespace qen

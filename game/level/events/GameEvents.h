@@ -266,6 +266,22 @@ class GEventMajorOfficeCompressed : public CEvent {
     GEventMajorOfficeCompressed() : CEvent(EEC_GAME) {}
 };
 
+// A window over the level opens (true) or closes (false): the level should
+// pause while it is open.
+class GEventPauseRequest : public CEvent {
+    QEN_GAME_EVENT(GEventPauseRequest, GET_PAUSE_REQUEST, EGD_AT_ONCE, ERM_BUBBLE)
+    GEventPauseRequest() : CEvent(EEC_GAME) {}
+
+    bool Pause = false;
+};
+
+// The craft window was asked to open while every recipe of the stage is
+// crafted already; it stays closed.
+class GEventCraftNoRecipes : public CEvent {
+    QEN_GAME_EVENT(GEventCraftNoRecipes, GET_CRAFT_NO_RECIPES, EGD_AT_ONCE, ERM_BUBBLE)
+    GEventCraftNoRecipes() : CEvent(EEC_GAME) {}
+};
+
 class GEventTimeStopRequest : public CEvent {
     QEN_GAME_EVENT(GEventTimeStopRequest, GET_TIME_STOP_REQUEST, EGD_AT_ONCE, ERM_BUBBLE)
     GEventTimeStopRequest() : CEvent(EEC_GAME) {}
