@@ -266,6 +266,14 @@ class GEventMajorOfficeCompressed : public CEvent {
     GEventMajorOfficeCompressed() : CEvent(EEC_GAME) {}
 };
 
+// Pauses (true) or resumes (false) the level.
+class GEventPauseRequest : public CEvent {
+    QEN_GAME_EVENT(GEventPauseRequest, GET_PAUSE_REQUEST, EGD_AT_ONCE, ERM_BUBBLE)
+    GEventPauseRequest() : CEvent(EEC_GAME) {}
+
+    bool Pause = false;
+};
+
 class GEventTimeStopRequest : public CEvent {
     QEN_GAME_EVENT(GEventTimeStopRequest, GET_TIME_STOP_REQUEST, EGD_AT_ONCE, ERM_BUBBLE)
     GEventTimeStopRequest() : CEvent(EEC_GAME) {}
