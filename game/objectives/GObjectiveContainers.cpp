@@ -11,6 +11,9 @@
 #include "game/level/events/GameEvents.h"
 #include "scene/events/CEventNodeState.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qen {
 
 namespace {
@@ -292,7 +295,7 @@ void GStageObjective::readStageAttributes(IXMLReader& reader, bool heroicMode) {
     }
     if (seconds <= 0)
         seconds = DefaultTimeSeconds;
-    TimeLimitMs = seconds * 1000;
+    TimeLimitMs = std::min(seconds, MaxTimeSeconds) * 1000;
     WithoutTime = !heroicMode && attributeIs(reader, L"WithoutTime", L"true");
     NameId = attributeNameId(reader, L"Name");
     BuildingsGroup = attributeNameId(reader, L"BuildingsGroup");
@@ -377,7 +380,9 @@ void GLevelObjective::readXml(IXMLReader& reader, bool heroicMode) {
         stage->setLevel(Level);
         stage->readXml(reader, heroicMode);
         const s32 seconds = stage->getTimeLimitMs() / 1000;
-        TotalTimeSeconds += seconds;
+        TotalTimeSeconds = seconds > std::numeric_limits<s32>::max() - TotalTimeSeconds
+                               ? std::numeric_limits<s32>::max()
+                               : TotalTimeSeconds + seconds;
         StageTimes.push_back(seconds);
         StageWithoutTime.push_back(stage->isWithoutTime());
         stage->setStageIndex(static_cast<s32>(Children.size()));

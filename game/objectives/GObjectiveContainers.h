@@ -87,6 +87,8 @@ private:
 class GStageObjective : public GSceneListeningObjective {
 public:
     static constexpr s32 DefaultTimeSeconds = 120;
+    // Longer times are cut to this, so that the limit in milliseconds fits.
+    static constexpr s32 MaxTimeSeconds = 2147483;
 
     GStageObjective();
 
@@ -152,6 +154,7 @@ public:
     core::array<SNameId> getStageBuildingsGroups() const;
 
     s32 getCurrentStage() const { return CurrentStage; }
+    // Stops at the largest s32 rather than wrap.
     s32 getTotalTimeSeconds() const { return TotalTimeSeconds; }
     const core::array<s32>& getStageTimes() const { return StageTimes; }
     u32 getStageCount() const { return Children.size(); }

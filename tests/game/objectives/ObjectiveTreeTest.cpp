@@ -3,10 +3,15 @@
 #include "game/objectives/GTypedObjectives.h"
 
 #include "ObjectivesTestSupport.h"
+#include "device/CQENDevice.h"
+#include "device/profiles/CProfile.h"
+#include "device/profiles/CProfileService.h"
 #include "scene/events/CEventControl.h"
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace qen {
 namespace {
@@ -79,6 +84,8 @@ TEST(ObjectiveTreeTest, stageTimesFollowTheMode) {
         {"Time='30' WithoutTime='true'", false, 30000, true},
         {"Time='30' WithoutTime='True'", false, 30000, false},
         {"Time='30' WithoutTime='true'", true, 30000, false},
+        {"Time='99999999999'", false, GStageObjective::MaxTimeSeconds * 1000, false},
+        {"Time='10' TimeHeroic='99999999999'", true, GStageObjective::MaxTimeSeconds * 1000, false},
     };
     for (const SCase& c : cases) {
         core::refptr<GLevelObjective> objective =
@@ -88,6 +95,36 @@ TEST(ObjectiveTreeTest, stageTimesFollowTheMode) {
         EXPECT_EQ(objective->isStageWithoutTime(0), c.withoutTime) << c.attributes;
         EXPECT_EQ(objective->getStageTimes()[0], c.limitMs / 1000) << c.attributes;
     }
+}
+
+TEST(ObjectiveTreeTest, theModeIsTheActiveProfilesHeroicMode) {
+    CProfileService* profiles = getDevice()->ProfileService.get();
+    ASSERT_NE(profiles, nullptr);
+    const auto readStageTime = [] {
+        core::refptr<IXMLReader> reader =
+            test::xmlReader("<Objectives><Stage Time='90' TimeHeroic='60'/></Objectives>");
+        core::refptr<GLevelObjective> objective(new GLevelObjective());
+        objective->readXml(*reader);
+        return objective->getStage(0)->getTimeLimitMs();
+    };
+    profiles->addProfile(L"ObjectivesTester");
+    ASSERT_TRUE(profiles->setActiveProfile(profiles->getProfileCount() - 1));
+    EXPECT_EQ(readStageTime(), 90000);
+    profiles->getActiveProfile()->setBool("HeroicMode", true);
+    EXPECT_EQ(readStageTime(), 60000);
+    profiles->deleteProfile(profiles->getProfileCount() - 1);
+    EXPECT_EQ(readStageTime(), 90000);
+}
+
+TEST(ObjectiveTreeTest, theTotalTimeStopsAtTheLargestNumber) {
+    std::string stages;
+    // A thousand and one stages of the longest time add up to more than an
+    // s32 holds.
+    for (int i = 0; i < 1001; ++i)
+        stages += "<Stage Name='S' Time='2000000000'/>";
+    core::refptr<GLevelObjective> objective = readLevel(stages, nullptr);
+    EXPECT_EQ(objective->getStageTimes()[2], GStageObjective::MaxTimeSeconds);
+    EXPECT_EQ(objective->getTotalTimeSeconds(), std::numeric_limits<s32>::max());
 }
 
 TEST(ObjectiveTreeTest, readsTheStagesSettings) {
