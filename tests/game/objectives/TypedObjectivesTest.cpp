@@ -1,3 +1,5 @@
+#include "content/CDictionary.h"
+#include "content/ContentServices.h"
 #include "game/objectives/GStageFlowObjectives.h"
 #include "game/objectives/GTypedObjectives.h"
 
@@ -50,6 +52,16 @@ TEST(WorkersObjectiveTest, aTargetOfZeroCompletesOnlyWithAnOffice) {
     EXPECT_FALSE(objective->update(false));
     level.addOffice();
     EXPECT_TRUE(objective->update(false));
+}
+
+TEST(WorkersObjectiveTest, describesItselfThroughTheDictionary) {
+    ASSERT_TRUE(registerContentServices());
+    CDictionary* dictionary = getDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    dictionary->set("Obj_Workers", L"Hire #P workers#P");
+    ObjectivesLevel level;
+    auto objective = typedFrom<GWorkersLevelObjective>("<Objective Value='12'/>", level.Level.get());
+    EXPECT_EQ(objective->getDescription(), L"Hire 12 workers");
 }
 
 TEST(CraftItemObjectiveTest, needsAtLeastOneItemAndStaysReached) {
@@ -108,6 +120,22 @@ TEST(HistoryObjectiveTest, progressGroupsTheThousandsOfTheSum) {
     EXPECT_EQ(objective->getCurrentValue(), 1250);
     EXPECT_EQ(objective->getTargetValue(), 500);
     EXPECT_TRUE(objective->update(false));
+}
+
+TEST(HistoryObjectiveTest, theDictionaryMayNameAnotherGroupingCharacter) {
+    ASSERT_TRUE(registerContentServices());
+    CDictionary* dictionary = getDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    ObjectivesLevel level;
+    level.Level->addHistoryRecord(record(EHA_BUILD, "House", "P1", 1234567));
+    auto objective = typedFrom<GTypedHistoryActionsCountLevelObjective>("<Objective Action='Build' Value='1000'/>",
+                                                                        level.Level.get());
+    for (s32 i = 0; i < 1499; ++i)
+        level.Level->addHistoryRecord(record(EHA_BUILD, "House", "P1"));
+    dictionary->set("ThousandsDelimiter", L".");
+    EXPECT_EQ(objective->getProgressText(), L"1.500/1000");
+    dictionary->set("ThousandsDelimiter", L",");
+    EXPECT_EQ(objective->getProgressText(), L"1,500/1000");
 }
 
 TEST(HistoryObjectiveTest, withTutorialAsksOnceThenWaitsForTheTutorial) {
