@@ -3,10 +3,14 @@
 #include "game/objectives/GTypedObjectives.h"
 
 #include "ObjectivesTestSupport.h"
+#include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
+#include "scene/CNodeFactory.h"
+#include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
+#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +300,51 @@ core::refptr<GGroupObjective> readGroup(const std::string& element, GGameLevelSc
     group->setLevel(level);
     group->readXml(*reader);
     return group;
+}
+
+// Stands in for the level: the "Scene" node enters the prepared stage's
+// state as its own.
+class StageStatePlayer : public IEventHandler {
+public:
+    explicit StageStatePlayer(BaseNode* scene) : Scene(scene) {}
+    bool onEvent(CEvent* event) override {
+        if (auto* prepared = eventCast<GEventStagePrepared>(event))
+            Scene->setOwnState(prepared->StageName);
+        return false;
+    }
+    BaseNode* Scene;
+};
+
+TEST(ObjectivesRunOnASchedulerTest, theGroupsStartOnlyWhenTheStagesStateHasRun) {
+    ObjectivesLevel world;
+    core::refptr<IXMLReader> states = test::readerOnFirstElement(
+        "<States><State Name='S1'><Animator Type='KeyFrame'><Properties><vector3d Name='Position' "
+        "Value='0;0;0'/></Properties><KeyFrame t='0' Value0='0;0;0'/><KeyFrame t='100' Value0='0;10;0'/>"
+        "</Animator></State></States>");
+    core::refptr<CNodeFactory> factory(new CNodeFactory());
+    registerEngineNodeClasses(*factory);
+    ASSERT_TRUE(NodeState::readStatesXml(states.get(), world.Scene, nullptr, factory.get()));
+    core::refptr<SceneManager> manager(new SceneManager());
+    manager->setScene(world.Level.get());
+    CScheduler* scheduler = world.Level->SceneNode::getScheduler();
+    ASSERT_NE(scheduler, nullptr);
+
+    StageStatePlayer player(world.Scene);
+    world.Level->addPreHandler(&player);
+    core::refptr<GLevelObjective> objective =
+        readLevel("<Stage Name='S1'><ObjectivesGroup Name='G'><Objective Type='Workers'/></ObjectivesGroup></Stage>",
+                  world.Level.get());
+    objective->activate();
+    scheduler->update(60);
+    EXPECT_EQ(world.Log.count(GET_OBJECTIVE_GROUP_STARTED), 0u);
+    EXPECT_EQ(world.Log.count(GET_STAGE_STARTED), 0u);
+    scheduler->update(60);
+    EXPECT_EQ(world.Log.types(),
+              (std::vector<u32>{
+                  GET_STAGE_PREPARED, GET_OBJECTIVE_GROUP_STARTED, GET_OBJECTIVE_ACTIVATED, GET_STAGE_STARTED}));
+    EXPECT_TRUE(objective->getStage(0)->getGroup(0)->isActivated());
+    world.Level->removePreHandler(&player);
+    manager->setScene(nullptr);
 }
 
 TEST(ObjectiveGroupTest, anEmptyGroupCompletesAsItStarts) {
