@@ -11,6 +11,7 @@
 #include "game/app/GResourceAmounts.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWalkPathFinder.h"
+#include "game/level/ILevelObjective.h"
 #include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
 #include "scene/SceneNode.h"
@@ -177,6 +178,18 @@ public:
     // The working places of the common group, the random events started,
     // the refresh posted and the walk costs built.
     void startLevel();
+
+    // The level's objective tree; held. Null lets go of the one held.
+    void setLevelObjective(ILevelObjective* objective) { LevelObjective.share(objective); }
+    ILevelObjective* getLevelObjective() const { return LevelObjective.get(); }
+    // Activates the objective; a re-entered level updates it once at once.
+    void startObjectives();
+    // The objective's update; nothing without an objective.
+    void updateObjectives(bool force);
+    // The objective's stage times in seconds and their sum (none and 0
+    // without an objective).
+    s32 getTotalStageTime() const;
+    const core::array<s32>& getStageTimes() const;
 
     // The game's developer mode, in which the overlay keys work.
     void setDeveloperMode(bool developer) { DeveloperMode = developer; }
@@ -402,6 +415,7 @@ private:
     // Level configuration and values.
     core::refptr<GLevelConfiguration> LevelConfiguration;
     core::refptr<GObjectsConfiguration> ObjectsConfiguration;
+    core::refptr<ILevelObjective> LevelObjective;
     const GGlobalConfig* GlobalConfig = nullptr;
     bool EntryEvaluated = false;
     bool Reentered = false;

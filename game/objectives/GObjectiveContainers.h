@@ -4,6 +4,7 @@
 #include "core/refptr.h"
 #include "game/app/GRandomEventList.h"
 #include "game/app/GResourceAmounts.h"
+#include "game/level/ILevelObjective.h"
 #include "game/objectives/GObjectiveBase.h"
 #include "scene/NodeWatchPtr.h"
 
@@ -138,7 +139,7 @@ private:
 // the level's LevelConfiguration.xml, which is checked as it is read: a
 // stage without a Name or whose Name is no state of the "Scene" node, and a
 // group without a valid objective, are logged.
-class GLevelObjective : public GObjectiveBase {
+class GLevelObjective : public GObjectiveBase, public ILevelObjective {
 public:
     GLevelObjective();
 
@@ -151,13 +152,13 @@ public:
 
     SNameId getFirstStageBuildingsGroup() const;
     bool isStageWithoutTime(s32 index) const;
-    core::array<SNameId> getStageBuildingsGroups() const;
+    core::array<SNameId> getStageBuildingsGroups() const override;
 
     s32 getCurrentStage() const { return CurrentStage; }
     // Stops at the largest s32 rather than wrap.
-    s32 getTotalTimeSeconds() const { return TotalTimeSeconds; }
-    const core::array<s32>& getStageTimes() const { return StageTimes; }
-    u32 getStageCount() const { return Children.size(); }
+    s32 getTotalTimeSeconds() const override { return TotalTimeSeconds; }
+    const core::array<s32>& getStageTimes() const override { return StageTimes; }
+    u32 getStageCount() const override { return Children.size(); }
     GStageObjective* getStage(u32 index) const;
 
 private:

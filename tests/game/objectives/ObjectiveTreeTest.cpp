@@ -302,6 +302,31 @@ core::refptr<GGroupObjective> readGroup(const std::string& element, GGameLevelSc
     return group;
 }
 
+TEST(LevelObjectiveHoldTest, theLevelStartsAndUpdatesTheObjectiveItHolds) {
+    ObjectivesLevel world({"S1"});
+    world.Level->startObjectives();
+    world.Level->updateObjectives(true);
+    EXPECT_TRUE(world.Log.Events.empty());
+    EXPECT_EQ(world.Level->getTotalStageTime(), 0);
+    EXPECT_TRUE(world.Level->getStageTimes().empty());
+
+    core::refptr<GLevelObjective> objective =
+        readLevel("<Stage Name='S1' Time='40'/><Stage Name='S2' Time='50'/>", world.Level.get());
+    world.Level->setLevelObjective(objective.get());
+    EXPECT_EQ(objective->getReferenceCount(), 2);
+    EXPECT_EQ(world.Level->getTotalStageTime(), 90);
+    EXPECT_EQ(world.Level->getStageTimes().size(), 2u);
+
+    world.Level->startObjectives();
+    EXPECT_EQ(world.Log.count(GET_STAGE_PREPARED, "S1"), 1u);
+    world.endSceneState("S1");
+    world.Level->updateObjectives(true);
+    EXPECT_EQ(objective->getStage(0)->getCurrentGroup(), 1);
+
+    world.Level->setLevelObjective(nullptr);
+    EXPECT_EQ(objective->getReferenceCount(), 1);
+}
+
 // Stands in for the level: the "Scene" node enters the prepared stage's
 // state as its own.
 class StageStatePlayer : public IEventHandler {
