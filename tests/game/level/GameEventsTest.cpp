@@ -56,6 +56,7 @@ const std::vector<SEventRow>& catalogue() {
         row<GEventFirePutOut>(4126),
         row<GEventStageReady>(4127),
         row<GEventMajorOfficeCompressed>(4128),
+        row<GEventPauseRequest>(4133),
         row<GEventTimeStopRequest>(4134),
         row<GEventObjectiveTutorialRequest>(4135),
         row<GEventLevelModifierRequest>(4136),
@@ -84,9 +85,9 @@ TEST(GameEventsTest, EveryEventHasItsIdCategoryTypeTestAndDelivery) {
         {4115, EGD_AT_ONCE, ERM_BUBBLE}, {4116, EGD_AT_ONCE, ERM_TUNNEL}, {4118, EGD_AT_ONCE, ERM_BUBBLE},
         {4119, EGD_AT_ONCE, ERM_BUBBLE}, {4120, EGD_AT_ONCE, ERM_BUBBLE}, {4124, EGD_AT_ONCE, ERM_BUBBLE},
         {4125, EGD_AT_ONCE, ERM_BUBBLE}, {4126, EGD_AT_ONCE, ERM_BUBBLE}, {4127, EGD_AT_ONCE, ERM_BUBBLE},
-        {4128, EGD_AT_ONCE, ERM_BUBBLE}, {4134, EGD_AT_ONCE, ERM_BUBBLE}, {4135, EGD_AT_ONCE, ERM_BUBBLE},
-        {4136, EGD_AT_ONCE, ERM_BUBBLE}, {4137, EGD_HANDED, ERM_DIRECT},  {4141, EGD_AT_ONCE, ERM_BUBBLE},
-        {4147, EGD_AT_ONCE, ERM_DIRECT},
+        {4128, EGD_AT_ONCE, ERM_BUBBLE}, {4133, EGD_AT_ONCE, ERM_BUBBLE}, {4134, EGD_AT_ONCE, ERM_BUBBLE},
+        {4135, EGD_AT_ONCE, ERM_BUBBLE}, {4136, EGD_AT_ONCE, ERM_BUBBLE}, {4137, EGD_HANDED, ERM_DIRECT},
+        {4141, EGD_AT_ONCE, ERM_BUBBLE}, {4147, EGD_AT_ONCE, ERM_DIRECT},
     };
     ASSERT_EQ(catalogue().size(), std::size(expected));
     for (size_t i = 0; i < catalogue().size(); ++i) {
