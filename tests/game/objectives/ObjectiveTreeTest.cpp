@@ -302,6 +302,45 @@ core::refptr<GGroupObjective> readGroup(const std::string& element, GGameLevelSc
     return group;
 }
 
+TEST(ObjectiveTreeTest, stageEventsCarryTheStagesSettings) {
+    ObjectivesLevel world({"S1"});
+    core::refptr<GLevelObjective> objective = readLevel(
+        "<Stage Name='S1' Time='45' WithoutTime='true' BuildingsGroup='North' NotUpgradePlaces='P1' "
+        "CompressMajorOffice='false'><InitResources><Gold Value='5'/></InitResources><CraftGnome Name='Gnome'/>"
+        "<PreStartSetState OnRoadLocations='R1' State='Frozen'/></Stage>",
+        world.Level.get());
+    struct Catcher : IEventHandler {
+        bool onEvent(CEvent* event) override {
+            if (auto* prepared = eventCast<GEventStagePrepared>(event))
+                Prepared.share(prepared);
+            if (auto* started = eventCast<GEventStageStarted>(event))
+                Started.share(started);
+            return false;
+        }
+        core::refptr<GEventStagePrepared> Prepared;
+        core::refptr<GEventStageStarted> Started;
+    } catcher;
+    world.Level->addPreHandler(&catcher);
+    objective->activate();
+    world.endSceneState("S1");
+    world.Level->removePreHandler(&catcher);
+
+    ASSERT_TRUE(catcher.Prepared);
+    EXPECT_EQ(catcher.Prepared->BuildingsGroup, SNameId("North"));
+    EXPECT_TRUE(catcher.Prepared->FirstStage);
+    EXPECT_TRUE(catcher.Prepared->ExpandingMajorOffice);
+    EXPECT_FALSE(catcher.Prepared->CompressMajorOffice);
+    ASSERT_EQ(catcher.Prepared->PreStartLocations.size(), 1u);
+    EXPECT_EQ(catcher.Prepared->PreStartState, SNameId("Frozen"));
+    ASSERT_TRUE(catcher.Started);
+    EXPECT_EQ(catcher.Started->InitResources, &objective->getStage(0)->getInitResources());
+    EXPECT_EQ(catcher.Started->StageIndex, 0);
+    EXPECT_EQ(catcher.Started->TimeLimitMs, 45000);
+    EXPECT_TRUE(catcher.Started->WithoutTime);
+    EXPECT_EQ(catcher.Started->CraftGnome, SNameId("Gnome"));
+    ASSERT_EQ(catcher.Started->NotUpgradePlaces.size(), 1u);
+}
+
 TEST(LevelObjectiveHoldTest, theLevelStartsAndUpdatesTheObjectiveItHolds) {
     ObjectivesLevel world({"S1"});
     world.Level->startObjectives();
