@@ -966,6 +966,54 @@ void levelSeeds(TargetSeeds& out) {
                              "Time='"}));
 }
 
+// The objective trees of the objectives tests.
+void objectiveTreeSeeds(TargetSeeds& out) {
+    out.seed(std::string(
+        "<Level><Objectives><Stage Name='S1' Time='90' TimeHeroic='60' BuildingsGroup='North' "
+        "NotUpgradePlaces='P1;;P2 ' ExpandingMajorOffice='False' CompressMajorOffice='false'>"
+        "<InitResources><Gold Value='5'/><Stone Value='2'/><Gold Value='7'/></InitResources>"
+        "<CraftGnome Name='Gnome'/><PreStartSetState OnRoadLocations='R1; R2' State='Frozen'/>"
+        "<FirstPhantomObjectivesGroup Tutorial='Intro.xml'/><ObjectivesGroup Name='Build' Tutorial='T.xml'>"
+        "<Objective Type='TypedHistoryActionsCount' Name='A' Action='Build' Value='1' Show='B' Activate='C'/>"
+        "<Objective Type='TypedHistoryActionsCount' Name='B' Action='Build' Hidden='true' CanBeSkipped='true' "
+        "Enabled='false'/><Objective Type='CraftItem' Name='C' CollectedName='Pie' Value='-3' Enabled='false'/>"
+        "<HideGroup Value='Rocks'/><RandomEvents><Event Type='OneTimeFireBuildingRequest' TimeRange='200;200'/>"
+        "</RandomEvents></ObjectivesGroup><ObjectivesGroup Name='Other'><Objective Type='Workers' Name='B' "
+        "Value='0' Hidden='true'/><Objective Type='Unknown'/></ObjectivesGroup></Stage>"
+        "<Stage Name='S2' WithoutTime='true'><ObjectivesGroup Name='Last'>"
+        "<Objective Type='TypedHistoryActionsCountWithTutorial' Action='Repair' Amount='500' "
+        "CompleteTutorial='Mill.xml' BuildingTypes='Mill'/></ObjectivesGroup></Stage></Objectives></Level>"));
+    out.seed(std::string("<Objectives><Stage Name='S1'><ObjectivesGroup Name='Empty'/></Stage><Stage/>"
+                         "<Stage Name='Missing' Time='99999999999'/><Stage Time='-5'/></Objectives>"));
+    out.dictionary(xmlWords({"<Objectives>",
+                             "</Objectives>",
+                             "<Stage",
+                             "</Stage>",
+                             "<ObjectivesGroup",
+                             "</ObjectivesGroup>",
+                             "<FirstPhantomObjectivesGroup",
+                             "<Objective",
+                             "<InitResources>",
+                             "<CraftGnome",
+                             "<PreStartSetState",
+                             "<HideGroup",
+                             "<RandomEvents>",
+                             "Type='Workers'",
+                             "Type='CraftItem'",
+                             "Type='TypedHistoryActionsCount'",
+                             "Type='TypedHistoryActionsCountWithTutorial'",
+                             "Type='LeaveDilizhansObjectiveName'",
+                             "Name='",
+                             "Time='",
+                             "TimeHeroic='",
+                             "WithoutTime='true'",
+                             "Show='",
+                             "Activate='",
+                             "Hidden='true'",
+                             "Enabled='false'",
+                             "Value='"}));
+}
+
 void levelModifierSeeds(TargetSeeds& out) {
     out.seed(std::string("<LevelModifiers>"
                          "<Modifier Type='BuildTimeM' Value='0.5'/><Modifier Type='BuildTimeM' Value='1e39'/>"
@@ -1063,6 +1111,7 @@ int main(int argc, char** argv) {
         {"LevelConfigurationFuzz", &levelSeeds},
         {"LevelModifiersFuzz", &levelModifierSeeds},
         {"RandomEventsFuzz", &randomEventSeeds},
+        {"ObjectiveTreeFuzz", &objectiveTreeSeeds},
     };
     bool good = true;
     for (const auto& target : targets) {

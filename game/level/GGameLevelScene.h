@@ -11,6 +11,7 @@
 #include "game/app/GResourceAmounts.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWalkPathFinder.h"
+#include "game/level/ILevelObjective.h"
 #include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
 #include "scene/SceneNode.h"
@@ -42,6 +43,9 @@ public:
     virtual s32 getFreeWorkerCount(SNameId kind) const = 0;
     // Residents of the kind, who do work without being paid for.
     virtual s32 getResidentCount(SNameId kind) const = 0;
+    // Every resident of every kind is inside the home. A home that does not
+    // track where its residents are answers true.
+    virtual bool areAllResidentsHome() const { return true; }
 };
 
 // A building that can show a produce plate. The level keeps the plates
@@ -180,6 +184,18 @@ public:
     // the refresh posted and the walk costs built.
     void startLevel();
 
+    // The level's objective tree; held. Null lets go of the one held.
+    void setLevelObjective(ILevelObjective* objective) { LevelObjective.share(objective); }
+    ILevelObjective* getLevelObjective() const { return LevelObjective.get(); }
+    // Activates the objective; a re-entered level updates it once at once.
+    void startObjectives();
+    // The objective's update; nothing without an objective.
+    void updateObjectives(bool force);
+    // The objective's stage times in seconds and their sum (none and 0
+    // without an objective).
+    s32 getTotalStageTime() const;
+    const core::array<s32>& getStageTimes() const;
+
     // The game's developer mode, in which the overlay keys work.
     void setDeveloperMode(bool developer) { DeveloperMode = developer; }
     bool isCostOverlayShown() const { return ShowCostOverlay; }
@@ -205,6 +221,21 @@ public:
     void setStageReady(bool ready) { StageReady = ready; }
     bool isStageReady() const { return StageReady; }
     void setFinalTutorialGroup(bool final) { FinalTutorialGroup = final; }
+    // The flags of the stage's course that its objectives wait for: the
+    // player closed the stage, the stage's end was reached (the office
+    // compressed), the stagecoach of the final departure has left, a build
+    // task upgrades the main office itself, and the tutorial an objective
+    // asked for was closed.
+    void setStageCompletedFlag(bool completed) { StageCompleted = completed; }
+    bool isStageCompleted() const { return StageCompleted; }
+    void setStageFinishing(bool finishing) { StageFinishing = finishing; }
+    bool isStageFinishing() const { return StageFinishing; }
+    void setStagecoachLeft(bool left) { StagecoachLeft = left; }
+    bool hasStagecoachLeft() const { return StagecoachLeft; }
+    void setOfficeUpgrading(bool upgrading) { OfficeUpgrading = upgrading; }
+    bool isOfficeUpgrading() const { return OfficeUpgrading; }
+    void setTutorialFinished(bool finished) { TutorialFinished = finished; }
+    bool isTutorialFinished() const { return TutorialFinished; }
     // The running stage's clock: its limit and whether it has none.
     void setStageClock(s32 timeLimitMs, bool withoutTime);
 
@@ -306,6 +337,8 @@ public:
     // and the start of the walks the hints measure (its IWalkSite).
     void setMainOffice(GObjectNode* office);
     GObjectNode* getMainOffice() const { return MainOffice.get(); }
+    // The main office as the workers' home; null without one.
+    const IWorkerSource* workerSource() const;
     // Covered when the stock (or for worker kinds the free workers at home;
     // without a home they count as covered) holds every amount.
     bool canAfford(const GResourceAmounts& demand) const;
@@ -377,8 +410,6 @@ private:
     void configurePlace(GObjectNode* place, s32 number);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
-    // The main office as the workers' home; null without one.
-    const IWorkerSource* workerSource() const;
     void updateMicroTutorialTimers(u32 elapsed);
     void drawCostOverlay(IVideoDriver* driver) const;
     void drawBoundsOverlay(IVideoDriver* driver) const;
@@ -389,6 +420,7 @@ private:
     // Level configuration and values.
     core::refptr<GLevelConfiguration> LevelConfiguration;
     core::refptr<GObjectsConfiguration> ObjectsConfiguration;
+    core::refptr<ILevelObjective> LevelObjective;
     const GGlobalConfig* GlobalConfig = nullptr;
     SNameId CraftGnomeName;
     bool EntryEvaluated = false;
@@ -426,6 +458,11 @@ private:
     bool TimeStopRequested = false;
     bool StageReady = false;
     bool FinalTutorialGroup = false;
+    bool StageCompleted = false;
+    bool StageFinishing = false;
+    bool StagecoachLeft = false;
+    bool OfficeUpgrading = false;
+    bool TutorialFinished = false;
     bool StageWithoutTime = false;
     s32 StageTimeLimit = 0;
     s32 StageElapsed = 0;
