@@ -305,6 +305,8 @@ public:
     // without a home they count as covered) holds every amount.
     bool canAfford(const GResourceAmounts& demand) const;
     bool hasFreeWorkers(SNameId kind, s32 count) const;
+    // The main office as the workers' home; null without one.
+    const IWorkerSource* workerSource() const;
     // Needs a home; residents waive the costs of their kind, but the
     // workers must still be free (or, failing them, one of the characters).
     bool canStartWork(const SWorkDemand& work) const;
@@ -372,8 +374,6 @@ private:
     void configurePlace(GObjectNode* place, s32 number);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
-    // The main office as the workers' home; null without one.
-    const IWorkerSource* workerSource() const;
     void updateMicroTutorialTimers(u32 elapsed);
     void drawCostOverlay(IVideoDriver* driver) const;
     void drawBoundsOverlay(IVideoDriver* driver) const;

@@ -2,6 +2,7 @@
 
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GHintNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -11,6 +12,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GGameLevelScene>(factory);
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
+    registerNodeClass<GHintNode>(factory);
 }
 
 } // namespace qen
