@@ -357,7 +357,7 @@ bool GHintNode::fillItemsRow(BaseNode* row, const GResourceAmounts& items, bool 
     bool stackNext = false;
     f32 columnTextWidth = 0.f;
     for (const GItemAmount& entry : orderItems(items)) {
-        BaseNode* item = itemTemplate->cloneNode(back);
+        BaseNode* item = itemTemplate->cloneNode(back, getSceneManager());
         item->setState(entry.Item);
         const SNameId state = costKind ? itemRowState(entry.Item, entry.Amount) : kProduceState;
         item->setState(state);

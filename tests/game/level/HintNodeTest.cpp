@@ -130,6 +130,10 @@ TEST(HintNodeClass, TheFactoryMakesItAsAControl) {
     EXPECT_EQ(node->getTypeId(), 2030u);
     EXPECT_TRUE(node->isOfType(6));
     EXPECT_EQ(node->getClassName(), core::stringw(L"GHintNode"));
+    core::refptr<BaseNode> strip(factory.createNode(L"GInventoryNode", SContentKey()));
+    ASSERT_NE(strip.get(), nullptr);
+    EXPECT_EQ(strip->getTypeId(), 2067u);
+    EXPECT_TRUE(strip->isOfType(6));
 }
 
 TEST(HintNodeText, AReplicaBreaksAtTheSpaceNearestItsMiddle) {
@@ -259,6 +263,22 @@ TEST_F(HintFixture, BasicResourcesStackInPairsAndOtherItemsNever) {
     EXPECT_EQ(hint->getBuildRow()->getBounds().x, 145.f);
     EXPECT_FALSE(hint->getProduceRow()->isVisible());
     EXPECT_FALSE(hint->getEqualSign()->isVisible());
+}
+
+TEST_F(HintFixture, ARowNarrowerThanTheTextsWidensAndSpreadsItsColumns) {
+    const SNameId berries("Berries");
+    // The name is 200 wide, its panel 220; the row of one item 55.
+    ASSERT_TRUE(hint->showItemsHint(
+        amounts({{berries, 2}}), GResourceAmounts(), GResourceAmounts(), L"abcdefghijklmnopqrst", L"", false));
+    BaseNode* row = hint->getBuildRow();
+    EXPECT_EQ(hint->getUpperText()->getBounds().x, 220.f);
+    // Without its insets the row is 35 wide: it grows by 220 - 35.
+    EXPECT_EQ(row->getBounds().x, 240.f);
+    EXPECT_EQ(row->findChildByName(SNameId("ItemsBg"), 1)->getBounds().x, 240.f);
+    // One column of 20 + 10 (its amount text) between equal gaps of 95.
+    EXPECT_EQ(placeOf(hint->getItemNode(berries)), core::vector2df(105.f, 20.f));
+    // Under the upper panel of 10 + 10 - 6 + 20.
+    EXPECT_EQ(placeOf(row), core::vector2df(0.f, 34.f));
 }
 
 TEST_F(HintFixture, CostItemsAreColouredByWhatTheLevelCanPay) {
