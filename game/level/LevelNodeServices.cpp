@@ -3,6 +3,7 @@
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GHintNode.h"
+#include "game/level/GInventoryNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -13,6 +14,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
     registerNodeClass<GHintNode>(factory);
+    registerNodeClass<GInventoryNode>(factory);
 }
 
 } // namespace qen
