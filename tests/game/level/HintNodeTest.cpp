@@ -45,6 +45,20 @@ public:
     std::map<u32, s32> residents;
 };
 
+// Notes every state it is asked to play, whether or not it has the state.
+class CHintStateLog : public BaseNode {
+    QEN_REFLECTIVE_CLASS(CHintStateLog, BaseNode, 2918, L"CHintStateLog")
+    QEN_NODE_CLONE(CHintStateLog)
+
+public:
+    using BaseNode::BaseNode;
+    void setOwnState(SNameId stateId, StateFallback fallback, SNameId reportedId) override {
+        log.push_back(stateId.getName().c_str());
+        BaseNode::setOwnState(stateId, fallback, reportedId);
+    }
+    std::vector<std::string> log;
+};
+
 // Glyphs 10 wide and 20 high for letters, digits and a few marks.
 core::refptr<test::CTestFont> makeHintFont(AtlasTextureResource* page) {
     core::refptr<test::CTestFont> font(new test::CTestFont());
@@ -90,6 +104,7 @@ protected:
             addNamed<NineGridSpriteNode>(panel, "Bg");
         }
         addNamed(look, "Arrow")->setBounds(core::vector3df(20.f, 10.f, 0.f));
+        addNamed<CHintStateLog>(look, "Log");
         templates->onLoaded();
 
         hint = new GHintNode(SContentKey(), open.scene.get(), open.manager.get());
@@ -102,6 +117,15 @@ protected:
         text->setFont(font.get());
         text->setBounds(core::vector3df(50.f, 20.f, 0.f));
         return text;
+    }
+
+    // The states the hint's window was asked to play since the last call.
+    std::vector<std::string> windowStates() {
+        auto* log = nodeCast<CHintStateLog>(hint->getTemplateRoot()->findChildByName(SNameId("Log"), 1));
+        std::vector<std::string> out = log ? log->log : std::vector<std::string>{"<no log>"};
+        if (log)
+            log->log.clear();
+        return out;
     }
 
     // An item's place in its row's background.
@@ -279,6 +303,50 @@ TEST_F(HintFixture, ARowNarrowerThanTheTextsWidensAndSpreadsItsColumns) {
     EXPECT_EQ(placeOf(hint->getItemNode(berries)), core::vector2df(105.f, 20.f));
     // Under the upper panel of 10 + 10 - 6 + 20.
     EXPECT_EQ(placeOf(row), core::vector2df(0.f, 34.f));
+}
+
+TEST_F(HintFixture, TheWindowIsBigForMoreThanOneBasicCost) {
+    struct SCase {
+        GResourceAmounts costs;
+        const char* window;
+    };
+    const SCase cases[] = {
+        {amounts({{Gold, 1}}), "Small"},
+        {amounts({{Gold, 1}, {SNameId("Berries"), 3}}), "Small"},
+        {amounts({{Gold, 1}, {Stone, 2}}), "Big"},
+    };
+    for (const SCase& row : cases) {
+        windowStates();
+        ASSERT_TRUE(hint->showItemsHint(row.costs, GResourceAmounts(), GResourceAmounts(), L"", L"", false));
+        EXPECT_EQ(windowStates(), (std::vector<std::string>{row.window}));
+    }
+}
+
+TEST_F(HintFixture, ProducedAmountsBelowTheirLimitShowTheLimit) {
+    const SNameId pie("Pie");
+    const SNameId cake("Cake");
+    ASSERT_TRUE(hint->showItemsHint(
+        GResourceAmounts(), amounts({{pie, 2}, {cake, 1}}), amounts({{pie, 5}, {cake, 5}}), L"", L"", false));
+    const auto* pieText = nodeCast<TextNode>(hint->getItemNode(pie)->findChildByName(SNameId("Text"), 1));
+    ASSERT_NE(pieText, nullptr);
+    EXPECT_EQ(std::wstring(pieText->getText().c_str()), std::wstring(L"2/5"));
+    // A single item that is no basic resource shows no amount.
+    EXPECT_FALSE(hint->getItemNode(cake)->findChildByName(SNameId("Text"), 1)->isVisible());
+    EXPECT_FALSE(hint->getBuildRow()->isVisible());
+}
+
+TEST_F(HintFixture, AReplicaWiderThan400BreaksInTwoLines) {
+    const std::wstring longWord(41, L'a');
+    ASSERT_TRUE(hint->showTwoTextHint(L"name", longWord.c_str()));
+    const auto* replica = nodeCast<TextNode>(hint->getBuildRow()->findChildByName(SNameId("Replica"), 1));
+    ASSERT_NE(replica, nullptr);
+    EXPECT_EQ(std::wstring(replica->getText().c_str()), std::wstring(20, L'a') + L"\n" + std::wstring(21, L'a'));
+    // Its widest line gives the width: 15 + 210 + 15.
+    EXPECT_EQ(hint->getBuildRow()->getBounds().x, 240.f);
+
+    const std::wstring fits(40, L'a');
+    ASSERT_TRUE(hint->showTwoTextHint(L"name", fits.c_str()));
+    EXPECT_EQ(std::wstring(replica->getText().c_str()), fits);
 }
 
 TEST_F(HintFixture, CostItemsAreColouredByWhatTheLevelCanPay) {

@@ -68,6 +68,8 @@ protected:
         addNamed<CStateLog>(slot, "Log");
         addNamed<TextNode>(addNamed(slot, "Panel"), "TextCount");
         addNamed(slot, "RemoveDelay");
+        addNamed<ControlNode>(slot, "Icon")->setBounds(core::vector3df(50.f, 40.f, 0.f));
+        addNamed<BaseNode>(addNamed(templates.get(), "IconLook"), "Bg")->setBounds(core::vector3df(31.f, 30.f, 0.f));
         templates->onLoaded();
 
         configuration = core::refptr<GLevelConfiguration>(new GLevelConfiguration());
@@ -188,6 +190,18 @@ TEST_F(InventoryFixture, ArrivalsFillTheSlotsInOrderAndAmountChangesPlayOnce) {
     level->addStockAmount(kBerries, -4);
     inventory->refresh();
     EXPECT_EQ(played(berries), (std::vector<std::string>{"Show", "Berries", "RemoveAmount", "AmountVisible"}));
+}
+
+TEST_F(InventoryFixture, AShownIconIsCentredInItsWidth) {
+    inventory->setMaxItemCount(1);
+    auto* icon = nodeCast<ControlNode>(inventory->getSlots()[0]->findChildByName(SNameId("Icon"), 1));
+    ASSERT_NE(icon, nullptr);
+    icon->setTemplateName(SNameId("IconLook"));
+    ASSERT_NE(icon->getTemplateRoot(), nullptr);
+    level->addStockAmount(kBerries, 1);
+    inventory->refresh();
+    // (50 - 31) / 2 = 9.5 rounds to 10.
+    EXPECT_EQ(icon->getPivotPoint(), core::vector2df(-10.f, 0.f));
 }
 
 TEST_F(InventoryFixture, OnlyChangesOfCollectedItemsRefreshTheStrip) {
