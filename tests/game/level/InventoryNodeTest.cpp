@@ -163,6 +163,30 @@ TEST_F(InventoryFixture, ACountSetBeforeTheTemplateMakesSlotsOnceTheTemplateIsAp
     strip->setItemTemplate(SNameId("Slot"));
     strip->applyTemplate();
     EXPECT_EQ(strip->getSlots().size(), 2u);
+
+    // Read from a scene file: the count comes before the template's name.
+    struct SCase {
+        const char* what;
+        bool countIsInt;
+        u32 slots;
+    };
+    const SCase cases[] = {{"an int", true, 3}, {"a text", false, 0}};
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        auto* read = new GInventoryNode(SContentKey(), open.scene.get(), open.manager.get());
+        read->releaseRef();
+        CProperties properties;
+        if (row.countIsInt)
+            properties.setInt("MaxItemCount", 3);
+        else
+            properties.setString("MaxItemCount", "3");
+        properties.setString("ItemTemplate", "Slot");
+        read->readProperties(properties);
+        EXPECT_EQ(read->getItemTemplate(), SNameId("Slot"));
+        EXPECT_TRUE(read->getSlots().empty());
+        read->applyTemplate();
+        EXPECT_EQ(read->getSlots().size(), row.slots);
+    }
 }
 
 TEST_F(InventoryFixture, ArrivalsFillTheSlotsInOrderAndAmountChangesPlayOnce) {
