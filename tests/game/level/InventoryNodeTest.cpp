@@ -1,5 +1,6 @@
 #include "game/level/GInventoryNode.h"
 
+#include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "game/app/GameNameConstants.h"
 #include "game/level/GGameLevelScene.h"
@@ -116,7 +117,9 @@ protected:
     void stockChanged(const GResourceAmounts& change) {
         core::refptr<GEventInventoryChanged> event(new GEventInventoryChanged());
         event->Amounts = change;
-        EXPECT_TRUE(inventory->handleEvent(event.get()));
+        // As the gameplay scene hands it on: routed straight to the strip,
+        // whose category mask holds no game events.
+        EXPECT_TRUE(RouteEvent(inventory, ERM_DIRECT, event.get()));
     }
 
     core::refptr<TemplateCollectionNode> templates;
