@@ -305,6 +305,24 @@ TEST_F(HintFixture, ARowNarrowerThanTheTextsWidensAndSpreadsItsColumns) {
     EXPECT_EQ(placeOf(row), core::vector2df(0.f, 34.f));
 }
 
+TEST_F(HintFixture, BothRowsShareTheWideningAndStandSideBySide) {
+    const SNameId berries("Berries");
+    const SNameId pie("Pie");
+    ASSERT_TRUE(hint->showItemsHint(
+        amounts({{berries, 2}}), amounts({{pie, 2}}), GResourceAmounts(), L"abcdefghijklmnopqrst", L"", false));
+    // Rows of 45 with the equal sign of 30 between: 100 without the outer
+    // insets; each background grows by half of 220 - 70.
+    EXPECT_EQ(hint->getBuildRow()->getBounds().x, 120.f);
+    EXPECT_EQ(hint->getProduceRow()->getBounds().x, 120.f);
+    EXPECT_EQ(hint->getProduceRow()->findChildByName(SNameId("ItemsBg"), 1)->getPosition().x, -10.f)
+        << "the produced row's background slides under the equal sign";
+    EXPECT_EQ(placeOf(hint->getItemNode(berries)), core::vector2df(45.f, 20.f));
+    EXPECT_EQ(placeOf(hint->getItemNode(pie)), core::vector2df(45.f, 20.f));
+    EXPECT_EQ(placeOf(hint->getBuildRow()), core::vector2df(0.f, 34.f));
+    EXPECT_EQ(placeOf(hint->getEqualSign()), core::vector2df(120.f, 34.f));
+    EXPECT_EQ(placeOf(hint->getProduceRow()), core::vector2df(150.f, 34.f));
+}
+
 TEST_F(HintFixture, TheWindowIsBigForMoreThanOneBasicCost) {
     struct SCase {
         GResourceAmounts costs;
