@@ -232,7 +232,7 @@ void BaseNode::cloneChildrenAndStatesInto(BaseNode* target) const {
         return;
     const u32 count = Children.size();
     for (u32 i = 0; i < count; ++i)
-        if (!Children[i]->PartNode)
+        if (!Children[i]->PartNode && !Children[i]->Transient)
             Children[i]->cloneNode(target, target->SceneManagerPtr);
     for (auto it = States.getIterator(); !it.atEnd(); ++it) {
         NodeState* copy = it->getValue()->clone(target, target->SceneManagerPtr);

@@ -134,7 +134,8 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     // flags or scene pointers), then clones its children and states into
     // this node. Subclasses copy their own fields and call this.
     virtual void copyValuesFrom(const BaseNode* source);
-    // Clones the source's non-part children and its states into `target`.
+    // Clones the source's children (not its part or transient ones) and its
+    // states into `target`.
     void cloneChildrenAndStatesInto(BaseNode* target) const;
 
     // --- Tree ---------------------------------------------------------------
@@ -162,6 +163,11 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
 
     bool isPartNode() const { return PartNode; }
     void setPartNode(bool part) { PartNode = part; }
+    // A transient child is made by its parent at run time (an inventory's
+    // slots): it is neither written to scene files nor copied with the
+    // parent, but is a child like any other.
+    bool isTransient() const { return Transient; }
+    void setTransient(bool transient) { Transient = transient; }
 
     // Registers a watch pointer, which then points at this node.
     void watch(NodeWatchPtrBase* pointer);
@@ -405,6 +411,7 @@ private:
     bool DebugDataVisible = false;
     bool BubbleAnimStateEvents = false;
     bool PartNode = false;
+    bool Transient = false;
     bool ChildrenClipped = false;
 
     core::array<NodeWatchPtrBase*> Watchers;

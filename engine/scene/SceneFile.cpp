@@ -77,7 +77,7 @@ void SceneFile::readNode(BaseNode* node, IXMLReader* reader, CNodeFactory* facto
 }
 
 void SceneFile::writeNode(const BaseNode* node, IXMLWriter* writer) {
-    if (!node || !writer || node->isPartNode())
+    if (!node || !writer || node->isPartNode() || node->isTransient())
         return;
     writer->writeElement(NodeElement, false, TypeAttribute, node->getTypeName().c_str());
     writer->writeLineBreak();

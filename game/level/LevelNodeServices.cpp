@@ -3,6 +3,8 @@
 #include "game/level/GCharacterNode.h"
 #include "game/level/GCraftWindowNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GHintNode.h"
+#include "game/level/GInventoryNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -13,6 +15,8 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
     registerNodeClass<GCraftWindowNode>(factory);
+    registerNodeClass<GHintNode>(factory);
+    registerNodeClass<GInventoryNode>(factory);
 }
 
 } // namespace qen

@@ -1,6 +1,7 @@
 #include "game/nodes/GameNodeServices.h"
 
 #include "core/properties/Reflection.h"
+#include "game/nodes/GDialogNode.h"
 #include "game/nodes/GDiscreteSliderNode.h"
 #include "game/nodes/GDistortionSpriteNode.h"
 #include "game/nodes/GEllipseMovableNode.h"
@@ -40,6 +41,7 @@ void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GTwoSpritesProgressBarNode>(factory);
     registerNodeClass<GProgressBarWithSignNode>(factory);
     registerNodeClass<GProgressBarWithCheckpointsNode>(factory);
+    registerNodeClass<GDialogNode>(factory);
 }
 
 } // namespace qen

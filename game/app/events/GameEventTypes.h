@@ -45,6 +45,11 @@ enum E_GAME_EVENT_TYPE : u32 {
     GET_TUTORIAL_FINISHED = 4141,
     GET_TUTORIAL_SHOW_BUTTONS = 4147,
 
+    // The inventory strip's pointer events.
+    GET_INVENTORY_ITEM_HOVER = 4142,
+    GET_INVENTORY_ITEM_UNHOVER = 4143,
+    GET_INVENTORY_CLICK = 4144,
+
     // Family of the building requests: the level should act on one building
     // or place among the listed types and names.
     GET_BUILDING_REQUEST = 4129,

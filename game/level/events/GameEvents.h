@@ -184,6 +184,28 @@ class GEventInventoryChanged : public CEvent {
     GResourceAmounts Amounts;
 };
 
+// The pointer came over an inventory slot that shows an item.
+class GEventInventoryItemHover : public CEvent {
+    QEN_GAME_EVENT(GEventInventoryItemHover, GET_INVENTORY_ITEM_HOVER, EGD_QUEUED, ERM_BUBBLE)
+    explicit GEventInventoryItemHover(BaseNode* slot = nullptr, SNameId item = SNameId())
+        : CEvent(EEC_GAME), Slot(slot), Item(item) {}
+
+    BaseNode* Slot = nullptr;
+    SNameId Item;
+};
+
+// The pointer left a control of the inventory, slot or not.
+class GEventInventoryItemUnhover : public CEvent {
+    QEN_GAME_EVENT(GEventInventoryItemUnhover, GET_INVENTORY_ITEM_UNHOVER, EGD_QUEUED, ERM_BUBBLE)
+    GEventInventoryItemUnhover() : CEvent(EEC_GAME) {}
+};
+
+// A control of the inventory was clicked.
+class GEventInventoryClick : public CEvent {
+    QEN_GAME_EVENT(GEventInventoryClick, GET_INVENTORY_CLICK, EGD_QUEUED, ERM_BUBBLE)
+    GEventInventoryClick() : CEvent(EEC_GAME) {}
+};
+
 class GEventWorkersSent : public CEvent {
     QEN_GAME_EVENT(GEventWorkersSent, GET_WORKERS_SENT, EGD_QUEUED, ERM_BUBBLE)
     GEventWorkersSent() : CEvent(EEC_GAME) {}

@@ -228,6 +228,8 @@ TEST(BaseNodeClone, CopiesValuesAndChildrenDeeply) {
     root->updateDirty();
     auto* child = addNode(root.get(), "child");
     addNode(child, "grandchild");
+    // Made at run time by its parent: not copied.
+    addNode(root.get(), "transient")->setTransient(true);
 
     core::refptr<BaseNode> copy(root->cloneNode());
     EXPECT_EQ(copy->getReferenceCount(), 1);

@@ -353,7 +353,7 @@ TEST_F(SceneFileTest, ANodeWithNothingToSaveIsATypeAndAnEndTag) {
               "</SceneNode>\r");
 }
 
-TEST_F(SceneFileTest, PartNodesAreNotWritten) {
+TEST_F(SceneFileTest, PartNodesAndTransientChildrenAreNotWritten) {
     core::refptr<BaseNode> root(new BaseNode(SContentKey(Manager, L"root")));
     BaseNode* part = new TestPanelNode();
     part->setPartNode(true);
@@ -362,6 +362,10 @@ TEST_F(SceneFileTest, PartNodesAreNotWritten) {
     part->releaseRef();
     BaseNode* child = new TestPanelNode(SContentKey(), root.get());
     child->releaseRef();
+    // A transient child is a child, but made at run time and never saved.
+    BaseNode* transient = new TestPanelNode(SContentKey(), root.get());
+    transient->releaseRef();
+    transient->setTransient(true);
 
     ASSERT_TRUE(Manager->saveContent(ECT_SCENE_NODE, root.get(), L"parts.qscn", nullptr));
     const std::string text = Files->writtenText(L"parts.qscn");

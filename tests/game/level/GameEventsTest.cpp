@@ -64,6 +64,9 @@ const std::vector<SEventRow>& catalogue() {
         row<GEventBuildingExistsQuery>(4137),
         row<GEventTutorialFinished>(4141),
         row<GEventTutorialShowButtons>(4147),
+        row<GEventInventoryItemHover>(4142),
+        row<GEventInventoryItemUnhover>(4143),
+        row<GEventInventoryClick>(4144),
     };
     return rows;
 }
@@ -89,6 +92,7 @@ TEST(GameEventsTest, EveryEventHasItsIdCategoryTypeTestAndDelivery) {
         {4127, EGD_AT_ONCE, ERM_BUBBLE}, {4128, EGD_AT_ONCE, ERM_BUBBLE}, {4133, EGD_AT_ONCE, ERM_BUBBLE},
         {4134, EGD_AT_ONCE, ERM_BUBBLE}, {4135, EGD_AT_ONCE, ERM_BUBBLE}, {4136, EGD_AT_ONCE, ERM_BUBBLE},
         {4137, EGD_HANDED, ERM_DIRECT},  {4141, EGD_AT_ONCE, ERM_BUBBLE}, {4147, EGD_AT_ONCE, ERM_DIRECT},
+        {4142, EGD_QUEUED, ERM_BUBBLE},  {4143, EGD_QUEUED, ERM_BUBBLE},  {4144, EGD_QUEUED, ERM_BUBBLE},
     };
     ASSERT_EQ(catalogue().size(), std::size(expected));
     for (size_t i = 0; i < catalogue().size(); ++i) {

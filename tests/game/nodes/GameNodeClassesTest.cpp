@@ -34,6 +34,7 @@ TEST(GameNodeClasses, TheFactoryMakesEachGameNodeByItsClassName) {
         {L"GTwoSpritesProgressBarNode", 2033, {16, 6}},
         {L"GProgressBarWithSignNode", 2034, {17, 16, 6}},
         {L"GProgressBarWithCheckpointsNode", 2035, {17, 16, 6}},
+        {L"GDialogNode", 2069, {6}},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(core::stringc(core::stringw(row.name)).c_str());
