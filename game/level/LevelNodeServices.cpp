@@ -2,6 +2,8 @@
 
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GHoleNode.h"
+#include "game/level/GMultipleHolesNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -11,6 +13,8 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GGameLevelScene>(factory);
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
+    registerNodeClass<GHoleNode>(factory);
+    registerNodeClass<GMultipleHolesNode>(factory);
 }
 
 } // namespace qen
