@@ -198,8 +198,7 @@ TEST_F(HoleNodesTest, EachHoleGetsTheImageOfTheNearestDiagonal) {
     } cases[] = {{"120,120", 110}, {"170,170", 175}, {"10,10", 110}, {"155,155", 155}, {"400,400", 200}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bounds);
-        core::refptr<GGameLevelScene> level =
-            loadHoles(test::node("GHoleNode", "Hole", boundsProperty(c.bounds)));
+        core::refptr<GGameLevelScene> level = loadHoles(test::node("GHoleNode", "Hole", boundsProperty(c.bounds)));
         ASSERT_TRUE(level);
         GMultipleHolesNode* overlay = overlayOf(level.get());
         ASSERT_NE(overlay, nullptr);
@@ -247,11 +246,11 @@ TEST_F(HoleNodesTest, AnOpenHoleIsStampedIntoTheDarkening) {
 }
 
 TEST_F(HoleNodesTest, HolePixelsOutsideTheDarkeningAreClipped) {
-    Files->files[L"levels/level1/Overlay.qscn"] = test::node("GMultipleHolesNode",
-                                                             "Hint1",
-                                                             boundsProperty("100,80"),
-                                                             hole("Left", position("-50,-60")) +
-                                                                 hole("Right", position("60,50")));
+    Files->files[L"levels/level1/Overlay.qscn"] =
+        test::node("GMultipleHolesNode",
+                   "Hint1",
+                   boundsProperty("100,80"),
+                   hole("Left", position("-50,-60")) + hole("Right", position("60,50")));
     core::refptr<BaseNode> loaded = load(L"levels/level1/Overlay.qscn");
     GMultipleHolesNode* overlay = nodeCast<GMultipleHolesNode>(loaded.get());
     ASSERT_NE(overlay, nullptr);
