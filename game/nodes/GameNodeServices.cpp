@@ -7,6 +7,7 @@
 #include "game/nodes/GEllipseProgressBarNode.h"
 #include "game/nodes/GMarkerNode.h"
 #include "game/nodes/GMultiTexturedSpriteNode.h"
+#include "game/nodes/GNineGridHoleNode.h"
 #include "game/nodes/GParallaxLayerNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/nodes/GProgressBarWithSignNode.h"
@@ -40,6 +41,7 @@ void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GTwoSpritesProgressBarNode>(factory);
     registerNodeClass<GProgressBarWithSignNode>(factory);
     registerNodeClass<GProgressBarWithCheckpointsNode>(factory);
+    registerNodeClass<GNineGridHoleNode>(factory);
 }
 
 } // namespace qen

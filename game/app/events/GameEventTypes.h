@@ -43,6 +43,11 @@ enum E_GAME_EVENT_TYPE : u32 {
     GET_TUTORIAL_FINISHED = 4141,
     GET_TUTORIAL_SHOW_BUTTONS = 4147,
 
+    // The pointer entered or left the part of the tutorial spotlight that
+    // blocks input.
+    GET_HOLE_OVERLAY_ENTER = 4145,
+    GET_HOLE_OVERLAY_LEAVE = 4146,
+
     // Family of the building requests: the level should act on one building
     // or place among the listed types and names.
     GET_BUILDING_REQUEST = 4129,
