@@ -13,6 +13,7 @@
 #include "game/nodes/GProgressBarWithSignNode.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GScrollNode.h"
+#include "game/nodes/GSelfDestructNode.h"
 #include "game/nodes/GSplineMovableNode.h"
 #include "game/nodes/GSplineNode.h"
 #include "game/nodes/GSpriteBatchingNode.h"
@@ -42,6 +43,7 @@ void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GProgressBarWithSignNode>(factory);
     registerNodeClass<GProgressBarWithCheckpointsNode>(factory);
     registerNodeClass<GNineGridHoleNode>(factory);
+    registerNodeClass<GSelfDestructNode>(factory);
 }
 
 } // namespace qen
