@@ -4,6 +4,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GHoleNode.h"
 #include "game/level/GMultipleHolesNode.h"
+#include "game/level/GOptimizedViewNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -15,6 +16,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GCharacterNode>(factory);
     registerNodeClass<GHoleNode>(factory);
     registerNodeClass<GMultipleHolesNode>(factory);
+    registerNodeClass<GOptimizedViewNode>(factory);
 }
 
 } // namespace qen
