@@ -272,6 +272,27 @@ TEST_F(HoleNodesTest, APowerOfTwoTextureKeepsThePaintedAreaInItsCorner) {
     EXPECT_EQ(overlay->getDarkeningImage()->getSize(), core::size2du(512, 512));
     EXPECT_FLOAT_EQ(overlay->getTextureRect().x2, 400.f / 512.f);
     EXPECT_FLOAT_EQ(overlay->getTextureRect().y2, 300.f / 512.f);
+
+    // Drawn as one quad over the node's area showing just the painted part.
+    overlay->updateDirty();
+    RenderList items;
+    overlay->collectRenderItems(items);
+    ASSERT_EQ(items.size(), 1u); // the hole sprite has no frame of its own
+    EXPECT_EQ(items[0].node, overlay);
+    overlay->render(Driver);
+    const core::array<SRecordedDraw>& draws = Driver->getRecordedDraws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 4u);
+    const SVertex2D& upperLeft = draws[0].vertices[0];
+    const SVertex2D& lowerRight = draws[0].vertices[2];
+    EXPECT_FLOAT_EQ(upperLeft.x, 0.f);
+    EXPECT_FLOAT_EQ(upperLeft.y, 0.f);
+    EXPECT_FLOAT_EQ(lowerRight.x, 400.f);
+    EXPECT_FLOAT_EQ(lowerRight.y, 300.f);
+    EXPECT_FLOAT_EQ(upperLeft.u, 0.f);
+    EXPECT_FLOAT_EQ(lowerRight.u, 400.f / 512.f);
+    EXPECT_FLOAT_EQ(lowerRight.v, 300.f / 512.f);
+    EXPECT_EQ(draws[0].material.textureLayers[0].texture, overlay->getTextureFrame()->getDriverTexture());
 }
 
 // --- Overlay: which holes are open ------------------------------------------------------
