@@ -105,6 +105,8 @@ GGameLevelScene* GMultipleHolesNode::getLevel() const { return Level.get(); }
 // --- Loading ------------------------------------------------------------------------
 
 void GMultipleHolesNode::onLoaded() {
+    // Loaded again, the node takes its holes anew rather than twice.
+    Holes.clear();
     loadHoleImages();
     for (BaseNode* child : getChildren())
         addHole(nodeCast<GHoleNode>(child));

@@ -205,6 +205,9 @@ TEST_F(HoleNodesTest, EachHoleGetsTheImageOfTheNearestDiagonal) {
         ASSERT_EQ(overlay->getHoleImages().size(), 4u);
         ASSERT_EQ(overlay->getHoles().size(), 1u);
         EXPECT_EQ(overlay->getHoles()[0].Image->getSize().Width, c.side);
+        // Loading again neither doubles the holes nor loses them.
+        overlay->onLoaded();
+        EXPECT_EQ(overlay->getHoles().size(), 1u);
     }
 }
 
