@@ -95,6 +95,8 @@ protected:
     // vertices are built; may move the two inner points. Texture
     // coordinates keep to the deltas.
     virtual void getHoleRect(SGrid& grid);
+    // The quads are rebuilt at the next draw.
+    void markQuadsDirty() { QuadsDirty = true; }
 
 private:
     IVideoTexture* getDriverTexture() const;

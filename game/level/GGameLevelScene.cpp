@@ -9,6 +9,7 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GameNameConstants.h"
+#include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/level/events/GameEvents.h"
@@ -221,9 +222,12 @@ void GGameLevelScene::bindMicroTutorial() {
     MicroTutorialNode = SceneLayer->findChildByName(kMicroTutorialName, 1);
     if (!MicroTutorialNode)
         return;
-    for (BaseNode* hint : MicroTutorialNode->getChildren())
-        if (hint->isOfType(ELT_MULTIPLE_HOLES))
-            hint->setVisible(false);
+    for (BaseNode* hint : MicroTutorialNode->getChildren()) {
+        if (auto* overlay = nodeCast<GMultipleHolesNode>(hint)) {
+            overlay->setLevel(this);
+            overlay->setVisible(false);
+        }
+    }
 }
 
 // --- Set-up -------------------------------------------------------------------------

@@ -30,8 +30,6 @@ enum E_LEVEL_OBJECT_TYPE_ID : u32 {
     ELT_BUILDING = 2062,
     ELT_ON_ROAD_LOCATION = 2063,
     ELT_MAJOR_OFFICE = 2064,
-    // The hints of the micro tutorial.
-    ELT_MULTIPLE_HOLES = 2047,
 };
 
 // What the level asks of the workers' home, the current main office, which
@@ -88,6 +86,11 @@ enum E_HISTORY_ACTION : s32 {
     // The gold taken from an on-road object; no objective names it.
     EHA_TAKE_ON_ROAD_GOLD = 4,
 };
+
+// The code of an action name as objectives and tutorial holes write it:
+// "Build", "Repair", "PutOutFire" or "TakeOnRoadMaterials"; -1 for any
+// other text, which matches no record.
+s32 historyActionFromName(const core::stringc& name);
 
 // One finished action of the running objectives group.
 struct GHistoryRecord {

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "game/app/GameNameConstants.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/nodes/GSplineCurve.h"
 #include "nodes/PolygonNode.h"
@@ -218,8 +219,12 @@ void GGameLevelScene::showMicroTutorial(SNameId id, s32 delayMs) {
             return;
         ShownMicroTutorial = hint;
         ShownTutorialId = id;
-        if (!hint->getCurrentState() || hint->getCurrentState()->getNameId() != GameNameConstants::Appear)
+        if (auto* overlay = nodeCast<GMultipleHolesNode>(hint)) {
+            overlay->updateHoles();
+            overlay->appear();
+        } else if (!hint->getCurrentState() || hint->getCurrentState()->getNameId() != GameNameConstants::Appear) {
             hint->setState(GameNameConstants::Appear, nullptr, 1);
+        }
         TutorialDelay = 0;
     }
     TutorialTimeLeft = GlobalConfig ? GlobalConfig->MicroTutorialHideTime : 0;
@@ -231,7 +236,9 @@ void GGameLevelScene::hideMicroTutorial(bool force) {
     TutorialDelay = 0;
     TutorialTimeLeft = 0;
     if (BaseNode* hint = ShownMicroTutorial.get()) {
-        if (!hint->getCurrentState() || hint->getCurrentState()->getNameId() != GameNameConstants::Hide)
+        if (auto* overlay = nodeCast<GMultipleHolesNode>(hint))
+            overlay->hide();
+        else if (!hint->getCurrentState() || hint->getCurrentState()->getNameId() != GameNameConstants::Hide)
             hint->setState(GameNameConstants::Hide, nullptr, 1);
     }
     ShownMicroTutorial = nullptr;

@@ -75,6 +75,14 @@ bool GGameLevelScene::isWorkerKind(SNameId id) const {
     return false;
 }
 
+s32 historyActionFromName(const core::stringc& name) {
+    static const c8* const kNames[] = {"Build", "Repair", "PutOutFire", "TakeOnRoadMaterials"};
+    for (s32 code = 0; code < static_cast<s32>(sizeof(kNames) / sizeof(kNames[0])); ++code)
+        if (name == kNames[code])
+            return code;
+    return -1;
+}
+
 void GGameLevelScene::clearGroupHistory() {
     History.clear();
     CraftedItems.clear();

@@ -4,7 +4,10 @@
 #include "game/level/GCraftWindowNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GHintNode.h"
+#include "game/level/GHoleNode.h"
 #include "game/level/GInventoryNode.h"
+#include "game/level/GMultipleHolesNode.h"
+#include "game/level/GOptimizedViewNode.h"
 #include "game/level/GWGridNode.h"
 #include "game/nodes/GameNodeServices.h"
 
@@ -17,6 +20,9 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GCraftWindowNode>(factory);
     registerNodeClass<GHintNode>(factory);
     registerNodeClass<GInventoryNode>(factory);
+    registerNodeClass<GHoleNode>(factory);
+    registerNodeClass<GMultipleHolesNode>(factory);
+    registerNodeClass<GOptimizedViewNode>(factory);
 }
 
 } // namespace qen

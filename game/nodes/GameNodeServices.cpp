@@ -8,11 +8,13 @@
 #include "game/nodes/GEllipseProgressBarNode.h"
 #include "game/nodes/GMarkerNode.h"
 #include "game/nodes/GMultiTexturedSpriteNode.h"
+#include "game/nodes/GNineGridHoleNode.h"
 #include "game/nodes/GParallaxLayerNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/nodes/GProgressBarWithSignNode.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GScrollNode.h"
+#include "game/nodes/GSelfDestructNode.h"
 #include "game/nodes/GSplineMovableNode.h"
 #include "game/nodes/GSplineNode.h"
 #include "game/nodes/GSpriteBatchingNode.h"
@@ -42,6 +44,8 @@ void registerGameNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GProgressBarWithSignNode>(factory);
     registerNodeClass<GProgressBarWithCheckpointsNode>(factory);
     registerNodeClass<GDialogNode>(factory);
+    registerNodeClass<GNineGridHoleNode>(factory);
+    registerNodeClass<GSelfDestructNode>(factory);
 }
 
 } // namespace qen

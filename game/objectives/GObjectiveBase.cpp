@@ -97,18 +97,6 @@ void GObjectiveBase::appendChild(GObjectiveBase* child) {
 
 void GObjectiveBase::postToLevel(CEvent* event) const { deliverGameEvent(Level, event, EGD_AT_ONCE, ERM_BUBBLE); }
 
-s32 historyActionFromName(const core::stringc& name) {
-    if (name == "Build")
-        return EHA_BUILD;
-    if (name == "Repair")
-        return EHA_REPAIR;
-    if (name == "PutOutFire")
-        return EHA_PUT_OUT_FIRE;
-    if (name == "TakeOnRoadMaterials")
-        return EHA_TAKE_ON_ROAD_MATERIALS;
-    return -1;
-}
-
 void playObjectiveCue(SNameId cue) {
     CQENDevice* device = getDevice();
     if (CSoundManager* sounds = device ? device->SoundManager.get() : nullptr)

@@ -121,10 +121,6 @@ protected:
 // Objective element names, compared exactly; null for any other text.
 GObjectiveBase* createObjective(const core::stringw& type);
 
-// The level history's action code of the name ("Build", "Repair",
-// "PutOutFire", "TakeOnRoadMaterials"); -1 for any other text.
-s32 historyActionFromName(const core::stringc& name);
-
 // Plays the sound cue when the device has a sound manager.
 void playObjectiveCue(SNameId cue);
 

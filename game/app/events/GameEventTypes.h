@@ -49,6 +49,10 @@ enum E_GAME_EVENT_TYPE : u32 {
     GET_INVENTORY_ITEM_HOVER = 4142,
     GET_INVENTORY_ITEM_UNHOVER = 4143,
     GET_INVENTORY_CLICK = 4144,
+    // The pointer entered or left the part of the tutorial spotlight that
+    // blocks input.
+    GET_HOLE_OVERLAY_ENTER = 4145,
+    GET_HOLE_OVERLAY_LEAVE = 4146,
 
     // Family of the building requests: the level should act on one building
     // or place among the listed types and names.

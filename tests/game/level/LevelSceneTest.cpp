@@ -61,7 +61,7 @@ std::string fullLevel() {
                       "Group1",
                       hidden(),
                       node("TestOnRoad", "Log", templateName("House")) + node("BaseNode", "Sign")));
-    const std::string micro = node("BaseNode", "MicroTutorial", "", node("TestHoles", "Hint1"));
+    const std::string micro = node("BaseNode", "MicroTutorial", "", node("GMultipleHolesNode", "Hint1"));
     return node("GGameLevelScene",
                 "Level",
                 "",

@@ -64,18 +64,6 @@ public:
         : TestPlaceNode(key, parent, manager) {}
 };
 
-// Micro tutorial hints.
-class TestHolesNode : public BaseNode {
-    QEN_REFLECTIVE_CLASS(TestHolesNode, BaseNode, ELT_MULTIPLE_HOLES, L"TestHoles")
-    QEN_NODE_CLONE(TestHolesNode)
-
-public:
-    explicit TestHolesNode(const SContentKey& key = SContentKey(),
-                           BaseNode* parent = nullptr,
-                           SceneManager* manager = nullptr)
-        : BaseNode(key, parent, manager) {}
-};
-
 // One scene file node: its class, name and further property elements, and
 // its children.
 inline std::string node(const char* type,
@@ -100,7 +88,6 @@ public:
         registerLevelNodeClasses(*Factory);
         registerNodeClass<TestPlaceNode>(*Factory);
         registerNodeClass<TestOnRoadNode>(*Factory);
-        registerNodeClass<TestHolesNode>(*Factory);
         Objects = core::refptr<GObjectsConfiguration>(new GObjectsConfiguration());
         for (const char* name : {"BuildingPlace", "House"})
             Objects->BuildingTemplates[SNameId(name)] =

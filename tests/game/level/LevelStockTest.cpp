@@ -308,18 +308,18 @@ protected:
         Templates = core::refptr<TemplateCollectionNode>(new TemplateCollectionNode());
         test::addNamed(Templates.get(), "PathPoint");
         Templates->onLoaded();
-        Level = loadLevel(
-            L"hints.qscn",
-            test::node("GGameLevelScene",
-                       "Level",
-                       "",
-                       test::node("BaseNode",
-                                  "Scene",
-                                  "",
-                                  test::node("BaseNode",
-                                             "MicroTutorial",
-                                             "",
-                                             test::node("TestHoles", "HintA") + test::node("TestHoles", "HintB")))));
+        Level = loadLevel(L"hints.qscn",
+                          test::node("GGameLevelScene",
+                                     "Level",
+                                     "",
+                                     test::node("BaseNode",
+                                                "Scene",
+                                                "",
+                                                test::node("BaseNode",
+                                                           "MicroTutorial",
+                                                           "",
+                                                           test::node("GMultipleHolesNode", "HintA") +
+                                                               test::node("GMultipleHolesNode", "HintB")))));
         ASSERT_TRUE(Level);
         Manager = core::refptr<SceneManager>(new SceneManager());
         Manager->setTemplateCollection(Templates.get());

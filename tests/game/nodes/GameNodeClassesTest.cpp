@@ -35,6 +35,8 @@ TEST(GameNodeClasses, TheFactoryMakesEachGameNodeByItsClassName) {
         {L"GProgressBarWithSignNode", 2034, {17, 16, 6}},
         {L"GProgressBarWithCheckpointsNode", 2035, {17, 16, 6}},
         {L"GDialogNode", 2069, {6}},
+        {L"GNineGridHoleNode", 2046, {4}},
+        {L"GSelfDestructNode", 2056, {}},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(core::stringc(core::stringw(row.name)).c_str());
