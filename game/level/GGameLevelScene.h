@@ -171,6 +171,8 @@ public:
     // The game's global values: plate and highlight limits, the path
     // marker spacing and the micro tutorial times.
     void setGlobalConfig(const GGlobalConfig* config) { GlobalConfig = config; }
+    // Null until the game gives it.
+    const GGlobalConfig* getGlobalConfig() const { return GlobalConfig; }
     // The working places of the common group, the random events started,
     // the refresh posted and the walk costs built.
     void startLevel();
@@ -198,6 +200,10 @@ public:
     bool isClockStopped() const { return ClockStopped; }
     void setTimeStopRequested(bool stopped) { TimeStopRequested = stopped; }
     void setStageReady(bool ready) { StageReady = ready; }
+    // Whether the current stage's objectives are complete: workers sent
+    // home then walk without resting.
+    void setStageCompletedFlag(bool completed) { StageCompleted = completed; }
+    bool isStageCompleted() const { return StageCompleted; }
     bool isStageReady() const { return StageReady; }
     void setFinalTutorialGroup(bool final) { FinalTutorialGroup = final; }
     // The running stage's clock: its limit and whether it has none.
@@ -419,6 +425,7 @@ private:
     bool ModalPause = false;
     bool TimeStopRequested = false;
     bool StageReady = false;
+    bool StageCompleted = false;
     bool FinalTutorialGroup = false;
     bool StageWithoutTime = false;
     s32 StageTimeLimit = 0;

@@ -3,6 +3,7 @@
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/nodes/GameNodeServices.h"
 
 namespace qen {
@@ -11,6 +12,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GGameLevelScene>(factory);
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
+    registerNodeClass<GWorkerNode>(factory);
 }
 
 } // namespace qen
