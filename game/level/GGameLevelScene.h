@@ -204,6 +204,19 @@ public:
     // home then walk without resting.
     void setStageCompletedFlag(bool completed) { StageCompleted = completed; }
     bool isStageCompleted() const { return StageCompleted; }
+    // The running stage asks for the main office to expand.
+    void setExpandingOffice(bool expanding) { ExpandingOffice = expanding; }
+    bool isExpandingOffice() const { return ExpandingOffice; }
+    // The characters reached the level's destination place after its last
+    // stage.
+    void setNoDestinationPoint(bool reached) { NoDestinationPoint = reached; }
+    bool isNoDestinationPoint() const { return NoDestinationPoint; }
+    // The running stage's index (-1 before the first) and the number of
+    // stages of the level's objective.
+    void setStageIndex(s32 index) { StageIndex = index; }
+    s32 getStageIndex() const { return StageIndex; }
+    void setStageCount(s32 count) { StageCount = count; }
+    bool isLastStage() const { return StageCount > 0 && StageIndex == StageCount - 1; }
     bool isStageReady() const { return StageReady; }
     void setFinalTutorialGroup(bool final) { FinalTutorialGroup = final; }
     // The running stage's clock: its limit and whether it has none.
@@ -227,6 +240,8 @@ public:
     BaseNode* getEffectsNode() const { return EffectsNode; }
     BaseNode* getMicroTutorialNode() const { return MicroTutorialNode; }
     BaseNode* getMarkerLayer() const { return MarkerLayer.get(); }
+    // Where the walking units live.
+    BaseNode* getSecondMarkerLayer() const { return MarkerLayer2.get(); }
     const core::array<GObjectNode*>& getPlaces() const { return Places; }
     const core::array<GObjectNode*>& getActivePlaces() const { return ActivePlaces; }
     const core::array<GObjectNode*>& getWorkingPlaces() const { return ActivePlaces.empty() ? Places : ActivePlaces; }
@@ -426,6 +441,10 @@ private:
     bool TimeStopRequested = false;
     bool StageReady = false;
     bool StageCompleted = false;
+    bool ExpandingOffice = false;
+    bool NoDestinationPoint = false;
+    s32 StageIndex = -1;
+    s32 StageCount = 0;
     bool FinalTutorialGroup = false;
     bool StageWithoutTime = false;
     s32 StageTimeLimit = 0;

@@ -71,6 +71,9 @@ public:
     virtual core::vector2df getWorkerLookPosition() const { return core::vector2df(); }
     // The text of the work states, joined to the direction ("WorkLeft" ...).
     virtual core::stringc getWorkerWorkStates() const { return core::stringc(); }
+    // Whether the object takes part in the running stage; the stagecoach
+    // sets it on the office it brings the characters to.
+    virtual void setStageActive(bool) {}
 };
 
 // The object's walk site, or null for an object that has none.

@@ -1,6 +1,7 @@
 #include "game/level/LevelNodeServices.h"
 
 #include "game/level/GCharacterNode.h"
+#include "game/level/GDilizhansNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
 #include "game/level/GWorkerNode.h"
@@ -13,6 +14,7 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GWGridNode>(factory);
     registerNodeClass<GCharacterNode>(factory);
     registerNodeClass<GWorkerNode>(factory);
+    registerNodeClass<GDilizhansNode>(factory);
 }
 
 } // namespace qen

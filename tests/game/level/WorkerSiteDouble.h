@@ -5,6 +5,8 @@
 // with a departure clock the test sets by hand.
 
 #include "game/level/GWorkerNode.h"
+#include "game/level/IResidentOffice.h"
+#include "game/level/events/GameEvents.h"
 
 #include "game/level/LevelSceneTestSupport.h"
 
@@ -69,6 +71,13 @@ public:
     core::vector2df getWorkerLookPosition() const override { return LookPosition; }
     core::stringc getWorkerWorkStates() const override { return WorkStates; }
 
+    void setStageActive(bool active) override { StageActive = active; }
+    bool handleEvent(CEvent* event) override {
+        if (event->getTypeId() == GET_STAGE_READY)
+            ++StageReadyEvents;
+        return TestPlaceNode::handleEvent(event);
+    }
+
     void log(const char* what, GWorkerNode* worker) {
         Log += std::string(what) + " " + worker->getName().getName().c_str() + ";";
     }
@@ -84,6 +93,41 @@ public:
     core::vector2df LookPosition;
     core::stringc WorkStates;
     std::string Log;
+    bool StageActive = false;
+    int StageReadyEvents = 0;
+};
+
+// A main office: residents by kind, handing them over by the log, and the
+// expansion counted.
+class TestOffice : public TestWorkSite, public IResidentOffice {
+public:
+    TestOffice(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr, SceneManager* manager = nullptr)
+        : TestWorkSite(key, parent, manager) {
+        IsOffice = true;
+    }
+
+    bool hasResidentKind(SNameId kind) const override {
+        return std::find(ResidentKinds.begin(), ResidentKinds.end(), kind) != ResidentKinds.end();
+    }
+    void addResident(GWorkerNode* worker) override {
+        if (!worker)
+            return;
+        Residents.push_back(worker);
+        ResidentKinds.push_back(worker->getWorkerKind());
+        worker->setHome(this);
+    }
+    void moveResidentsTo(GObjectNode*, SNameId kind) override { Moves += std::string(kind.getName().c_str()) + ";"; }
+    bool isExpanded() const override { return Expanded; }
+    void startExpanding() override {
+        ++ExpandingTasks;
+        Expanded = true;
+    }
+
+    std::vector<GWorkerNode*> Residents;
+    std::vector<SNameId> ResidentKinds;
+    std::string Moves;
+    bool Expanded = false;
+    int ExpandingTasks = 0;
 };
 
 } // namespace test
