@@ -184,13 +184,14 @@ bool GDilizhansNode::onLeave(GEventDilizhansLeave*) {
     if (VisitEnded || !Level)
         return false;
     VisitEnded = true;
+    Level->setStagecoachStarted(false);
     if (CrossingSound) {
         CrossingSound->stop(kCrossingFadeOutMs);
         CrossingSound = nullptr;
     }
     IResidentOffice* office = residentOfficeOf(Target.get());
     if (Level->isLastStage() && !office) {
-        Level->setNoDestinationPoint(true);
+        Level->setFinalDepartureDone(true);
         return true;
     }
     if (Level->isExpandingOffice() && office && !office->isExpanded()) {

@@ -186,8 +186,21 @@ public:
     virtual bool update(u32 elapsed);
 
     // The running stagecoach, or null; not held.
-    void setStagecoach(ILevelStagecoach* stagecoach) { Stagecoach = stagecoach; }
+    void setStagecoach(ILevelStagecoach* stagecoach) {
+        Stagecoach = stagecoach;
+        OwnStagecoach = false;
+    }
     ILevelStagecoach* getStagecoach() const { return Stagecoach; }
+    // Starts the stagecoach of a stage: to the first main office of the
+    // building group, or with the empty group to the level's
+    // "DestinationPoint" place after the last stage. The stagecoach of the
+    // stage before is removed. A group without a main office has no visit:
+    // the stage is announced ready at once.
+    void spawnStagecoach(SNameId group);
+    // A stagecoach visit runs: set by spawnStagecoach, cleared when the
+    // visit ends.
+    void setStagecoachStarted(bool started) { StagecoachStarted = started; }
+    bool isStagecoachStarted() const { return StagecoachStarted; }
 
     void setPaused(bool paused) { Paused = paused; }
     bool isPaused() const { return Paused; }
@@ -207,10 +220,10 @@ public:
     // The running stage asks for the main office to expand.
     void setExpandingOffice(bool expanding) { ExpandingOffice = expanding; }
     bool isExpandingOffice() const { return ExpandingOffice; }
-    // The characters reached the level's destination place after its last
-    // stage.
-    void setNoDestinationPoint(bool reached) { NoDestinationPoint = reached; }
-    bool isNoDestinationPoint() const { return NoDestinationPoint; }
+    // The level's final stagecoach departure is over: its visit ended, or
+    // the level has no destination place to leave for.
+    void setFinalDepartureDone(bool done) { FinalDepartureDone = done; }
+    bool isFinalDepartureDone() const { return FinalDepartureDone; }
     // The running stage's index (-1 before the first) and the number of
     // stages of the level's objective.
     void setStageIndex(s32 index) { StageIndex = index; }
@@ -433,6 +446,10 @@ private:
     NodeWatchPtr<GObjectNode> MainOffice;
 
     ILevelStagecoach* Stagecoach = nullptr;
+    // The node of the stagecoach spawnStagecoach made.
+    NodeWatchPtr<BaseNode> StagecoachNode;
+    bool OwnStagecoach = false;
+    bool StagecoachStarted = false;
 
     // Clocks and flags.
     bool Paused = false;
@@ -442,7 +459,7 @@ private:
     bool StageReady = false;
     bool StageCompleted = false;
     bool ExpandingOffice = false;
-    bool NoDestinationPoint = false;
+    bool FinalDepartureDone = false;
     s32 StageIndex = -1;
     s32 StageCount = 0;
     bool FinalTutorialGroup = false;

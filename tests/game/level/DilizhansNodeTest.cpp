@@ -189,14 +189,14 @@ TEST_F(DilizhansNodeTest, TheVisitEndsOnceWithTheStageReadyTheExpansionOrTheLeve
         level->setStageCount(2);
         level->setStageIndex(c.lastStage ? 1 : 0);
         level->setExpandingOffice(c.expanding);
-        level->setNoDestinationPoint(false);
+        level->setFinalDepartureDone(false);
         level->setPaused(true);
         GDilizhansNode* coach = addStagecoach();
         coach->startRelocation(target, office);
         EXPECT_TRUE(leave(coach));
         EXPECT_EQ(target->StageReadyEvents, c.readyEvents);
         EXPECT_EQ(targetOffice ? targetOffice->ExpandingTasks : 0, c.expandingTasks);
-        EXPECT_EQ(level->isNoDestinationPoint(), c.levelEnded);
+        EXPECT_EQ(level->isFinalDepartureDone(), c.levelEnded);
         EXPECT_EQ(level->isPaused(), c.pausedAfter);
         // A later arrival of the hero ends nothing more.
         EXPECT_FALSE(leave(coach));
@@ -230,6 +230,104 @@ TEST_F(DilizhansNodeTest, ATwoStageLevelPlaysThroughWithTheOldStagecoachStillLis
     EXPECT_FALSE(level->isPaused());
     EXPECT_TRUE(first->isVisitEnded());
     EXPECT_TRUE(second->isVisitEnded());
+}
+
+// Counts the stage-ready announcements that bubble up to it.
+class StageReadyRecorder : public BaseNode {
+public:
+    bool handleEvent(CEvent* event) override {
+        if (event->getTypeId() == GET_STAGE_READY)
+            ++readyEvents;
+        return BaseNode::handleEvent(event);
+    }
+    int readyEvents = 0;
+};
+
+class SpawnStagecoachTest : public DilizhansNodeTest {
+protected:
+    // Stage1 and Stage2 hold an office each (Stage1's with a source point
+    // 5 units right and below), Stage3 only a plain place.
+    void SetUp() override {
+        DilizhansNodeTest::SetUp();
+        BaseNode* buildings = addNamed(level->getSceneNode(), "Buildings");
+        first = addNamed<TestOffice>(addNamed(buildings, "Stage1"), "Office1");
+        first->setPosition(core::vector3df(100.f, 50.f, 0.f));
+        addNamed(first, "SourcePoint")->setPosition(core::vector3df(5.f, 5.f, 0.f));
+        second = addNamed<TestOffice>(addNamed(buildings, "Stage2"), "Office2");
+        addNamed<TestWorkSite>(addNamed(buildings, "Stage3"), "Shed");
+        level->afterLoad();
+        level->setMainOffice(first);
+        startLevelWith({});
+    }
+
+    int stagecoachCount() const {
+        int count = 0;
+        for (BaseNode* child : level->getChildren())
+            count += nodeCast<GDilizhansNode>(child) ? 1 : 0;
+        return count;
+    }
+
+    TestOffice* first = nullptr;
+    TestOffice* second = nullptr;
+};
+
+TEST_F(SpawnStagecoachTest, EachStageGetsOneStagecoachAndTheOldOneGoes) {
+    level->setStageIndex(-1);
+    level->spawnStagecoach(SNameId("Stage1"));
+    auto* coach = dynamic_cast<GDilizhansNode*>(level->getStagecoach());
+    ASSERT_TRUE(coach);
+    EXPECT_EQ(coach->getParent(), level.get());
+    EXPECT_TRUE(level->isStagecoachStarted());
+    EXPECT_EQ(coach->getTarget(), first);
+    EXPECT_EQ(first->ReachabilityUpdates, 1);
+    ASSERT_EQ(first->Residents.size(), 1u);
+    EXPECT_FLOAT_EQ(first->Residents[0]->getPosition().x, 105.f);
+    EXPECT_FLOAT_EQ(first->Residents[0]->getPosition().y, 55.f);
+    EXPECT_TRUE(leave(coach));
+    EXPECT_FALSE(level->isStagecoachStarted());
+
+    level->setStageIndex(0);
+    level->spawnStagecoach(SNameId("Stage2"));
+    auto* next = dynamic_cast<GDilizhansNode*>(level->getStagecoach());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(stagecoachCount(), 1);
+    EXPECT_EQ(next->getSource(), first);
+    EXPECT_EQ(next->getTarget(), second);
+    level->update(20); // ticks the new one only
+    EXPECT_EQ(next->getStepTimer(), 20);
+}
+
+TEST_F(SpawnStagecoachTest, AStageGroupWithoutAnOfficeStartsWithoutAStagecoach) {
+    core::refptr<StageReadyRecorder> recorder(new StageReadyRecorder());
+    recorder->addChild(level.get());
+    level->setPaused(true);
+    for (const char* group : {"Stage3", "Stage9"}) {
+        SCOPED_TRACE(group);
+        level->spawnStagecoach(SNameId(group));
+        EXPECT_EQ(level->getStagecoach(), nullptr);
+        EXPECT_EQ(stagecoachCount(), 0);
+        EXPECT_FALSE(level->isPaused());
+        EXPECT_FALSE(level->isStagecoachStarted());
+    }
+    EXPECT_EQ(recorder->readyEvents, 2);
+    recorder->removeChild(level.get());
+}
+
+TEST_F(SpawnStagecoachTest, TheFinalDepartureGoesToTheDestinationPointIfThereIsOne) {
+    level->setStageIndex(1);
+    level->spawnStagecoach(SNameId());
+    EXPECT_TRUE(level->isFinalDepartureDone());
+    EXPECT_EQ(level->getStagecoach(), nullptr);
+
+    level->setFinalDepartureDone(false);
+    auto* destination = addNamed<TestWorkSite>(level->getBuildingsNode(), "DestinationPoint");
+    level->afterLoad();
+    level->spawnStagecoach(SNameId());
+    auto* coach = dynamic_cast<GDilizhansNode*>(level->getStagecoach());
+    ASSERT_TRUE(coach);
+    EXPECT_EQ(coach->getTarget(), destination);
+    EXPECT_EQ(coach->getSource(), first);
+    EXPECT_FALSE(level->isFinalDepartureDone());
 }
 
 } // namespace
