@@ -1,5 +1,9 @@
 #include "game/level/GWorkerNode.h"
 
+#include "audio/CSoundCue.h"
+#include "audio/CSoundManager.h"
+#include "device/CQENDevice.h"
+
 #include "core/refptr.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/level/GGameLevelScene.h"
@@ -9,6 +13,8 @@
 #include "game/level/LevelSceneTestSupport.h"
 #include "game/level/LevelTestSupport.h"
 #include "game/level/WorkerSiteDouble.h"
+
+#include "engine/audio/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +375,47 @@ TEST_F(WorkerNodeTest, MutedWorkSoundsAndMissingCuesPlayNothing) {
     worker->startWorkSound(false, "Chop");
     EXPECT_EQ(worker->getWorkSound(), nullptr);
     worker->stopWorkSound(); // nothing held: nothing to stop
+}
+
+// A cue of one scripted sound in its own group, registered once with the
+// device's sound manager (over the null audio driver).
+void registerTestCue(CSoundManager* sounds, const char* name, bool loop) {
+    const u32 id = SNameId(name).getId();
+    if (sounds->findTemplate(id))
+        return;
+    core::refptr<CSoundCue> cue(new CSoundCue(id));
+    cue->addSound(core::refptr<test::CScriptedSound>(new test::CScriptedSound(name)).get());
+    test::CAudioMemoryFileSystem files;
+    const char* xml = loop ? "<SoundCue GroupID=\"7\" Loop=\"true\"/>" : "<SoundCue GroupID=\"7\"/>";
+    core::refptr<IReadFile> file(test::memoryFile(xml, L"cue.xml"));
+    core::refptr<IXMLReader> reader(files.createXMLReader(file.get()));
+    reader->read();
+    cue->readXml(reader.get(), nullptr);
+    ASSERT_TRUE(sounds->registerCue(cue.get()));
+}
+
+TEST_F(WorkerNodeTest, OnlyALoopingWorkSoundIsHeldUntilItStops) {
+    CSoundManager* sounds = getDevice()->SoundManager.get();
+    ASSERT_TRUE(sounds);
+    registerTestCue(sounds, "WorkerTestSaw", true);
+    registerTestCue(sounds, "WorkerTestKnock", false);
+    core::refptr<GWorkerDescription> description(new GWorkerDescription());
+    description->AnimationSoundCues[SNameId("Build")] = SNameId("WorkerTestSaw");
+    description->AnimationSoundCues[SNameId("Knock")] = SNameId("WorkerTestKnock");
+    GWorkerNode* worker = addWorker("W");
+    worker->setDescription(description.get());
+
+    worker->startWorkSound(false, "Knock"); // a one-shot plays on by itself
+    EXPECT_EQ(worker->getWorkSound(), nullptr);
+    worker->startWorkSound(false, "Build");
+    CSoundCue* saw = worker->getWorkSound();
+    ASSERT_TRUE(saw);
+    worker->startWorkSound(false, "Build"); // one at a time
+    EXPECT_EQ(worker->getWorkSound(), saw);
+    worker->stopWorkSound();
+    EXPECT_EQ(worker->getWorkSound(), nullptr);
+    sounds->stopGroup(7);
+    sounds->update(0);
 }
 
 } // namespace
