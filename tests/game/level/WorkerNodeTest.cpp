@@ -148,6 +148,27 @@ TEST(WorkerNodeSpeedTest, StagecoachSpeedsLeaveNoDirectionsUntilRestored) {
     EXPECT_FALSE(worker->hasDirectionAnimation(2, SNameId("Build")));
 }
 
+TEST(WorkerNodeSpeedTest, CopiesTakeTheErrandAndTheDescription) {
+    core::refptr<GObjectNode> home(new GObjectNode());
+    core::refptr<GObjectNode> mill(new GObjectNode());
+    core::refptr<GWorkerNode> source(new GWorkerNode());
+    core::refptr<GWorkerDescription> description(new GWorkerDescription());
+    description->Velocity = 180;
+    source->setDescription(description.get());
+    source->setWorkerKind(SNameId("Worker1"));
+    source->goTo(home.get(), true);
+    source->goTo(mill.get(), false);
+
+    core::refptr<GWorkerNode> copy(new GWorkerNode());
+    copy->copyValuesFrom(source.get());
+    EXPECT_EQ(copy->getWorkerKind(), SNameId("Worker1"));
+    EXPECT_EQ(copy->getWorkerState(), EWS_ABOUT_TO_SET_OUT);
+    EXPECT_EQ(copy->getTarget(), mill.get());
+    EXPECT_EQ(copy->getPreviousTarget(), home.get());
+    EXPECT_EQ(copy->getDescription(), description.get());
+    EXPECT_EQ(copy->getSpeed(), 180);
+}
+
 TEST(WorkerNodeSpeedTest, DirectionFlagsComeFromTheDescription) {
     core::refptr<GWorkerNode> worker(new GWorkerNode());
     core::refptr<GWorkerDescription> description(new GWorkerDescription());
