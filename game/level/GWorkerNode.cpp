@@ -50,7 +50,11 @@ GWorkerNode::GWorkerNode(const SContentKey& key, BaseNode* parent, SceneManager*
     setSpeed(Description->Velocity);
 }
 
-GWorkerNode::~GWorkerNode() = default;
+GWorkerNode::~GWorkerNode() {
+    // A looping work sound would otherwise play on with nobody to stop it.
+    if (WorkSound)
+        WorkSound->stop(0);
+}
 
 // --- Node operations -----------------------------------------------------------------
 

@@ -435,6 +435,15 @@ TEST_F(WorkerNodeTest, OnlyALoopingWorkSoundIsHeldUntilItStops) {
     EXPECT_EQ(worker->getWorkSound(), saw);
     worker->stopWorkSound();
     EXPECT_EQ(worker->getWorkSound(), nullptr);
+
+    // A worker that goes while its sound loops takes the sound with it.
+    worker->startWorkSound(false, "Build");
+    core::refptr<CSoundCue> looping(worker->getWorkSound());
+    ASSERT_TRUE(looping);
+    looping->grab();
+    worker->setLevel(nullptr); // leaves the level's scheduler, which holds it
+    level->getSceneNode()->removeChild(worker);
+    EXPECT_NE(looping->getState(), 2);
     sounds->stopGroup(7);
     sounds->update(0);
 }
