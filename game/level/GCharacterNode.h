@@ -84,6 +84,10 @@ public:
     SNameId getCurrentDirectionState() const { return CurrentDirectionState; }
     BaseNode* getBody() const { return Body; }
 
+protected:
+    // Stops where the character stands: no state is played and no hook runs.
+    void clearPath() { Path.set_used(0); }
+
 private:
     // Moves to a point with the depth of the position.
     void placeAt(const core::vector2df& point);

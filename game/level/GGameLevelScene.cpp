@@ -330,6 +330,11 @@ void GGameLevelScene::setStageClock(s32 timeLimitMs, bool withoutTime) {
 }
 
 bool GGameLevelScene::update(u32 elapsed) {
+    // A stagecoach node that went away takes its visit with it.
+    if (OwnStagecoach && !StagecoachNode) {
+        Stagecoach = nullptr;
+        OwnStagecoach = false;
+    }
     if (Stagecoach)
         Stagecoach->update(elapsed);
     if (Paused)

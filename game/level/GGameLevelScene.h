@@ -208,8 +208,21 @@ public:
     virtual bool update(u32 elapsed);
 
     // The running stagecoach, or null; not held.
-    void setStagecoach(ILevelStagecoach* stagecoach) { Stagecoach = stagecoach; }
+    void setStagecoach(ILevelStagecoach* stagecoach) {
+        Stagecoach = stagecoach;
+        OwnStagecoach = false;
+    }
     ILevelStagecoach* getStagecoach() const { return Stagecoach; }
+    // Starts the stagecoach of a stage: to the first main office of the
+    // building group, or with the empty group to the level's
+    // "DestinationPoint" place after the last stage. The stagecoach of the
+    // stage before is removed. A group without a main office has no visit:
+    // the stage is announced ready at once.
+    void spawnStagecoach(SNameId group);
+    // A stagecoach visit runs: set by spawnStagecoach, cleared when the
+    // visit ends.
+    void setStagecoachStarted(bool started) { StagecoachStarted = started; }
+    bool isStagecoachStarted() const { return StagecoachStarted; }
 
     void setPaused(bool paused) { Paused = paused; }
     bool isPaused() const { return Paused; }
@@ -222,10 +235,23 @@ public:
     bool isClockStopped() const { return ClockStopped; }
     void setTimeStopRequested(bool stopped) { TimeStopRequested = stopped; }
     void setStageReady(bool ready) { StageReady = ready; }
+    // The running stage asks for the main office to expand.
+    void setExpandingOffice(bool expanding) { ExpandingOffice = expanding; }
+    bool isExpandingOffice() const { return ExpandingOffice; }
+    // The level's final stagecoach departure is over: its visit ended, or
+    // the level has no destination place to leave for.
+    void setFinalDepartureDone(bool done) { FinalDepartureDone = done; }
+    bool isFinalDepartureDone() const { return FinalDepartureDone; }
+    // The running stage's index (-1 before the first) and the number of
+    // stages of the level's objective.
+    void setStageIndex(s32 index) { StageIndex = index; }
+    s32 getStageIndex() const { return StageIndex; }
+    void setStageCount(s32 count) { StageCount = count; }
+    bool isLastStage() const { return StageCount > 0 && StageIndex == StageCount - 1; }
     bool isStageReady() const { return StageReady; }
     void setFinalTutorialGroup(bool final) { FinalTutorialGroup = final; }
     // The flags of the stage's course that its objectives wait for: the
-    // player closed the stage, the stage's end was reached (the office
+    // player closed the stage (workers sent home then walk without resting), the stage's end was reached (the office
     // compressed), the stagecoach of the final departure has left, a build
     // task upgrades the main office itself, and the tutorial an objective
     // asked for was closed.
@@ -260,6 +286,8 @@ public:
     BaseNode* getEffectsNode() const { return EffectsNode; }
     BaseNode* getMicroTutorialNode() const { return MicroTutorialNode; }
     BaseNode* getMarkerLayer() const { return MarkerLayer.get(); }
+    // Where the walking units live.
+    BaseNode* getSecondMarkerLayer() const { return MarkerLayer2.get(); }
     const core::array<GObjectNode*>& getPlaces() const { return Places; }
     const core::array<GObjectNode*>& getActivePlaces() const { return ActivePlaces; }
     const core::array<GObjectNode*>& getWorkingPlaces() const { return ActivePlaces.empty() ? Places : ActivePlaces; }
@@ -453,6 +481,10 @@ private:
     NodeWatchPtr<GObjectNode> MainOffice;
 
     ILevelStagecoach* Stagecoach = nullptr;
+    // The node of the stagecoach spawnStagecoach made.
+    NodeWatchPtr<BaseNode> StagecoachNode;
+    bool OwnStagecoach = false;
+    bool StagecoachStarted = false;
 
     // Clocks and flags.
     bool Paused = false;
@@ -460,6 +492,10 @@ private:
     bool ModalPause = false;
     bool TimeStopRequested = false;
     bool StageReady = false;
+    bool ExpandingOffice = false;
+    bool FinalDepartureDone = false;
+    s32 StageIndex = -1;
+    s32 StageCount = 0;
     bool FinalTutorialGroup = false;
     bool StageCompleted = false;
     bool StageFinishing = false;

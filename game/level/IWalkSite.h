@@ -3,11 +3,13 @@
 #include "core/Types.h"
 #include "core/containers/Array.h"
 #include "core/containers/SNameId.h"
+#include "core/containers/String.h"
 #include "core/math/Vector2d.h"
 
 namespace qen {
 
 class GObjectNode;
+class GWorkerNode;
 
 // What the level reads of a building or an on-road object for its walks:
 // where workers arrive, where the object stands on the road, and how its
@@ -36,6 +38,42 @@ public:
     virtual void updateReachability() = 0;
     // A completed object that no longer blocks the road.
     virtual bool hidesUnreachableAfterBuild() const = 0;
+
+    // --- The workers that come, work and leave -----------------------------
+    //
+    // Workers tell their targets as they are sent, redirected, arrive and
+    // leave, and ask them for their place in the departure order and for
+    // how far the worker that left before them has gone. The defaults
+    // stand for a site that keeps no lists: nobody queues, and the one who
+    // left before is long gone.
+
+    static constexpr s32 kDefaultDepartureClock = 10000;
+    static constexpr s32 kDefaultDepartedWorkerVelocity = 300;
+
+    // A worker on its way here; the site gives it its queue slot.
+    virtual void addIncomingWorker(GWorkerNode*) {}
+    // A worker that was on its way here and goes elsewhere.
+    virtual void removeIncomingWorker(GWorkerNode*) {}
+    virtual void onWorkerArrived(GWorkerNode*) {}
+    // Restarts the departure clock.
+    virtual void onWorkerLeft(GWorkerNode*) {}
+    // The queue slot whose worker leaves next; -1 for none.
+    virtual s32 getDepartureTurn() const { return -1; }
+    virtual void setDepartureTurn(s32) {}
+    // How many workers the main office sent here.
+    virtual s32 getExpectedWorkerCount() const { return 0; }
+    // Milliseconds since a worker last left, and that worker's speed and
+    // kind.
+    virtual s32 getDepartureClock() const { return kDefaultDepartureClock; }
+    virtual s32 getDepartedWorkerVelocity() const { return kDefaultDepartedWorkerVelocity; }
+    virtual SNameId getDepartedWorkerTemplate() const { return SNameId(); }
+    // The point working workers look at.
+    virtual core::vector2df getWorkerLookPosition() const { return core::vector2df(); }
+    // The text of the work states, joined to the direction ("WorkLeft" ...).
+    virtual core::stringc getWorkerWorkStates() const { return core::stringc(); }
+    // Whether the object takes part in the running stage; the stagecoach
+    // sets it on the office it brings the characters to.
+    virtual void setStageActive(bool) {}
 };
 
 // The object's walk site, or null for an object that has none.

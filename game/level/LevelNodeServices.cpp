@@ -2,6 +2,7 @@
 
 #include "game/level/GCharacterNode.h"
 #include "game/level/GCraftWindowNode.h"
+#include "game/level/GDilizhansNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GHintNode.h"
 #include "game/level/GHoleNode.h"
@@ -9,6 +10,7 @@
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GOptimizedViewNode.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/nodes/GameNodeServices.h"
 
 namespace qen {
@@ -23,6 +25,8 @@ void registerLevelNodeClasses(CNodeFactory& factory) {
     registerNodeClass<GHoleNode>(factory);
     registerNodeClass<GMultipleHolesNode>(factory);
     registerNodeClass<GOptimizedViewNode>(factory);
+    registerNodeClass<GWorkerNode>(factory);
+    registerNodeClass<GDilizhansNode>(factory);
 }
 
 } // namespace qen
