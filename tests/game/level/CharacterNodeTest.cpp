@@ -168,7 +168,9 @@ TEST(CharacterNodeTest, StatesReachTheBodyOfTheTemplate) {
     auto* character = test::addNamed<GCharacterNode>(open.scene.get(), "Character");
     character->setTemplateName(SNameId("Walker"));
     ASSERT_NE(character->getBody(), nullptr);
-    character->getBody()->addState(new NodeState(SNameId("Stand")));
+    NodeState* stand = new NodeState(SNameId("Stand"));
+    character->getBody()->addState(stand);
+    stand->releaseRef();
     character->setPosition(core::vector3df(5.f, 6.f, 0.f));
     EXPECT_EQ(character->getWalkBounds(), core::rectf(5.f, 6.f, 35.f, 66.f));
     character->stop();
