@@ -40,9 +40,13 @@ protected:
         level->setMainOffice(office);
     }
 
+    // The level goes at the manager's next tick, with the events it posted
+    // (each holds the level) delivered.
     void TearDown() override {
-        if (manager)
+        if (manager) {
             manager->setScene(nullptr);
+            manager->tick(0);
+        }
     }
 
     void startLevelWith(std::initializer_list<SNameId> personages) {

@@ -24,17 +24,29 @@ public:
     core::rectf Rect;
 };
 
+// The device with a driver whose screen is 800 x 600. It is made before
+// the scene opens: opening a scene reaches the device, and would otherwise
+// make a default one that nothing releases.
+struct SScreenDevice {
+    SScreenDevice() : Device(CQENDevice::createDevice(SQENDeviceParameters())) {
+        if (Device)
+            Device->VideoDriver = new test::CMemoryVideoDriver(core::size2du(800, 600));
+    }
+    ~SScreenDevice() {
+        if (Device)
+            Device->releaseRef();
+    }
+    CQENDevice* Device;
+};
+
 // A view in an open scene, on a device whose driver's screen is 800 x 600.
 class OptimizedViewNodeTest : public testing::Test {
 protected:
     void SetUp() override {
-        Device = CQENDevice::createDevice(SQENDeviceParameters());
-        ASSERT_NE(Device, nullptr);
-        Device->VideoDriver = new test::CMemoryVideoDriver(core::size2du(800, 600));
+        ASSERT_NE(Screen.Device, nullptr);
         View = new GOptimizedViewNode(SContentKey(), Scene.scene.get());
         View->releaseRef();
     }
-    void TearDown() override { Device->releaseRef(); }
 
     // A rectangle of 100 x 100 that draws, named and placed under the parent.
     static GRectangleNode* addBox(BaseNode* parent, const char* name, f32 x, f32 y, f32 rotation = 0.f) {
@@ -54,7 +66,7 @@ protected:
     }
 
     test::SDeviceSingletonKeeper Singleton;
-    CQENDevice* Device = nullptr;
+    SScreenDevice Screen;
     test::SOpenScene Scene;
     GOptimizedViewNode* View = nullptr;
 };
