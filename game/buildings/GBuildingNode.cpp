@@ -1,9 +1,8 @@
 #include "game/buildings/GBuildingNode.h"
 
+#include "audio/CSoundCue.h"
 #include "audio/CSoundManager.h"
-#include "core/CEngineServices.h"
 #include "core/events/EventMap.h"
-#include "core/math/CRandomGenerator.h"
 #include "core/math/Matrix4.h"
 #include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
@@ -49,6 +48,7 @@ const SNameId kWorkerLookPosition("WorkerLookPosition");
 const SNameId kResourceAppearPosition("ResourceAppearPosition");
 const SNameId kOnRoadLocations("OnRoadLocations");
 const SNameId kStagecoachTemplate("Dilizhans1");
+const SNameId kProduceProgressBar("ProduceProgressBar");
 
 CSoundManager* deviceSoundManager() {
     CQENDevice* device = getDevice();
@@ -108,7 +108,10 @@ GBuildingNode::GBuildingNode(const SContentKey& key, BaseNode* parent, SceneMana
 }
 
 GBuildingNode::~GBuildingNode() {
+    stopBuildingSound();
     RunningTask = nullptr;
+    PendingPickups.clear();
+    DroppedPickups.clear();
     PresentWorkers.clear();
     IncomingWorkers.clear();
 }
@@ -143,16 +146,6 @@ bool GBuildingNode::onResourcesChanged(CEvent*) {
     return false;
 }
 
-bool GBuildingNode::update(u32 elapsed) {
-    DepartureClock += static_cast<s32>(elapsed);
-    if (!StageActive)
-        return true;
-    GGameLevelScene* level = getLevel();
-    if (level && !level->isPaused())
-        RunningTime += static_cast<s32>(elapsed);
-    return true;
-}
-
 // --- Configuration and work --------------------------------------------------------
 
 void GBuildingNode::setConfiguration(GBuildingConfiguration* configuration) {
@@ -161,9 +154,10 @@ void GBuildingNode::setConfiguration(GBuildingConfiguration* configuration) {
     PreviousConfiguration = Configuration;
     Configuration.share(configuration);
     const SIntRange& range = configuration->RandomResource.TimeRange;
-    if (range.Max > 0)
-        ProductionPeriod = static_cast<s32>(CEngineServices::instance()->getRandomGenerator()->randomInRange(
-            static_cast<u32>(range.Min < 0 ? 0 : range.Min), static_cast<u32>(range.Max)));
+    if (range.Max > 0) {
+        ProductionPeriod = drawInRange(range);
+        Indicator.chooseRandomResource(configuration->RandomResource);
+    }
 }
 
 SNameId GBuildingNode::workerTemplateId() const {
@@ -459,13 +453,6 @@ void GBuildingNode::playInaccessibleSound() {
         playCueOnce(GameNameConstants::ObjectInaccessible);
 }
 
-void GBuildingNode::playBuildingSound(SNameId cue) {
-    if (!cue.isEmpty())
-        playCueOnce(cue);
-}
-
-void GBuildingNode::stopBuildingSound() {}
-
 void GBuildingNode::enterClickVisualState() {
     setState(kPress);
     if (Reachable)
@@ -519,11 +506,17 @@ bool GBuildingNode::onMouseUp(CEventMouseInputLeftUp* event) {
 // --- Template -------------------------------------------------------------------------
 
 void GBuildingNode::applyTemplate() {
+    StarIcons = nullptr;
+    SpawnSpline = nullptr;
     if (!getSceneManager())
         return;
     GObjectNode::applyTemplate();
     if (ControlNode* root = getTemplateRoot())
         root->setCanBeHit(Inactive == 0);
+    if (ControlNode* root = getTemplateRoot())
+        Indicator.bind(nodeCast<ControlNode>(root->findChildByName(kProduceProgressBar, 1)));
+    bindStarIcons();
+    bindSpawnSpline();
     bindBuildStateIcon();
     bindArrivalPoints();
     bindWorkerLookPosition();

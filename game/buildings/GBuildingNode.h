@@ -8,13 +8,16 @@
 #include "core/refptr.h"
 #include "game/app/GBuildingConfiguration.h"
 #include "game/app/GResourceAmounts.h"
+#include "game/buildings/GProduceIndicator.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
 
 namespace qen {
 
+class CSoundCue;
 class GCharacterNode;
+class GSplineNode;
 class GEventResourcesChanged;
 class GGameTask;
 class GWGridNode;
@@ -139,14 +142,15 @@ public:
     void setSelected(bool selected);
     void playClickSound();
     void playInaccessibleSound();
-    virtual void playBuildingSound(SNameId cue);
+    // An empty cue means the configuration's building sound. The playing
+    // instance is kept until stopBuildingSound.
+    virtual CSoundCue* playBuildingSound(SNameId cue);
+    // Fades the kept instance out over 300 ms.
     virtual void stopBuildingSound();
-    // The stars of the configuration's level; the building's own shows
-    // none yet.
-    virtual void updateStars(s32 level, bool bought) {
-        (void)level;
-        (void)bought;
-    }
+    // The star icons enter "Star" and the level (-1 the configuration's),
+    // or "BuyStar" and the level when it was just bought and rose.
+    virtual void updateStars(s32 level, bool bought);
+    BaseNode* getStarIcons() const { return StarIcons; }
     virtual bool onResourcesChanged(CEvent* event);
     bool onResourcesChangedEvent(GEventResourcesChanged* event);
 
@@ -224,6 +228,37 @@ public:
     SNameId getAssignedPersonage() const { return AssignedPersonage; }
     s32 getProductionPeriod() const { return ProductionPeriod; }
 
+    // --- Production -------------------------------------------------------------------
+
+    static constexpr s32 kDropIntervalMs = 100;
+    // The tenths of the spawn spline that drops land on.
+    static constexpr s32 kDropPositionCount = 11;
+
+    // The Produce ContainerCount.
+    virtual s32 containerCount() const;
+    // The Produce DropCount; a count below 1 counts as 1.
+    virtual s32 dropCount() const;
+    // Drops the next share of the pending pickups.
+    virtual void releaseProduce();
+    void prepareDropPositions();
+    void prepareProducedPickups(const GRandomResourceSpec& spec);
+    // A hidden pickup of the resource, first in the pending list; none
+    // without a configuration for its template.
+    GBuildingNode* createPickup(SNameId resource, s32 amount);
+    void dropPickup(s32 positionIndex);
+    // Forgets the collected pickups (work state completed) and restarts
+    // the production clock.
+    void removeCollectedDrops();
+    void setProducing(bool producing);
+    bool isProducing() const { return Producing; }
+    s32 getProductionElapsed() const { return ProductionElapsed; }
+    bool isDropPending() const { return DropPending; }
+    const core::array<core::vector3df>& getDropPositions() const { return DropPositions; }
+    const core::array<core::refptr<GBuildingNode>>& getPendingPickups() const { return PendingPickups; }
+    const core::array<core::refptr<GBuildingNode>>& getDroppedPickups() const { return DroppedPickups; }
+    const GProduceIndicator& getProduceIndicator() const { return Indicator; }
+    GSplineNode* getSpawnSpline() const { return SpawnSpline; }
+
 protected:
     // The action's workers, rounded by the level's WorkersCostA.
     s32 adjustedWorkers(const GWorkAction* action) const;
@@ -236,6 +271,14 @@ protected:
     void bindResourceAppearPosition();
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
+    void bindStarIcons();
+    void bindSpawnSpline();
+    // The node a pickup is made of, a child of the parent holding the
+    // creation reference: an on-road object. The base makes none (and so
+    // produces nothing to collect) until the on-road objects supply it.
+    virtual GBuildingNode* newPickupNode(BaseNode* parent);
+    // One production step while the building works.
+    void updateProduction(u32 elapsed);
 
     NodeWatchPtr<BaseNode> BuildStateIcon;
 
@@ -262,6 +305,23 @@ private:
     s32 DepartedWorkerVelocity = 300;
     SNameId DepartedWorkerTemplate;
     bool StageActive = true;
+    core::refptr<CSoundCue> BuildingSound;
+    BaseNode* StarIcons = nullptr;
+    SNameId ShownStarState;
+    GSplineNode* SpawnSpline = nullptr;
+    GProduceIndicator Indicator;
+    bool Producing = false;
+    s32 ProductionElapsed = 0;
+    bool HalfTimePending = true;
+    SNameId ProducedResource;
+    core::array<core::refptr<GBuildingNode>> PendingPickups;
+    core::array<core::refptr<GBuildingNode>> DroppedPickups;
+    core::array<core::vector3df> DropPositions;
+    s32 DropTimer = 0;
+    s32 DropInterval = kDropIntervalMs;
+    s32 SharesDropped = 0;
+    bool DropPending = false;
+    s32 PickupsDropped = 0;
     bool Reachable = false;
     s32 DepartureTurnCounter = -1;
     s32 ExpectedWorkerCount = 0;

@@ -84,9 +84,21 @@ public:
         bindWorkerLookPosition();
     }
     RecordingIcon* icon() const { return static_cast<RecordingIcon*>(getBuildStateIcon()); }
+    void bindSpline() { bindSpawnSpline(); }
+    GBuildingNode* newPickupNode(BaseNode* parent) override;
 
     StateLog states;
 };
+
+// A pickup whose work state the test sets.
+class TestPickup : public GBuildingNode {
+public:
+    explicit TestPickup(BaseNode* parent) : GBuildingNode(SContentKey(), parent) {}
+    s32 getWorkState() const override { return WorkState; }
+    s32 WorkState = kWorkStateOpen;
+};
+
+inline GBuildingNode* TestBuilding::newPickupNode(BaseNode* parent) { return new TestPickup(parent); }
 
 // A worker that writes what the building tells it into a shared log.
 class TestWorker : public GCharacterNode, public IBuildingWorker {
@@ -145,9 +157,10 @@ inline std::string marker(const char* position) {
         "BaseNode", "WorkerArrivalPosition", std::string("<vector3d Name=\"Position\" Value=\"") + position + "\" />");
 }
 
-// The level of one road with the office "Office" and the building "Mill",
-// whose arrival markers are given.
-inline std::string roadLevel(const std::string& millMarkers) {
+// The level of one road with the office "Office", the building "Mill"
+// with the children given (arrival markers, a spawn spline) and an empty
+// "OnRoadLocations" layer.
+inline std::string roadLevel(const std::string& millChildren) {
     const std::string grid = node("GWGridNode",
                                   "WGrid",
                                   "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
@@ -160,8 +173,9 @@ inline std::string roadLevel(const std::string& millMarkers) {
                                        "Buildings",
                                        "",
                                        node("TestOffice", "Office", templateName("House")) +
-                                           node("TestBuilding", "Mill", templateName("House"), millMarkers));
-    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads + buildings));
+                                           node("TestBuilding", "Mill", templateName("House"), millChildren));
+    const std::string onRoad = node("BaseNode", "OnRoadLocations");
+    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads + buildings + onRoad));
 }
 
 class BuildingLevelFixture : public LevelSceneFixture {
@@ -176,11 +190,11 @@ public:
 
     // Loads the level, binds its office, gives the mill its anchors and
     // icon and measures the walks.
-    bool openLevel(const std::string& millMarkers) {
+    bool openLevel(const std::string& millChildren) {
         // A file of its own each time: the content manager keeps what it
         // loaded.
         const std::wstring path = L"levels/level" + std::to_wstring(++Opened) + L"/Level.qscn";
-        Level = loadLevel(path.c_str(), roadLevel(millMarkers));
+        Level = loadLevel(path.c_str(), roadLevel(millChildren));
         Office = nullptr;
         Mill = nullptr;
         if (!Level)
@@ -197,6 +211,7 @@ public:
             return false;
         Level->setMainOffice(Office);
         Mill->bindAnchors();
+        Mill->bindSpline();
         Mill->bindBuildStateIcon();
         Level->rebuildWalkCosts();
         return true;
