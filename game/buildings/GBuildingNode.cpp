@@ -648,6 +648,16 @@ void GBuildingNode::addIncomingWorker(GCharacterNode* worker) {
         DepartureTurnCounter = 0;
 }
 
+core::array<GCharacterNode*>* GBuildingNode::presentList(SNameId kind) {
+    auto* list = PresentWorkers.find(kind);
+    return list ? &list->getValue() : nullptr;
+}
+
+core::array<GCharacterNode*>* GBuildingNode::incomingList(SNameId kind) {
+    auto* list = IncomingWorkers.find(kind);
+    return list ? &list->getValue() : nullptr;
+}
+
 void GBuildingNode::removeIncomingWorker(GCharacterNode* worker) {
     if (worker)
         removeFrom(IncomingWorkers, worker);

@@ -269,6 +269,11 @@ protected:
     void bindArrivalPoints();
     void bindWorkerLookPosition();
     void bindResourceAppearPosition();
+    void setChosenArrivalPoint(const core::vector2df& point) { ChosenArrivalPoint = point; }
+    void setReachable(bool reachable) { Reachable = reachable; }
+    // The kind's lists, or null when the kind has none.
+    core::array<GCharacterNode*>* presentList(SNameId kind);
+    core::array<GCharacterNode*>* incomingList(SNameId kind);
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
     void bindStarIcons();

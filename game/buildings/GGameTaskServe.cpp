@@ -83,7 +83,7 @@ void GGameTaskServe::dispatchWorkers(s32 count, const GResourceAmounts& demand, 
     // The workers this task waits for are of the kind it asks for.
     WorkerKind = Building->workerTemplateId();
     if (auto* office = dynamic_cast<IWorkerDispatcher*>(Level->getMainOffice()))
-        office->dispatchWorkers(Building, WorkerKind, count, demand, carry);
+        office->dispatchWorkers(Building, demand, count, false, carry);
 }
 
 s32 GGameTaskServe::stepTime(s32 step) const { return Building ? Building->workAnimTime(step) : 0; }

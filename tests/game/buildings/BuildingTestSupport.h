@@ -108,6 +108,18 @@ public:
     void setQueueSlot(s32 slot) override { QueueSlot = slot; }
     s32 getQueueSlot() const override { return QueueSlot; }
     void setBusy(bool busy) override { Busy = busy; }
+    bool isBusy() const override { return Busy; }
+    void setDispatched(bool dispatched) override { Dispatched = dispatched; }
+    bool isDispatched() const override { return Dispatched; }
+    // Sets out at once: announced to the target.
+    void goTo(GBuildingNode* target, bool direct) override {
+        record(direct ? "goTo direct" : "goTo");
+        target->addIncomingWorker(this);
+    }
+    void redirectTo(GBuildingNode* target, bool direct) override {
+        record(direct ? "redirectTo direct" : "redirectTo");
+        target->addIncomingWorker(this);
+    }
     void returnHome() override { record("returnHome"); }
     void goHome(bool direct) override { record(direct ? "goHome direct" : "goHome"); }
     void playWorkAnimation() override { ++WorkAnimations; }
@@ -116,6 +128,7 @@ public:
 
     s32 QueueSlot = -1;
     bool Busy = true;
+    bool Dispatched = false;
     int WorkAnimations = 0;
 
 private:
@@ -142,8 +155,8 @@ public:
 
     s32 getFreeWorkerCount(SNameId kind) const override { return kind == GameNameConstants::Worker1 ? FreeWorkers : 0; }
     s32 getResidentCount(SNameId) const override { return 0; }
-    bool dispatchWorkers(GBuildingNode* target, SNameId kind, s32 count, const GResourceAmounts&, bool) override {
-        Dispatches.push_back(nameOf(kind) + " x" + std::to_string(count));
+    bool dispatchWorkers(GBuildingNode* target, const GResourceAmounts&, s32 count, bool, bool) override {
+        Dispatches.push_back(nameOf(target->workerTemplateId()) + " x" + std::to_string(count));
         target->setExpectedWorkerCount(count);
         return true;
     }
@@ -160,7 +173,10 @@ inline std::string marker(const char* position) {
 // The level of one road with the office "Office", the building "Mill"
 // with the children given (arrival markers, a spawn spline) and an empty
 // "OnRoadLocations" layer.
-inline std::string roadLevel(const std::string& millChildren) {
+inline std::string roadLevel(const std::string& millChildren,
+                             const char* officeClass = "TestOffice",
+                             const std::string& officeProperties = std::string(),
+                             const std::string& officeChildren = std::string()) {
     const std::string grid = node("GWGridNode",
                                   "WGrid",
                                   "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
@@ -169,11 +185,12 @@ inline std::string roadLevel(const std::string& millChildren) {
                                    "SplineRoads",
                                    "",
                                    node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
-    const std::string buildings = node("ControlNode",
-                                       "Buildings",
-                                       "",
-                                       node("TestOffice", "Office", templateName("House")) +
-                                           node("TestBuilding", "Mill", templateName("House"), millChildren));
+    const std::string buildings =
+        node("ControlNode",
+             "Buildings",
+             "",
+             node(officeClass, "Office", templateName("House") + officeProperties, officeChildren) +
+                 node("TestBuilding", "Mill", templateName("House"), millChildren));
     const std::string onRoad = node("BaseNode", "OnRoadLocations");
     return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads + buildings + onRoad));
 }
