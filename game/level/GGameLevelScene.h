@@ -171,6 +171,7 @@ public:
     // The game's global values: plate and highlight limits, the path
     // marker spacing and the micro tutorial times.
     void setGlobalConfig(const GGlobalConfig* config) { GlobalConfig = config; }
+    const GGlobalConfig* getGlobalConfig() const { return GlobalConfig; }
     // The working places of the common group, the random events started,
     // the refresh posted and the walk costs built.
     void startLevel();

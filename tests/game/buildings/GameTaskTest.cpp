@@ -1,5 +1,9 @@
 #include "game/buildings/GGameTaskServe.h"
 
+#include "game/app/GGlobalConfig.h"
+#include "game/buildings/GGameTaskCamp.h"
+#include "game/buildings/GGameTaskCapture.h"
+
 #include "game/app/GObjectsConfiguration.h"
 #include "game/level/events/GameEvents.h"
 
@@ -250,6 +254,77 @@ TEST_F(GameTaskTest, ATaskWhoseWorkersNeverComeKeepsWaiting) {
     EXPECT_TRUE(run(*task, 200).states.empty());
     EXPECT_EQ(task->getState(), GGameTask::ES_WAITING);
     EXPECT_EQ(Mill->getCondition(), GBC_BUSY);
+}
+
+TEST_F(GameTaskTest, ACaptureCompletesTheTickAfterTheFirstWorkerArrived) {
+    mill->Capture.Workers = 2;
+    open();
+    core::refptr<GGameTaskCapture> task(new GGameTaskCapture(Level.get(), Mill, mill.get()));
+    Mill->setCondition(GBC_BUSY, task.get());
+    EXPECT_EQ(Office->Dispatches, StateLog{"Worker1 x2"});
+    EXPECT_EQ(task->requiredWorkers(), 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(task->update(30)); // nobody came: still waiting
+    EXPECT_EQ(task->getState(), GGameTask::ES_WAITING);
+    arrive(Worker1, 1);
+    const s32 expected[] = {GGameTask::ES_STARTING, GGameTask::ES_RUNNING, GGameTask::ES_DONE};
+    for (s32 state : expected) {
+        EXPECT_TRUE(task->update(30));
+        EXPECT_EQ(task->getState(), state);
+    }
+    EXPECT_EQ(Mill->getCondition(), GBC_NORMAL);
+    EXPECT_EQ(workerLog, (StateLog{" returnHome"}));
+    EXPECT_FALSE(task->update(30));
+}
+
+TEST_F(GameTaskTest, CompressingIsAnnouncedAtOnceAndLastsTwoUnscaledSeconds) {
+    LevelConfiguration->ModifierValues.BuildTimeM = 2.f;
+    open();
+    core::refptr<GGameTaskCompressing> task(new GGameTaskCompressing(Level.get(), Mill, mill.get()));
+    EXPECT_EQ(tally.count(GET_MAJOR_OFFICE_COMPRESSED), 1);
+    int ticks = 0;
+    while (task->getState() != GGameTask::ES_DONE && ticks < 1000) {
+        task->update(10);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 1 + 200); // the start, then 2000 ms
+    EXPECT_FALSE(task->update(10));
+    task->cancel(); // finished: nothing changes
+    EXPECT_EQ(task->getState(), GGameTask::ES_DONE);
+}
+
+TEST_F(GameTaskTest, ExpandingLastsTheGlobalTimeAndAnnouncesTheStageReady) {
+    GGlobalConfig global;
+    global.MajorOfficeExpandingTime = 3500;
+    open();
+    Level->setGlobalConfig(&global);
+    Mill->setCondition(GBC_NORMAL);
+    core::refptr<GGameTaskExpanding> task(new GGameTaskExpanding(Level.get(), Mill, mill.get()));
+    Mill->setCondition(GBC_BUSY, task.get());
+    EXPECT_EQ(task->getDuration(), 3500.f);
+    Mill->states.clear();
+    task->update(10);
+    EXPECT_EQ(Mill->states, StateLog{"Expanding"});
+    for (int i = 0; i < 349; ++i)
+        task->update(10);
+    EXPECT_EQ(tally.count(GET_STAGE_READY), 0);
+    task->update(10);
+    EXPECT_EQ(tally.count(GET_STAGE_READY), 1);
+    EXPECT_EQ(Mill->getCondition(), GBC_NORMAL);
+    EXPECT_FALSE(task->update(10));
+}
+
+TEST_F(GameTaskTest, CancellingARunningCampTaskLeavesTheOfficeNormal) {
+    open();
+    Mill->setCondition(GBC_NORMAL);
+    core::refptr<GGameTaskExpanding> task(new GGameTaskExpanding(Level.get(), Mill, mill.get()));
+    Mill->setCondition(GBC_BUSY, task.get());
+    task->update(10);
+    task->cancel();
+    EXPECT_EQ(task->getState(), GGameTask::ES_DONE);
+    EXPECT_EQ(Mill->getCondition(), GBC_NORMAL);
+    EXPECT_EQ(Mill->getRunningTask(), nullptr);
+    EXPECT_EQ(tally.count(GET_STAGE_READY), 0);
 }
 
 } // namespace
