@@ -16,6 +16,7 @@
 #include "game/level/GWGridNode.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneNode.h"
+#include "scene/events/CEventControl.h"
 
 #include <cmath>
 
@@ -133,6 +134,8 @@ const EventMap& GBuildingNode::getEventMap() {
     static const EventMap map(ControlNode::getEventMap(),
                               {
                                   EventMap::row<&GBuildingNode::onResourcesChangedEvent>(),
+                                  EventMap::row<&GBuildingNode::onHoverInEvent>(),
+                                  EventMap::row<&GBuildingNode::onHoverOutEvent>(),
                               });
     return map;
 }
@@ -474,11 +477,14 @@ void GBuildingNode::enterHoverVisualState() {
             setState(hover);
         if (isPressed() && Reachable)
             setState(kPressed);
+        if (Condition == GBC_NORMAL && Configuration)
+            showRandomResourcePopup(true, false);
         return;
     }
     setState(kNormalKillHover);
     if (isPressed() && Reachable)
         setState(kKillPressed);
+    PlateCountdown = plateShowTime();
 }
 
 bool GBuildingNode::onMouseDown(CEventMouseInputLeftDown* event) {
@@ -518,6 +524,7 @@ void GBuildingNode::applyTemplate() {
     bindStarIcons();
     bindSpawnSpline();
     bindBuildStateIcon();
+    bindProducePlate();
     bindArrivalPoints();
     bindWorkerLookPosition();
     updateReachability();

@@ -9,6 +9,7 @@
 #include "game/app/GBuildingConfiguration.h"
 #include "game/app/GResourceAmounts.h"
 #include "game/buildings/GProduceIndicator.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
@@ -19,6 +20,8 @@ class CSoundCue;
 class GCharacterNode;
 class GSplineNode;
 class GEventResourcesChanged;
+class CEventControlHoverIn;
+class CEventControlHoverOut;
 class GGameTask;
 class GWGridNode;
 class SceneNode;
@@ -41,7 +44,7 @@ enum GBuildingCondition : s32 {
 // that work, keeps the task running on it, and tracks the workers that
 // walk to it and stand at it. It ticks every 50 ms on its scene's
 // scheduler.
-class GBuildingNode : public GObjectNode, public IWalkSite {
+class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder {
     QEN_REFLECTIVE_CLASS(GBuildingNode, GObjectNode, 2062, L"GBuildingNode")
     QEN_NODE_CLONE(GBuildingNode)
 
@@ -153,6 +156,24 @@ public:
     BaseNode* getStarIcons() const { return StarIcons; }
     virtual bool onResourcesChanged(CEvent* event);
     bool onResourcesChangedEvent(GEventResourcesChanged* event);
+    bool onHoverInEvent(CEventControlHoverIn* event);
+    bool onHoverOutEvent(CEventControlHoverOut* event);
+
+    // --- The produce plate ---------------------------------------------------------------
+
+    // Shows the resource and amount on the plate over the building; with
+    // keepShown it stays (and joins the level's shown plates), otherwise it
+    // goes after the global TimeToDisappearProducePlate.
+    virtual void showResourcePopup(SNameId resource, s32 amount, bool keepShown, bool bright);
+    // The first of the random resources Food, Gold, Stone, Materials that
+    // gives at least 1, with that minimum.
+    virtual void showRandomResourcePopup(bool keepShown, bool bright);
+    void hideProducePlate(bool atOnce) override;
+    BaseNode* getProducePlate() const { return ProducePlate.get(); }
+    s32 getPlateCountdown() const { return PlateCountdown; }
+    // Hovering holds the plate; leaving restarts its countdown.
+    virtual bool onPointerEntered(CEvent* event);
+    virtual bool onPointerLeft(CEvent* event);
 
     // --- Reachability and the walk site ---------------------------------------------
 
@@ -277,6 +298,8 @@ protected:
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
     void bindStarIcons();
+    void bindProducePlate();
+    s32 plateShowTime() const;
     void bindSpawnSpline();
     // The node a pickup is made of, a child of the parent holding the
     // creation reference: an on-road object. The base makes none (and so
@@ -315,6 +338,8 @@ private:
     SNameId ShownStarState;
     GSplineNode* SpawnSpline = nullptr;
     GProduceIndicator Indicator;
+    NodeWatchPtr<BaseNode> ProducePlate;
+    s32 PlateCountdown = -1;
     bool Producing = false;
     s32 ProductionElapsed = 0;
     bool HalfTimePending = true;

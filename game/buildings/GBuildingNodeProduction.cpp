@@ -56,6 +56,11 @@ bool GBuildingNode::update(u32 elapsed) {
     if ((level && level->isPaused()) || !StageActive)
         return true;
     RunningTime += static_cast<s32>(elapsed);
+    if (PlateCountdown >= 0) {
+        PlateCountdown -= static_cast<s32>(elapsed);
+        if (PlateCountdown < 0)
+            hideProducePlate(false);
+    }
     if (ProductionPeriod > 0)
         updateProduction(elapsed);
     removeCollectedDrops();

@@ -1,5 +1,6 @@
 #include "game/buildings/GBuildingNode.h"
 
+#include "game/app/GGlobalConfig.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/nodes/GSplineNode.h"
 
@@ -172,6 +173,40 @@ TEST_F(BuildingProductionTest, PickupsWithoutAConfigurationAreNotMade) {
     tick(22);
     EXPECT_TRUE(Mill->getPendingPickups().empty());
     EXPECT_TRUE(Mill->getDroppedPickups().empty());
+}
+
+TEST_F(BuildingProductionTest, ThePlateShowsForAWhileOrStaysWhileKeptAndJoinsTheShownPlates) {
+    GGlobalConfig global;
+    global.TimeToDisappearProducePlate = 1000;
+    open();
+    Level->setGlobalConfig(&global);
+    auto* plate = test::addNamed<test::RecordingIcon>(Mill, "ProducePlate");
+    test::addNamed<test::RecordingIcon>(plate, "Container");
+    Mill->bindProducePlate();
+    ASSERT_EQ(Mill->getProducePlate(), plate);
+    EXPECT_FALSE(plate->isVisible());
+
+    Mill->showResourcePopup(SNameId("Key"), 1, false, false);
+    EXPECT_TRUE(plate->isVisible());
+    EXPECT_EQ(plate->states, StateLog{"Big"});
+    EXPECT_EQ(Mill->getPlateCountdown(), 1000);
+    EXPECT_TRUE(Level->getShownPlates().empty());
+    Mill->onPointerEntered(nullptr); // hovering holds it
+    tick(30);
+    EXPECT_TRUE(plate->states.back() != "Disappear");
+    Mill->onPointerLeft(nullptr);
+    tick(20); // the countdown reaches 0
+    EXPECT_EQ(plate->states.back(), "Big");
+    tick(1);
+    EXPECT_EQ(plate->states.back(), "Disappear");
+
+    Mill->showRandomResourcePopup(true, true); // the gold of the mill
+    EXPECT_EQ(plate->states.back(), "Small");
+    EXPECT_EQ(Mill->getPlateCountdown(), -1);
+    ASSERT_EQ(Level->getShownPlates().size(), 1u);
+    Mill->hideProducePlate(true);
+    EXPECT_EQ(plate->states.back(), "Hide");
+    EXPECT_TRUE(Level->getShownPlates().empty());
 }
 
 } // namespace

@@ -85,6 +85,7 @@ public:
     }
     RecordingIcon* icon() const { return static_cast<RecordingIcon*>(getBuildStateIcon()); }
     void bindSpline() { bindSpawnSpline(); }
+    using GBuildingNode::bindProducePlate;
     GBuildingNode* newPickupNode(BaseNode* parent) override;
 
     StateLog states;
