@@ -51,13 +51,8 @@ const SNameId kOnRoadLocations("OnRoadLocations");
 const SNameId kStagecoachTemplate("Dilizhans1");
 const SNameId kProduceProgressBar("ProduceProgressBar");
 
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
-
 void playCueOnce(SNameId cue) {
-    if (CSoundManager* sounds = deviceSoundManager())
+    if (CSoundManager* sounds = GBuildingNode::soundManager())
         sounds->playCue(cue.getId(), true);
 }
 
@@ -100,6 +95,11 @@ GResourceAmounts withWorkers(GResourceAmounts costs, SNameId kind, s32 workers) 
 core::vector2df planar(const core::vector3df& point) { return core::vector2df(point.x, point.y); }
 
 } // namespace
+
+CSoundManager* GBuildingNode::soundManager() {
+    CQENDevice* device = getDevice();
+    return device ? device->SoundManager.get() : nullptr;
+}
 
 GBuildingNode::GBuildingNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
     : GObjectNode(key, parent, manager), Configuration(new GBuildingConfiguration()) {
@@ -311,7 +311,7 @@ void GBuildingNode::setState(SNameId stateId, StateFallback fallback, s32 depth)
     if (!Configuration)
         return;
     if (const auto* cue = Configuration->CustomSounds.find(stateId))
-        if (CSoundManager* sounds = deviceSoundManager())
+        if (CSoundManager* sounds = soundManager())
             sounds->playCue(cue->getValue().getId());
 }
 

@@ -17,6 +17,7 @@
 namespace qen {
 
 class CSoundCue;
+class CSoundManager;
 class GCharacterNode;
 class GSplineNode;
 class GEventResourcesChanged;
@@ -145,6 +146,8 @@ public:
     void setSelected(bool selected);
     void playClickSound();
     void playInaccessibleSound();
+    // The device's sound manager; null without a device.
+    static CSoundManager* soundManager();
     // An empty cue means the configuration's building sound. The playing
     // instance is kept until stopBuildingSound.
     virtual CSoundCue* playBuildingSound(SNameId cue);

@@ -9,7 +9,6 @@
 #include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/math/CRandomGenerator.h"
-#include "device/CQENDevice.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
@@ -28,11 +27,6 @@ const SNameId kStarIcons("StarIcons");
 const SNameId kSpawnSpline("SpawnSpline");
 constexpr s32 kSoundFadeOutMs = 300;
 constexpr f32 kDepthPerX = 0.0001f;
-
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
 
 // The pickup template of a produced resource: the stock resources have
 // their own, anything else is named like the resource.
@@ -96,7 +90,7 @@ void GBuildingNode::updateProduction(u32 elapsed) {
     ProductionElapsed += step;
     Indicator.setProgress(static_cast<f32>(ProductionElapsed) / static_cast<f32>(ProductionPeriod));
     if (ProductionElapsed >= ProductionPeriod) {
-        if (CSoundManager* sounds = deviceSoundManager()) {
+        if (CSoundManager* sounds = soundManager()) {
             sounds->playCue(NewResources.getId());
             if (!ProducedResource.isEmpty())
                 sounds->playCue(SNameId((core::stringc(ProducedResource.getName()) + "Produced").c_str()).getId());
@@ -307,7 +301,7 @@ CSoundCue* GBuildingNode::playBuildingSound(SNameId cue) {
             return nullptr;
         cue = Configuration->BuildingSoundCueName;
     }
-    CSoundManager* sounds = deviceSoundManager();
+    CSoundManager* sounds = soundManager();
     if (!sounds)
         return nullptr;
     BuildingSound.share(sounds->playCue(cue.getId()));

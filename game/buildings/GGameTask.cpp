@@ -60,6 +60,12 @@ void GGameTask::attachProgressBar() {
     }
 }
 
+void GGameTask::tellLevel(CEvent* event) const {
+    if (Level)
+        RouteEvent(Level, ERM_BUBBLE, event);
+    event->releaseRef();
+}
+
 void GGameTask::detachProgressBar() {
     BaseProgressBarNode* bar = ProgressBar.get();
     if (!bar)

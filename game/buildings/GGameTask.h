@@ -59,6 +59,9 @@ protected:
     // The building's own bar, else a clone of the template; hidden, empty.
     void attachProgressBar();
     void detachProgressBar();
+    // Delivers a result event to the level at once (handled there or
+    // bubbled) and drops the reference it was made with.
+    void tellLevel(CEvent* event) const;
 
     NodeWatchPtr<BaseProgressBarNode> ProgressBar;
     bool BarBorrowed = false;

@@ -18,12 +18,6 @@ f32 expandingTime(const GGameLevelScene* level) {
     return static_cast<f32>(global ? global->MajorOfficeExpandingTime : GGlobalConfig().MajorOfficeExpandingTime);
 }
 
-void tellLevel(GGameLevelScene* level, CEvent* event) {
-    if (level)
-        RouteEvent(level, ERM_BUBBLE, event);
-    event->releaseRef();
-}
-
 } // namespace
 
 GGameTaskCamp::GGameTaskCamp(GGameLevelScene* level,
@@ -86,7 +80,7 @@ GGameTaskCompressing::GGameTaskCompressing(GGameLevelScene* level,
     onCreated();
 }
 
-void GGameTaskCompressing::onCreated() { tellLevel(Level, new GEventMajorOfficeCompressed()); }
+void GGameTaskCompressing::onCreated() { tellLevel(new GEventMajorOfficeCompressed()); }
 
 void GGameTaskCompressing::playStartState() {
     if (Building)
@@ -123,7 +117,7 @@ void GGameTaskExpanding::finish() {
         Building->setCondition(GBC_NORMAL, nullptr);
         Building->stopBuildingSound();
     }
-    tellLevel(Level, new GEventStageReady());
+    tellLevel(new GEventStageReady());
 }
 
 } // namespace qen

@@ -37,13 +37,6 @@ const SNameId kRepairPhases[GGameTaskServe::kPhaseCount] = {
 const SNameId kPutOutFire("PutOutFire");
 const SNameId kRepair("Repair");
 
-// Delivers a result event to the level at once, handled there or bubbled.
-void tellLevel(GGameLevelScene* level, CEvent* event) {
-    if (level)
-        RouteEvent(level, ERM_BUBBLE, event);
-    event->releaseRef();
-}
-
 } // namespace
 
 // --- Served tasks ----------------------------------------------------------------
@@ -242,7 +235,7 @@ void GGameTaskBuilding::finish() {
     auto* completed = new GEventBuildingCompleted();
     completed->Building = building;
     completed->Configuration = Configuration;
-    tellLevel(Level, completed);
+    tellLevel(completed);
 }
 
 // --- Repair and fire fighting ------------------------------------------------------------
@@ -287,11 +280,11 @@ void GGameTaskRepair::finish() {
     if (isFireFight()) {
         auto* out = new GEventFirePutOut();
         out->Building = building;
-        tellLevel(Level, out);
+        tellLevel(out);
     } else {
         auto* repaired = new GEventBuildingRepaired();
         repaired->Building = building;
-        tellLevel(Level, repaired);
+        tellLevel(repaired);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "audio/CSoundManager.h"
 #include "core/events/EventMap.h"
-#include "device/CQENDevice.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
 #include "game/buildings/GGameTaskServe.h"
@@ -105,8 +104,7 @@ bool GMajorOfficeNode::update(u32 elapsed) {
     setState(PendingQuestIncome ? kQuestIncome : kObjectIncome);
     PendingQuestIncome = false;
     if (!IncomeQueue.empty() && IncomeQueue.front().Id != kBurstGold) {
-        CQENDevice* device = getDevice();
-        if (CSoundManager* sounds = device ? device->SoundManager.get() : nullptr)
+        if (CSoundManager* sounds = soundManager())
             sounds->playCue(kGoToMajor.getId());
     }
     IncomePending = false;

@@ -116,17 +116,16 @@ TEST_F(BuildingNodeTest, EveryConditionPlaysItsLookShowsItsIconAndOffersItsWork)
         Mill->icon()->states.clear();
         Mill->setCondition(c.condition);
         EXPECT_EQ(Mill->getCondition(), c.condition);
-        if (*c.playedState)
-            EXPECT_EQ(Mill->states, test::StateLog{c.playedState});
-        else
-            EXPECT_TRUE(Mill->states.empty());
+        const test::StateLog played = *c.playedState ? test::StateLog{c.playedState} : test::StateLog{};
+        EXPECT_EQ(Mill->states, played);
         // The level can afford every work: the icon is enabled, even when
         // hidden while busy.
         ASSERT_FALSE(Mill->icon()->states.empty());
         EXPECT_EQ(Mill->icon()->states.front(), "Enabled");
         EXPECT_EQ(Mill->getBuildStateIcon()->isVisible(), *c.iconState != '\0');
-        if (*c.iconState)
+        if (*c.iconState) {
             EXPECT_EQ(nameOf(Mill->getShownIconState()), c.iconState);
+        }
         EXPECT_EQ(test::entries(Mill->currentWorkCosts()), test::entries(c.demand));
     }
 }

@@ -142,8 +142,9 @@ TEST_F(BuildingProductionTest, DropPositionsLieOnTheSplineInDepthOrderAndRepeatB
             }
             ASSERT_GE(tenth, 0) << "not on a tenth of the spline";
             ++uses[static_cast<size_t>(tenth)];
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(positions[i - 1].z, positions[i].z);
+            }
         }
         const int most = (containers + 10) / 11;
         for (int count : uses)
