@@ -10,6 +10,7 @@
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
 #include "game/buildings/GGameTask.h"
+#include "game/buildings/GMajorOfficeNode.h"
 #include "game/buildings/IBuildingWorker.h"
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -420,7 +421,8 @@ SNameId GBuildingNode::hoverStateId() const {
         return kNormalKillHover;
     case GBC_NORMAL: {
         const GBuildingConfiguration* next = nextLevelConfiguration();
-        if (!next)
+        const auto* office = dynamic_cast<const GMajorOfficeNode*>(level->getMainOffice());
+        if (!next || (office && !office->isUpgradeAllowed(this, next)))
             return kDeficitHover;
         demand = withWorkers(buildCosts(next), kind, buildWorkers(next));
         break;

@@ -4,6 +4,7 @@
 #include "game/app/GBuildingConfiguration.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GMajorOfficeNode.h"
 #include "game/buildings/IBuildingWorker.h"
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GCharacterNode.h"
@@ -220,7 +221,11 @@ void GGameTaskBuilding::changeModel() {
         bar->setVisible(true);
 }
 
-void GGameTaskBuilding::startWork() {}
+void GGameTaskBuilding::startWork() {
+    // The office's own workers stay at it while it is rebuilt.
+    if (auto* office = MainOffice ? dynamic_cast<GMajorOfficeNode*>(Building) : nullptr)
+        office->reserveWorkers(getRequiredWorkerCount());
+}
 
 void GGameTaskBuilding::finish() {
     GBuildingNode* building = Building;
@@ -228,7 +233,10 @@ void GGameTaskBuilding::finish() {
         return;
     building->stopBuildingSound();
     building->setCondition(GBC_NORMAL, nullptr);
-    if (!MainOffice) {
+    if (auto* office = MainOffice ? dynamic_cast<GMajorOfficeNode*>(building) : nullptr) {
+        office->releaseReservedWorkers();
+        office->updateWorkerCounter();
+    } else if (!MainOffice) {
         building->updateStars(Configuration ? Configuration->Level : -1, true);
         building->releaseWorkers(true);
     }

@@ -1,5 +1,7 @@
 #include "game/buildings/GMajorOfficeNode.h"
 
+#include "game/buildings/GGameTaskServe.h"
+
 #include "game/app/GObjectsConfiguration.h"
 #include "scene/events/CEventNode.h"
 
@@ -214,6 +216,34 @@ TEST_F(MajorOfficeTest, UpgradesAndRepairsStartOnlyOnIdleAffordableBuildings) {
     Mill->resetCondition();
     EXPECT_TRUE(office->startUpgrade(Mill, next.get()));
     EXPECT_EQ(Mill->getConfiguration(), next.get());
+}
+
+TEST_F(MajorOfficeTest, AnOfficeUpgradingItselfKeepsItsWorkersInside) {
+    core::refptr<GBuildingConfiguration> next(new GBuildingConfiguration());
+    next->Kind = GBK_MAJOR_OFFICE;
+    next->Level = 2;
+    next->Build.Workers = 2;
+    next->Build.Costs = amounts({{Gold, 4}});
+    Level->addStockAmount(Gold, 4);
+    core::refptr<GGameTaskBuilding> task(new GGameTaskBuilding(Level.get(), office, next.get()));
+    office->setCondition(GBC_BUSY, task.get());
+    EXPECT_EQ(Level->getStockAmount(Gold), 0); // paid at once, nothing carried
+    EXPECT_EQ(log, (StateLog{"w4 goTo", "w3 goTo"}));
+    EXPECT_TRUE(workers[4]->isResourceStoreEmpty());
+    office->onWorkerArrived(workers[4].get());
+    office->onWorkerArrived(workers[3].get());
+    task->update(10); // enough workers inside
+    task->update(10); // the work starts
+    EXPECT_EQ(office->getReservedWorkers().size(), 2u);
+    EXPECT_EQ(counter(), "3/5");
+    for (int i = 0; i < 100 && task->getState() != GGameTask::ES_DONE; ++i)
+        task->update(10);
+    EXPECT_EQ(task->getState(), GGameTask::ES_DONE);
+    EXPECT_TRUE(office->getReservedWorkers().empty());
+    // (The new model unbound the counter: its look is applied without a
+    // scene manager here.)
+    EXPECT_EQ(office->getFreeWorkerCount(Worker1), 5);
+    EXPECT_EQ(office->getCondition(), GBC_NORMAL);
 }
 
 } // namespace
