@@ -29,7 +29,31 @@ const SNameId kQuestIncome("QuestIncome");
 const SNameId kBurstGold("BurstGold");
 const SNameId kGoToMajor("GoToMajor");
 const SNameId kWorkersProgressDisappear("WorkersProgressDisappear");
-const SNameId kWorkerArrivalPosition("WorkerArrivalPosition");
+const SNameId kCharacterContainer("CharacterContainer");
+const SNameId kGoldBurst("GoldBurst");
+const SNameId kJoy("Joy");
+const SNameId kStand("Stand");
+// The character container's child and the arrival marker of each story
+// character.
+struct SCharacterNodes {
+    SNameId Kind;
+    SNameId Child;
+    SNameId Arrival;
+};
+const SCharacterNodes kCharacters[] = {
+    {Player1, SNameId("Player"), SNameId("PlayerArrivalPosition")},
+    {CharacterTroll1, SNameId("Troll"), SNameId("TrollArrivalPosition")},
+    {CharacterWizard1, SNameId("Wizard"), SNameId("WizardArrivalPosition")},
+};
+
+// The node of that name in the office, else in its look.
+BaseNode* findPart(GMajorOfficeNode& office, SNameId name, s32 depth) {
+    BaseNode* found = office.findChildByName(name, depth);
+    if (!found)
+        if (ControlNode* root = office.getTemplateRoot())
+            found = root->findChildByName(name, depth);
+    return found;
+}
 constexpr wchar_t kThousandsSeparator = L',';
 
 IBuildingWorker* told(GCharacterNode* worker) { return dynamic_cast<IBuildingWorker*>(worker); }
@@ -40,11 +64,10 @@ bool isIncomeResource(SNameId id) {
 
 // The "Text" child of the named node, looked for in the office first and
 // then in its look.
+TextNode* findText(GMajorOfficeNode& office, SNameId name, s32 depth);
+
 TextNode* findText(GMajorOfficeNode& office, SNameId name, s32 depth) {
-    BaseNode* holder = office.findChildByName(name, depth);
-    if (!holder)
-        if (ControlNode* root = office.getTemplateRoot())
-            holder = root->findChildByName(name, depth);
+    BaseNode* holder = findPart(office, name, depth);
     return holder ? nodeCast<TextNode>(holder->findChildByName(kText, 1)) : nullptr;
 }
 
@@ -93,7 +116,50 @@ void GMajorOfficeNode::bindDisplay() {
     WorkersAmountText = findText(*this, kWorkersAmount, 1);
     WorkersAmountAnimationText = findText(*this, kWorkersAmountAnimation, 3);
     IncomeText = findText(*this, kObjectsIncomeControl, 2);
+    CharacterContainer = findPart(*this, kCharacterContainer, 1);
+    if (BaseNode* burst = findPart(*this, kGoldBurst, 1))
+        if (BaseNode* parent = burst->getParent())
+            parent->removeChild(burst);
+    CharacterArrivalPoints.clear();
+    if (const ControlNode* root = getTemplateRoot()) {
+        for (const BaseNode* child : root->getChildren())
+            for (const SCharacterNodes& character : kCharacters)
+                if (child->getName() == character.Arrival)
+                    CharacterArrivalPoints[character.Kind] =
+                        core::vector2df(child->getPosition().x, child->getPosition().y);
+    }
     updateWorkerCounter();
+}
+
+void GMajorOfficeNode::showCharacter(SNameId kind, bool visible) {
+    BaseNode* container = CharacterContainer.get();
+    if (!container || !getLevel())
+        return;
+    for (const SCharacterNodes& character : kCharacters) {
+        if (character.Kind != kind)
+            continue;
+        if (BaseNode* child = container->findChildByName(character.Child, 1)) {
+            child->setVisible(visible);
+            if (visible)
+                child->setOwnState(CharactersCheering ? kJoy : kStand);
+        }
+    }
+}
+
+void GMajorOfficeNode::setCharacterJoy(bool cheer) {
+    BaseNode* container = CharacterContainer.get();
+    if (!container || !getLevel())
+        return;
+    CharactersCheering = cheer;
+    container->setState(cheer ? kJoy : kStand);
+}
+
+void GMajorOfficeNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
+    if (!grid || !world)
+        return;
+    GBuildingNode::convertAnchorPoints(grid, world);
+    for (auto point = CharacterArrivalPoints.getIterator(); !point.atEnd(); ++point)
+        point->getValue() = convertPoint2d(point->getValue(), world);
 }
 
 bool GMajorOfficeNode::update(u32 elapsed) {
@@ -138,7 +204,11 @@ void GMajorOfficeNode::updateReachability() {
     setReachable(true);
 }
 
-core::vector2df GMajorOfficeNode::workerArrivalPoint(SNameId, s32) const { return getChosenArrivalPoint(); }
+core::vector2df GMajorOfficeNode::workerArrivalPoint(SNameId kind, s32) const {
+    if (const auto* point = CharacterArrivalPoints.find(kind))
+        return point->getValue();
+    return getChosenArrivalPoint();
+}
 
 // --- Counting ------------------------------------------------------------------------
 
@@ -398,6 +468,8 @@ void GMajorOfficeNode::onWorkerArrived(GCharacterNode* worker) {
     GGameLevelScene* level = getLevel();
     if (level)
         level->addStock(load);
+    if (worker->getTemplateName() != Worker1)
+        showCharacter(worker->getTemplateName(), true);
     GBuildingNode::onWorkerArrived(worker);
     if (level) {
         level->postRefreshEvent();
@@ -408,6 +480,8 @@ void GMajorOfficeNode::onWorkerArrived(GCharacterNode* worker) {
 
 void GMajorOfficeNode::onWorkerLeft(GCharacterNode* worker) {
     GBuildingNode::onWorkerLeft(worker);
+    if (worker && worker->getTemplateName() != Worker1)
+        showCharacter(worker->getTemplateName(), false);
     updateWorkerCounter();
 }
 

@@ -99,11 +99,19 @@ public:
     const std::deque<SIncomeEntry>& getIncomeQueue() const { return IncomeQueue; }
     // Queues a load that came home as income pop-ups.
     void queueIncome(const GResourceAmounts& load);
+    // The story character of the kind standing at the office ("Player",
+    // "Troll" or "Wizard" in the character container).
+    void showCharacter(SNameId kind, bool visible);
+    // The characters cheer ("Joy") or stand.
+    void setCharacterJoy(bool cheer);
+    bool isCharacterJoy() const { return CharactersCheering; }
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
     void setExpanded(bool expanded) { Expanded = expanded; }
     bool isExpanded() const { return Expanded; }
 
 protected:
-    // Binds the counter and income texts of the office or its look.
+    // Binds the counter and income texts, the character container and
+    // the characters' arrival points of the office or its look.
     void bindDisplay();
 
 private:
@@ -118,6 +126,9 @@ private:
     NodeWatchPtr<TextNode> WorkersAmountText;
     NodeWatchPtr<TextNode> WorkersAmountAnimationText;
     NodeWatchPtr<TextNode> IncomeText;
+    NodeWatchPtr<BaseNode> CharacterContainer;
+    core::map<SNameId, core::vector2df> CharacterArrivalPoints;
+    bool CharactersCheering = false;
     std::deque<SIncomeEntry> IncomeQueue;
     bool IncomePending = false;
     bool PendingQuestIncome = false;

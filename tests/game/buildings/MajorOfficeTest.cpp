@@ -41,11 +41,13 @@ class MajorOfficeTest : public testing::Test, public test::BuildingLevelFixture 
 protected:
     void SetUp() override {
         registerNodeClass<TestMajorOffice>(*Factory);
-        const std::string text = test::roadLevel(marker("185;60;0"),
-                                                 "TestMajorOffice",
-                                                 "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
-                                                 "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
-                                                 textUnder("WorkersAmount") + textUnder("ObjectsIncomeControl"));
+        const std::string text = test::roadLevel(
+            marker("185;60;0"),
+            "TestMajorOffice",
+            "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
+            "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
+            textUnder("WorkersAmount") + textUnder("ObjectsIncomeControl") +
+                test::node("BaseNode", "CharacterContainer", "", test::node("BaseNode", "Troll", test::hidden())));
         Files->files[L"levels/office/Level.qscn"] = text;
         core::refptr<BaseNode> root = load(L"levels/office/Level.qscn");
         Level.share(nodeCast<GGameLevelScene>(root.get()));
@@ -244,6 +246,23 @@ TEST_F(MajorOfficeTest, AnOfficeUpgradingItselfKeepsItsWorkersInside) {
     // scene manager here.)
     EXPECT_EQ(office->getFreeWorkerCount(Worker1), 5);
     EXPECT_EQ(office->getCondition(), GBC_NORMAL);
+}
+
+TEST_F(MajorOfficeTest, AStoryCharacterAtHomeStandsAtTheOffice) {
+    BaseNode* troll = office->findChildByName(SNameId("CharacterContainer"), 1)->findChildByName(SNameId("Troll"), 1);
+    ASSERT_FALSE(troll->isVisible());
+    core::refptr<test::TestWorker> character(new test::TestWorker(CharacterTroll1, &log));
+    character->Busy = false;
+    office->addResident(character.get());
+    office->addIncomingWorker(character.get());
+    office->onWorkerArrived(character.get());
+    EXPECT_TRUE(troll->isVisible());
+    EXPECT_EQ(office->getResidentCount(CharacterTroll1), 1);
+    EXPECT_EQ(counter(), "5/5"); // characters are not counted
+    office->onWorkerLeft(character.get());
+    EXPECT_FALSE(troll->isVisible());
+    office->setCharacterJoy(true);
+    EXPECT_TRUE(office->isCharacterJoy());
 }
 
 } // namespace
