@@ -1,0 +1,14 @@
+#include "game/buildings/BuildingNodeServices.h"
+
+#include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GMajorOfficeNode.h"
+#include "game/nodes/GameNodeServices.h"
+
+namespace qen {
+
+void registerBuildingNodeClasses(CNodeFactory& factory) {
+    registerNodeClass<GBuildingNode>(factory);
+    registerNodeClass<GMajorOfficeNode>(factory);
+}
+
+} // namespace qen

@@ -1,0 +1,363 @@
+#pragma once
+
+#include "core/containers/Array.h"
+#include "core/containers/Map.h"
+#include "core/containers/SNameId.h"
+#include "core/math/Vector2d.h"
+#include "core/math/Vector3d.h"
+#include "core/refptr.h"
+#include "game/app/GBuildingConfiguration.h"
+#include "game/app/GResourceAmounts.h"
+#include "game/buildings/GProduceIndicator.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/level/GObjectNode.h"
+#include "game/level/IWalkSite.h"
+#include "scene/NodeWatchPtr.h"
+
+namespace qen {
+
+class CSoundCue;
+class CSoundManager;
+class GCharacterNode;
+class GSplineNode;
+class GEventResourcesChanged;
+class CEventControlHoverIn;
+class CEventControlHoverOut;
+class GGameTask;
+class GWGridNode;
+class SceneNode;
+struct SWorkStateTimes;
+
+// Which work a building offers.
+enum GBuildingCondition : s32 {
+    GBC_FOREIGN = -1, // must be captured first
+    GBC_NORMAL = 0,   // built and working; may be upgraded
+    GBC_BUSY = 1,     // a task runs on it
+    GBC_BROKEN = 2,   // must be repaired
+    GBC_ON_FIRE = 3,  // the fire must be put out
+};
+
+// A building standing on a place of a level: a production building, and
+// the base of the main office and the on-road objects. It holds its
+// building type as a shared configuration record (and the one it had before
+// the last change), offers the work of its condition with its costs and
+// workers, shows a build-state icon telling whether the level can afford
+// that work, keeps the task running on it, and tracks the workers that
+// walk to it and stand at it. It ticks every 50 ms on its scene's
+// scheduler.
+class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder {
+    QEN_REFLECTIVE_CLASS(GBuildingNode, GObjectNode, 2062, L"GBuildingNode")
+    QEN_NODE_CLONE(GBuildingNode)
+
+public:
+    static constexpr u32 kTickIntervalMs = 50;
+    // A building is picked for random breaks and fires only after it ran
+    // this long since its last build or repair.
+    static constexpr s32 kInitialRunningTime = 10000;
+    // Arrival markers closer than this count as one point.
+    static constexpr f32 kArrivalPointMergeDistance = 3.f;
+
+    explicit GBuildingNode(const SContentKey& key = SContentKey(),
+                           BaseNode* parent = nullptr,
+                           SceneManager* manager = nullptr);
+    ~GBuildingNode() override;
+
+    // --- Node and control operations ------------------------------------------
+
+    void onLoaded() override {}
+    // Also shares the configuration of a GBuildingNode source.
+    void copyValuesFrom(const BaseNode* source) override;
+    void collectRenderItems(RenderList& list) override;
+    // Also plays the configuration's custom sound of the state.
+    void setState(SNameId stateId, StateFallback fallback = nullptr, s32 depth = 1) override;
+    void applyTemplate() override;
+    void enterClickVisualState() override;
+    void enterAfterClickVisualState() override {}
+    void enterPressVisualState() override;
+    void enterHoverVisualState() override;
+    void enterFocusVisualState() override {}
+    void updateVisualState() override {}
+    bool onMouseDown(CEventMouseInputLeftDown* event) override;
+    bool onMouseUp(CEventMouseInputLeftUp* event) override;
+    bool handleEvent(CEvent* event) override;
+    static const EventMap& getEventMap();
+    bool tick(u32 elapsed) override {
+        update(elapsed);
+        return true;
+    }
+    // Grows the running time while the building is stage-active and the
+    // level runs; the departure clock always advances.
+    bool update(u32 elapsed) override;
+
+    // --- Configuration and work -----------------------------------------------
+
+    // Null changes nothing; otherwise the current record becomes the
+    // previous one.
+    virtual void setConfiguration(GBuildingConfiguration* configuration);
+    GBuildingConfiguration* getConfiguration() const { return Configuration.get(); }
+    GBuildingConfiguration* getPreviousConfiguration() const { return PreviousConfiguration.get(); }
+    // The configuration's BuildWorkerName, else the level's main worker kind.
+    virtual SNameId workerTemplateId() const;
+    GBuildingConfiguration* nextLevelConfiguration() const;
+    bool isUpgradeAllowed() const;
+    bool isIdle() const;
+    bool canProduce() const;
+    bool isCraftGnome() const;
+    void setInactive(bool inactive);
+    bool isInactive() const { return Inactive != 0; }
+
+    // The costs of a work action of the configuration given, else of the
+    // building's own; empty without any.
+    virtual GResourceAmounts buildCosts(const GBuildingConfiguration* configuration = nullptr) const;
+    GResourceAmounts repairCosts(const GBuildingConfiguration* configuration = nullptr) const;
+    GResourceAmounts putOutFireCosts(const GBuildingConfiguration* configuration = nullptr) const;
+    GResourceAmounts captureCosts(const GBuildingConfiguration* configuration = nullptr) const;
+    // The workers of a work action: its Workers less the level's
+    // WorkersCostA rounded to the nearest integer, at least 1; 0 without
+    // any configuration.
+    virtual s32 buildWorkers(const GBuildingConfiguration* configuration = nullptr) const;
+    s32 repairWorkers(const GBuildingConfiguration* configuration = nullptr) const;
+    s32 putOutFireWorkers(const GBuildingConfiguration* configuration = nullptr) const;
+    s32 captureWorkers(const GBuildingConfiguration* configuration = nullptr) const;
+    // The demand of the work of the current condition, the workers
+    // included under the building's worker kind.
+    virtual GResourceAmounts currentWorkCosts() const;
+    virtual core::stringc workerWorkStates() const;
+    core::stringw displayName() const;
+
+    // --- Condition --------------------------------------------------------------
+
+    // Stores the condition and the task (holding one reference; the old
+    // task is released), frees the present workers and refreshes the looks.
+    void setCondition(GBuildingCondition condition, GGameTask* task = nullptr);
+    GBuildingCondition getCondition() const { return Condition; }
+    GGameTask* getRunningTask() const { return RunningTask.get(); }
+    virtual void resetCondition();
+
+    // --- Looks and sounds ---------------------------------------------------------
+
+    virtual void bindBuildStateIcon();
+    void updateBuildStateIcon();
+    BaseNode* getBuildStateIcon() const { return BuildStateIcon.get(); }
+    SNameId getShownIconState() const { return ShownIconState; }
+    // The hover look the level lights the building with; empty for none.
+    SNameId hoverStateId() const;
+    void playConditionState();
+    void setSelected(bool selected);
+    void playClickSound();
+    void playInaccessibleSound();
+    // The device's sound manager; null without a device.
+    static CSoundManager* soundManager();
+    // An empty cue means the configuration's building sound. The playing
+    // instance is kept until stopBuildingSound.
+    virtual CSoundCue* playBuildingSound(SNameId cue);
+    // Fades the kept instance out over 300 ms.
+    virtual void stopBuildingSound();
+    // The star icons enter "Star" and the level (-1 the configuration's),
+    // or "BuyStar" and the level when it was just bought and rose.
+    virtual void updateStars(s32 level, bool bought);
+    BaseNode* getStarIcons() const { return StarIcons; }
+    virtual bool onResourcesChanged(CEvent* event);
+    bool onResourcesChangedEvent(GEventResourcesChanged* event);
+    bool onHoverInEvent(CEventControlHoverIn* event);
+    bool onHoverOutEvent(CEventControlHoverOut* event);
+
+    // --- The produce plate ---------------------------------------------------------------
+
+    // Shows the resource and amount on the plate over the building; with
+    // keepShown it stays (and joins the level's shown plates), otherwise it
+    // goes after the global TimeToDisappearProducePlate.
+    virtual void showResourcePopup(SNameId resource, s32 amount, bool keepShown, bool bright);
+    // The first of the random resources Food, Gold, Stone, Materials that
+    // gives at least 1, with that minimum.
+    virtual void showRandomResourcePopup(bool keepShown, bool bright);
+    void hideProducePlate(bool atOnce) override;
+    BaseNode* getProducePlate() const { return ProducePlate.get(); }
+    s32 getPlateCountdown() const { return PlateCountdown; }
+    // Hovering holds the plate; leaving restarts its countdown.
+    virtual bool onPointerEntered(CEvent* event);
+    virtual bool onPointerLeft(CEvent* event);
+
+    // --- Reachability and the walk site ---------------------------------------------
+
+    // Measures the walk from the main office to every arrival point and
+    // chooses the nearest.
+    void updateReachability() override;
+    bool isReachable() const override { return Reachable; }
+    s32 getArrivalPointCount(SNameId) const override { return static_cast<s32>(ArrivalPoints.size()); }
+    core::vector2df getWorkerArrivalPoint(SNameId worker, s32 index) const override {
+        return workerArrivalPoint(worker, index);
+    }
+    const core::array<core::vector2df>& getFootprintPoints() const override;
+    s32 getWorkState() const override { return kWorkStateOpen; }
+    bool hidesUnreachableAfterBuild() const override { return false; }
+
+    // --- Workers ------------------------------------------------------------------
+
+    using WorkerLists = core::map<SNameId, core::array<GCharacterNode*>>;
+
+    virtual s32 freeMainWorkerCount() const;
+    // Workers of the template at the building; an empty template means the
+    // building's worker kind.
+    virtual s32 presentWorkerCount(SNameId workerTemplate = SNameId()) const;
+    virtual s32 incomingWorkerKindCount() const { return static_cast<s32>(IncomingWorkers.size()); }
+    virtual s32 freeWorkerCount(SNameId workerTemplate = SNameId()) const { return presentWorkerCount(workerTemplate); }
+    virtual s32 incomingWorkerCount(SNameId workerTemplate = SNameId()) const;
+    virtual void addIncomingWorker(GCharacterNode* worker);
+    void removeIncomingWorker(GCharacterNode* worker);
+    virtual void onWorkerArrived(GCharacterNode* worker);
+    virtual void onWorkerLeft(GCharacterNode* worker);
+    // Sends every worker home; the loads are emptied first when asked.
+    void releaseWorkers(bool clearLoads);
+    void startWorkerAnimations(bool checkTutorialSounds);
+    // The point a worker of the queue slot stands at; -1 the usual one.
+    virtual core::vector2df workerArrivalPoint(SNameId workerTemplate, s32 index) const;
+    virtual GResourceAmounts::Node* takeResource(SNameId id, s32 amount);
+    virtual void takeResources(const GResourceAmounts& amounts);
+    const WorkerLists& getPresentWorkers() const { return PresentWorkers; }
+    const WorkerLists& getIncomingWorkers() const { return IncomingWorkers; }
+    void setExpectedWorkerCount(s32 count) { ExpectedWorkerCount = count; }
+    s32 getExpectedWorkerCount() const { return ExpectedWorkerCount; }
+    s32 getDepartureTurnCounter() const { return DepartureTurnCounter; }
+    // Whether a worker of that width may set out now: the last one to
+    // leave has gone far enough (computed in 64 bits, so that a long
+    // game never overflows the clock).
+    bool hasDepartureSpace(f32 workerWidth) const;
+    s32 getDepartureClock() const { return DepartureClock; }
+
+    // --- Anchor points --------------------------------------------------------------
+
+    core::vector2df convertPoint2d(const core::vector2df& point, const BaseNode* target) const;
+    core::vector3df convertPoint3d(const core::vector3df& point, const BaseNode* target) const;
+    virtual void convertAnchorPoints(GWGridNode* grid, BaseNode* world);
+    const core::array<core::vector2df>& getArrivalPoints() const { return ArrivalPoints; }
+    const core::vector2df& getChosenArrivalPoint() const { return ChosenArrivalPoint; }
+    core::vector2df getWorkerLookPosition() const override { return WorkerLookPosition; }
+    const core::vector3df& getResourceAppearPosition() const { return ResourceAppearPosition; }
+
+    // --- Work step times ------------------------------------------------------------
+
+    s32 workStepCount() const;
+    s32 workStepTime(s32 index) const;
+    s32 workAnimTime(s32 index) const;
+    s32 totalWorkTime(s32 steps) const;
+
+    // --- Level bookkeeping ------------------------------------------------------------
+
+    s32 getRunningTime() const { return RunningTime; }
+    void setRunningTime(s32 ms) { RunningTime = ms; }
+    void setStageActive(bool active) { StageActive = active; }
+    bool isStageActive() const { return StageActive; }
+    void setAssignedPersonage(SNameId personage) { AssignedPersonage = personage; }
+    SNameId getAssignedPersonage() const { return AssignedPersonage; }
+    s32 getProductionPeriod() const { return ProductionPeriod; }
+
+    // --- Production -------------------------------------------------------------------
+
+    static constexpr s32 kDropIntervalMs = 100;
+    // The tenths of the spawn spline that drops land on.
+    static constexpr s32 kDropPositionCount = 11;
+
+    // The Produce ContainerCount.
+    virtual s32 containerCount() const;
+    // The Produce DropCount; a count below 1 counts as 1.
+    virtual s32 dropCount() const;
+    // Drops the next share of the pending pickups.
+    virtual void releaseProduce();
+    void prepareDropPositions();
+    void prepareProducedPickups(const GRandomResourceSpec& spec);
+    // A hidden pickup of the resource, first in the pending list; none
+    // without a configuration for its template.
+    GBuildingNode* createPickup(SNameId resource, s32 amount);
+    void dropPickup(s32 positionIndex);
+    // Forgets the collected pickups (work state completed) and restarts
+    // the production clock.
+    void removeCollectedDrops();
+    void setProducing(bool producing);
+    bool isProducing() const { return Producing; }
+    s32 getProductionElapsed() const { return ProductionElapsed; }
+    bool isDropPending() const { return DropPending; }
+    const core::array<core::vector3df>& getDropPositions() const { return DropPositions; }
+    const core::array<core::refptr<GBuildingNode>>& getPendingPickups() const { return PendingPickups; }
+    const core::array<core::refptr<GBuildingNode>>& getDroppedPickups() const { return DroppedPickups; }
+    const GProduceIndicator& getProduceIndicator() const { return Indicator; }
+    GSplineNode* getSpawnSpline() const { return SpawnSpline; }
+
+protected:
+    // The action's workers, rounded by the level's WorkersCostA.
+    s32 adjustedWorkers(const GWorkAction* action) const;
+    // The configuration given, else the building's own.
+    const GBuildingConfiguration* configurationOr(const GBuildingConfiguration* configuration) const {
+        return configuration ? configuration : Configuration.get();
+    }
+    void bindArrivalPoints();
+    void bindWorkerLookPosition();
+    void bindResourceAppearPosition();
+    void setChosenArrivalPoint(const core::vector2df& point) { ChosenArrivalPoint = point; }
+    void setReachable(bool reachable) { Reachable = reachable; }
+    // The kind's lists, or null when the kind has none.
+    core::array<GCharacterNode*>* presentList(SNameId kind);
+    core::array<GCharacterNode*>* incomingList(SNameId kind);
+    // Routes a worker event to the level at once.
+    void routeWorkerEvent(CEvent* event);
+    void bindStarIcons();
+    void bindProducePlate();
+    s32 plateShowTime() const;
+    void bindSpawnSpline();
+    // The node a pickup is made of, a child of the parent holding the
+    // creation reference: an on-road object. The base makes none (and so
+    // produces nothing to collect) until the on-road objects supply it.
+    virtual GBuildingNode* newPickupNode(BaseNode* parent);
+    // One production step while the building works.
+    void updateProduction(u32 elapsed);
+
+    NodeWatchPtr<BaseNode> BuildStateIcon;
+
+private:
+    bool iconStateDemand(SNameId& state, GResourceAmounts& costs, s32& workers) const;
+    const SWorkStateTimes* workStateTimes() const;
+
+    core::refptr<GGameTask> RunningTask;
+    SNameId ShownIconState;
+    WorkerLists PresentWorkers;
+    WorkerLists IncomingWorkers;
+    SNameId AssignedPersonage;
+    s32 Inactive = 0;
+    s32 RunningTime = kInitialRunningTime;
+    s32 ProductionPeriod = 0;
+    GBuildingCondition Condition = GBC_FOREIGN;
+    core::refptr<GBuildingConfiguration> Configuration;
+    core::refptr<GBuildingConfiguration> PreviousConfiguration;
+    core::vector2df ChosenArrivalPoint;
+    core::vector2df WorkerLookPosition;
+    core::array<core::vector2df> ArrivalPoints;
+    core::vector3df ResourceAppearPosition;
+    s32 DepartureClock = 10000;
+    s32 DepartedWorkerVelocity = 300;
+    SNameId DepartedWorkerTemplate;
+    bool StageActive = true;
+    core::refptr<CSoundCue> BuildingSound;
+    BaseNode* StarIcons = nullptr;
+    SNameId ShownStarState;
+    GSplineNode* SpawnSpline = nullptr;
+    GProduceIndicator Indicator;
+    NodeWatchPtr<BaseNode> ProducePlate;
+    s32 PlateCountdown = -1;
+    bool Producing = false;
+    s32 ProductionElapsed = 0;
+    bool HalfTimePending = true;
+    SNameId ProducedResource;
+    core::array<core::refptr<GBuildingNode>> PendingPickups;
+    core::array<core::refptr<GBuildingNode>> DroppedPickups;
+    core::array<core::vector3df> DropPositions;
+    s32 DropTimer = 0;
+    s32 DropInterval = kDropIntervalMs;
+    s32 SharesDropped = 0;
+    bool DropPending = false;
+    s32 PickupsDropped = 0;
+    bool Reachable = false;
+    s32 DepartureTurnCounter = -1;
+    s32 ExpectedWorkerCount = 0;
+};
+
+} // namespace qen

@@ -1,0 +1,534 @@
+#include "game/buildings/GMajorOfficeNode.h"
+
+#include "audio/CSoundManager.h"
+#include "core/events/EventMap.h"
+#include "game/app/GObjectsConfiguration.h"
+#include "game/app/GameNameConstants.h"
+#include "game/buildings/GGameTaskServe.h"
+#include "game/buildings/IBuildingWorker.h"
+#include "game/level/GCharacterNode.h"
+#include "game/level/events/GameEvents.h"
+#include "scene/events/CEventNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qen {
+
+namespace {
+
+using namespace GameNameConstants;
+
+const SNameId kWorkersAmount("WorkersAmount");
+const SNameId kWorkersAmountAnimation("WorkersAmountAnimation");
+const SNameId kObjectsIncomeControl("ObjectsIncomeControl");
+const SNameId kText("Text");
+const SNameId kObjectIncome("ObjectIncome");
+const SNameId kQuestIncome("QuestIncome");
+const SNameId kBurstGold("BurstGold");
+const SNameId kGoToMajor("GoToMajor");
+const SNameId kWorkersProgressDisappear("WorkersProgressDisappear");
+const SNameId kCharacterContainer("CharacterContainer");
+const SNameId kGoldBurst("GoldBurst");
+const SNameId kJoy("Joy");
+const SNameId kStand("Stand");
+// The character container's child and the arrival marker of each story
+// character.
+struct SCharacterNodes {
+    SNameId Kind;
+    SNameId Child;
+    SNameId Arrival;
+};
+const SCharacterNodes kCharacters[] = {
+    {Player1, SNameId("Player"), SNameId("PlayerArrivalPosition")},
+    {CharacterTroll1, SNameId("Troll"), SNameId("TrollArrivalPosition")},
+    {CharacterWizard1, SNameId("Wizard"), SNameId("WizardArrivalPosition")},
+};
+
+// The node of that name in the office, else in its look.
+BaseNode* findPart(GMajorOfficeNode& office, SNameId name, s32 depth) {
+    BaseNode* found = office.findChildByName(name, depth);
+    if (!found)
+        if (ControlNode* root = office.getTemplateRoot())
+            found = root->findChildByName(name, depth);
+    return found;
+}
+constexpr wchar_t kThousandsSeparator = L',';
+
+IBuildingWorker* told(GCharacterNode* worker) { return dynamic_cast<IBuildingWorker*>(worker); }
+
+bool isIncomeResource(SNameId id) {
+    return id == Materials || id == Gold || id == Workers || id == Stone || id == Food;
+}
+
+// The "Text" child of the named node, looked for in the office first and
+// then in its look.
+TextNode* findText(GMajorOfficeNode& office, SNameId name, s32 depth);
+
+TextNode* findText(GMajorOfficeNode& office, SNameId name, s32 depth) {
+    BaseNode* holder = findPart(office, name, depth);
+    return holder ? nodeCast<TextNode>(holder->findChildByName(kText, 1)) : nullptr;
+}
+
+} // namespace
+
+GMajorOfficeNode::GMajorOfficeNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
+    : GBuildingNode(key, parent, manager) {
+    setCondition(GBC_NORMAL);
+}
+
+GMajorOfficeNode::~GMajorOfficeNode() {
+    IncomeQueue.clear();
+    Residents.clear();
+}
+
+const EventMap& GMajorOfficeNode::getEventMap() {
+    static const EventMap map(GBuildingNode::getEventMap(),
+                              {
+                                  EventMap::row<&GMajorOfficeNode::onStageReady>(),
+                              });
+    return map;
+}
+
+bool GMajorOfficeNode::handleEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
+
+bool GMajorOfficeNode::onStageReady(GEventStageReady*) {
+    for (const WorkerLists* lists : {&getPresentWorkers(), &getIncomingWorkers()})
+        for (auto list = lists->getIterator(); !list.atEnd(); ++list)
+            for (GCharacterNode* worker : list->getValue())
+                if (IBuildingWorker* w = told(worker))
+                    w->setBusy(false);
+    return true;
+}
+
+void GMajorOfficeNode::applyTemplate() {
+    WorkersAmountText = nullptr;
+    WorkersAmountAnimationText = nullptr;
+    IncomeText = nullptr;
+    if (!getSceneManager())
+        return;
+    GBuildingNode::applyTemplate();
+    bindDisplay();
+}
+
+void GMajorOfficeNode::bindDisplay() {
+    WorkersAmountText = findText(*this, kWorkersAmount, 1);
+    WorkersAmountAnimationText = findText(*this, kWorkersAmountAnimation, 3);
+    IncomeText = findText(*this, kObjectsIncomeControl, 2);
+    CharacterContainer = findPart(*this, kCharacterContainer, 1);
+    if (BaseNode* burst = findPart(*this, kGoldBurst, 1))
+        if (BaseNode* parent = burst->getParent())
+            parent->removeChild(burst);
+    CharacterArrivalPoints.clear();
+    if (const ControlNode* root = getTemplateRoot()) {
+        for (const BaseNode* child : root->getChildren())
+            for (const SCharacterNodes& character : kCharacters)
+                if (child->getName() == character.Arrival)
+                    CharacterArrivalPoints[character.Kind] =
+                        core::vector2df(child->getPosition().x, child->getPosition().y);
+    }
+    updateWorkerCounter();
+}
+
+void GMajorOfficeNode::showCharacter(SNameId kind, bool visible) {
+    BaseNode* container = CharacterContainer.get();
+    if (!container || !getLevel())
+        return;
+    for (const SCharacterNodes& character : kCharacters) {
+        if (character.Kind != kind)
+            continue;
+        if (BaseNode* child = container->findChildByName(character.Child, 1)) {
+            child->setVisible(visible);
+            if (visible)
+                child->setOwnState(CharactersCheering ? kJoy : kStand);
+        }
+    }
+}
+
+void GMajorOfficeNode::setCharacterJoy(bool cheer) {
+    BaseNode* container = CharacterContainer.get();
+    if (!container || !getLevel())
+        return;
+    CharactersCheering = cheer;
+    container->setState(cheer ? kJoy : kStand);
+}
+
+void GMajorOfficeNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
+    if (!grid || !world)
+        return;
+    GBuildingNode::convertAnchorPoints(grid, world);
+    for (auto point = CharacterArrivalPoints.getIterator(); !point.atEnd(); ++point)
+        point->getValue() = convertPoint2d(point->getValue(), world);
+}
+
+bool GMajorOfficeNode::update(u32 elapsed) {
+    GBuildingNode::update(elapsed);
+    GGameLevelScene* level = getLevel();
+    if (!isStageActive() || (level && level->isPaused()) || !IncomePending)
+        return true;
+    setState(PendingQuestIncome ? kQuestIncome : kObjectIncome);
+    PendingQuestIncome = false;
+    if (!IncomeQueue.empty() && IncomeQueue.front().Id != kBurstGold) {
+        if (CSoundManager* sounds = soundManager())
+            sounds->playCue(kGoToMajor.getId());
+    }
+    IncomePending = false;
+    return true;
+}
+
+bool GMajorOfficeNode::onStateFinished(CEventNodeStateFinished* event) {
+    const SNameId state = SNameId::fromId(event->stateId);
+    if (state == kWorkersProgressDisappear)
+        updateWorkerCounter();
+    if (state != kObjectIncome && state != kQuestIncome)
+        return GBuildingNode::onStateFinished(event);
+    if (!IncomeQueue.empty() && IncomeQueue.front().Shown)
+        IncomeQueue.pop_front();
+    if (!IncomeQueue.empty() && !IncomeQueue.front().Shown && IncomeText) {
+        showIncome(IncomeQueue.front());
+        return true;
+    }
+    return GBuildingNode::onStateFinished(event);
+}
+
+void GMajorOfficeNode::updateReachability() {
+    const core::array<core::vector2df>& points = getArrivalPoints();
+    if (points.empty()) {
+        const core::vector3df& position = getPosition();
+        setChosenArrivalPoint(core::vector2df(std::floor(position.x - getPivotPoint().x + getBounds().x / 2.f + 0.5f),
+                                              position.y - getPivotPoint().y + getBounds().y));
+    } else {
+        setChosenArrivalPoint(points[0]);
+    }
+    setReachable(true);
+}
+
+core::vector2df GMajorOfficeNode::workerArrivalPoint(SNameId kind, s32) const {
+    if (const auto* point = CharacterArrivalPoints.find(kind))
+        return point->getValue();
+    return getChosenArrivalPoint();
+}
+
+// --- Counting ------------------------------------------------------------------------
+
+bool GMajorOfficeNode::isFree(const GCharacterNode* worker) {
+    const auto* w = dynamic_cast<const IBuildingWorker*>(worker);
+    return (!w || !w->isBusy()) && worker->isResourceStoreEmpty();
+}
+
+s32 GMajorOfficeNode::countFree(const WorkerLists& lists, SNameId kind) const {
+    const auto* list = lists.find(kind);
+    if (!list)
+        return 0;
+    s32 count = 0;
+    for (const GCharacterNode* worker : list->getValue())
+        count += isFree(worker) ? 1 : 0;
+    return count;
+}
+
+s32 GMajorOfficeNode::freeWorkerCount(SNameId kind) const {
+    if (kind.isEmpty())
+        kind = workerTemplateId();
+    return countFree(getPresentWorkers(), kind) + countFree(getIncomingWorkers(), kind);
+}
+
+s32 GMajorOfficeNode::freeMainWorkerCount() const {
+    const GLevelConfiguration* configuration = getLevelConfiguration();
+    if (!configuration || configuration->WorkersName.isEmpty())
+        return 0;
+    return freeWorkerCount(configuration->WorkersName);
+}
+
+void GMajorOfficeNode::addResident(GCharacterNode* worker) {
+    if (worker)
+        Residents[worker->getTemplateName()].push_back(worker);
+}
+
+s32 GMajorOfficeNode::residentCount(SNameId kind) const {
+    const auto* list = Residents.find(kind);
+    return list ? static_cast<s32>(list->getValue().size()) : 0;
+}
+
+s32 GMajorOfficeNode::mainResidentCount() const {
+    const GLevelConfiguration* configuration = getLevelConfiguration();
+    return configuration ? residentCount(configuration->WorkersName) : 0;
+}
+
+bool GMajorOfficeNode::areAllResidentsHome() const {
+    for (auto list = Residents.getIterator(); !list.atEnd(); ++list)
+        if (static_cast<s32>(list->getValue().size()) != presentWorkerCount(list->getKey()))
+            return false;
+    return true;
+}
+
+void GMajorOfficeNode::reserveWorkers(s32 count) {
+    core::array<GCharacterNode*>* present = presentList(Worker1);
+    if (!present || static_cast<s32>(present->size()) < count)
+        return;
+    for (s32 i = 0; i < count; ++i) {
+        Reserved.push_back((*present)[present->size() - 1]);
+        present->erase(present->size() - 1);
+    }
+    updateWorkerCounter();
+}
+
+void GMajorOfficeNode::releaseReservedWorkers() {
+    core::array<GCharacterNode*>* present = presentList(Worker1);
+    if (!present)
+        return;
+    for (GCharacterNode* worker : Reserved) {
+        if (IBuildingWorker* w = told(worker))
+            w->setBusy(false);
+        present->push_back(worker);
+    }
+    Reserved.clear();
+    updateWorkerCounter();
+}
+
+// --- Work ----------------------------------------------------------------------------------
+
+bool GMajorOfficeNode::dispatchWorkers(
+    GBuildingNode* target, const GResourceAmounts& demand, s32 count, bool basicOnly, bool carry) {
+    GGameLevelScene* level = getLevel();
+    if (!target || count <= 0 || !level)
+        return false;
+    const SNameId kind = target->workerTemplateId();
+    if (freeWorkerCount(kind) < count || !target->isReachable())
+        return false;
+
+    // The shares, once the stock is known to cover the whole demand.
+    const auto* home = dynamic_cast<const GMajorOfficeNode*>(level->getMainOffice());
+    GResourceAmounts share;
+    GResourceAmounts remainder;
+    for (auto it = demand.getIterator(); !it.atEnd(); ++it) {
+        const SNameId id = it->getKey();
+        if (home && home->hasResidentKind(id))
+            continue;
+        if (level->getStockAmount(id) < it->getValue())
+            return false;
+        share[id] = it->getValue() / count;
+        remainder[id] = it->getValue() - share[id] * count;
+    }
+    target->setExpectedWorkerCount(count);
+
+    // Free workers on their way home may turn round, nearest first.
+    struct SCandidate {
+        GCharacterNode* Worker;
+        s32 OfficeDistance;
+        s32 OwnDistance;
+    };
+    std::vector<SCandidate> candidates;
+    if (core::array<GCharacterNode*>* incoming = incomingList(kind)) {
+        const core::vector2df start = workerArrivalPoint(kind, -1);
+        for (u32 i = 0; i < incoming->size();) {
+            GCharacterNode* worker = (*incoming)[i];
+            if (!isFree(worker)) {
+                ++i;
+                continue;
+            }
+            incoming->erase(i);
+            const IBuildingWorker* w = told(worker);
+            const core::vector2df point = target->workerArrivalPoint(kind, w ? w->getQueueSlot() : -1);
+            const s32 fromOffice = level->getPathLength(start, point);
+            const core::vector2df at(worker->getPosition().x, worker->getPosition().y);
+            const s32 own = level->getPathLength(at, point);
+            const bool there = std::fabs(at.x - point.x) <= 1e-6f && std::fabs(at.y - point.y) <= 1e-6f;
+            candidates.push_back({worker,
+                                  fromOffice > 0 ? fromOffice : kFarAway,
+                                  there     ? 1
+                                  : own > 0 ? own
+                                            : kFarAway});
+        }
+    }
+    const s32 firstOfficeDistance = candidates.empty() ? 0 : candidates.front().OfficeDistance;
+    std::stable_sort(candidates.begin(), candidates.end(), [](const SCandidate& a, const SCandidate& b) {
+        return a.OwnDistance < b.OwnDistance;
+    });
+
+    s32 needed = count;
+    bool first = true;
+    auto send = [&](GCharacterNode* worker) {
+        if (carry) {
+            loadWorker(worker, share, basicOnly);
+            if (first)
+                loadWorker(worker, remainder, basicOnly);
+        }
+        first = false;
+        if (IBuildingWorker* w = told(worker))
+            w->setDispatched(true);
+        --needed;
+    };
+    size_t next = 0;
+    for (; needed > 0 && next < candidates.size() && candidates[next].OwnDistance <= firstOfficeDistance; ++next) {
+        send(candidates[next].Worker);
+        if (IBuildingWorker* w = told(candidates[next].Worker))
+            w->redirectTo(target, true);
+    }
+    core::array<GCharacterNode*>* present = presentList(kind);
+    while (needed > 0 && present && !present->empty()) {
+        GCharacterNode* worker = (*present)[present->size() - 1];
+        present->erase(present->size() - 1);
+        send(worker);
+        if (IBuildingWorker* w = told(worker))
+            w->goTo(target, false);
+    }
+    for (; needed > 0 && next < candidates.size(); ++next) {
+        send(candidates[next].Worker);
+        if (IBuildingWorker* w = told(candidates[next].Worker))
+            w->redirectTo(target, true);
+    }
+    for (; next < candidates.size(); ++next)
+        (*incomingList(kind)).push_back(candidates[next].Worker);
+
+    updateWorkerCounter();
+    auto* sent = new GEventWorkersSent();
+    sent->WorkerTemplate = kind;
+    deliverGameEvent(this, sent);
+    return true;
+}
+
+void GMajorOfficeNode::loadWorker(GCharacterNode* worker, const GResourceAmounts& share, bool basicOnly) {
+    GGameLevelScene* level = getLevel();
+    const GObjectsConfiguration* objects = getObjectsConfiguration();
+    for (auto it = share.getIterator(); !it.atEnd(); ++it) {
+        const SNameId id = it->getKey();
+        if (basicOnly && !GGameLevelScene::isBasicResource(id) && objects) {
+            const GBuildingConfiguration* item = objects->findBuildingTemplate(id);
+            if (item && !item->AmountVisible)
+                continue;
+        }
+        worker->getResourceAmounts()[id] += it->getValue();
+        level->addStockAmount(id, -it->getValue());
+    }
+}
+
+bool GMajorOfficeNode::isUpgradeAllowed(const GBuildingNode* building, const GBuildingConfiguration* next) const {
+    const GGameLevelScene* level = getLevel();
+    if (!building || !next || !level || !building->getConfiguration())
+        return false;
+    return next->AllowedFromLevel <= level->getLevelNumber() && !building->getConfiguration()->NextLevelName.isEmpty();
+}
+
+bool GMajorOfficeNode::canAffordUpgrade(const GBuildingNode* building, const GBuildingConfiguration* next) const {
+    const GGameLevelScene* level = getLevel();
+    if (!building || !next || !level || !building->isReachable())
+        return false;
+    return level->canAfford(building->buildCosts(next)) &&
+           freeWorkerCount(building->workerTemplateId()) >= building->buildWorkers(next);
+}
+
+bool GMajorOfficeNode::startUpgrade(GBuildingNode* building, GBuildingConfiguration* next) {
+    if (!building || !next || !building->getConfiguration() || building->getConfiguration()->Level == 0 ||
+        !building->isIdle() || getCondition() != GBC_NORMAL)
+        return false;
+    core::refptr<GGameTaskBuilding> task(new GGameTaskBuilding(getLevel(), building, next));
+    building->setCondition(GBC_BUSY, task.get());
+    if (GGameLevelScene* level = getLevel())
+        level->postRefreshEvent();
+    return true;
+}
+
+bool GMajorOfficeNode::canAffordRepair(const GBuildingNode* building,
+                                       const GBuildingConfiguration* configuration) const {
+    const GGameLevelScene* level = getLevel();
+    if (!building || !configuration || !level || !building->isReachable())
+        return false;
+    const bool fire = building->getCondition() == GBC_ON_FIRE;
+    GResourceAmounts demand;
+    if (fire)
+        demand = configuration->PutOutFire.Costs;
+    else if (building->getCondition() == GBC_BROKEN)
+        demand = configuration->Repair.Costs;
+    const s32 workers = fire ? building->putOutFireWorkers(configuration) : building->repairWorkers(configuration);
+    return level->canAfford(demand) && freeWorkerCount(building->workerTemplateId()) >= workers;
+}
+
+bool GMajorOfficeNode::startRepair(GBuildingNode* building) {
+    GBuildingConfiguration* configuration = building ? building->getConfiguration() : nullptr;
+    if (!configuration || configuration->Level <= 0 || !canAffordRepair(building, configuration))
+        return false;
+    core::refptr<GGameTaskRepair> task(new GGameTaskRepair(getLevel(), building, configuration));
+    building->setCondition(GBC_BUSY, task.get());
+    if (GGameLevelScene* level = getLevel())
+        level->postRefreshEvent();
+    return true;
+}
+
+// --- Workers coming and going -------------------------------------------------------------
+
+void GMajorOfficeNode::onWorkerArrived(GCharacterNode* worker) {
+    if (!worker)
+        return;
+    const IBuildingWorker* w = told(worker);
+    if (w && !w->isDispatched())
+        queueIncome(worker->getResourceAmounts());
+    GResourceAmounts load;
+    worker->moveResourcesTo(load);
+    GGameLevelScene* level = getLevel();
+    if (level)
+        level->addStock(load);
+    if (worker->getTemplateName() != Worker1)
+        showCharacter(worker->getTemplateName(), true);
+    GBuildingNode::onWorkerArrived(worker);
+    if (level) {
+        level->postRefreshEvent();
+        level->rebuildWalkCosts();
+    }
+    updateWorkerCounter();
+}
+
+void GMajorOfficeNode::onWorkerLeft(GCharacterNode* worker) {
+    GBuildingNode::onWorkerLeft(worker);
+    if (worker && worker->getTemplateName() != Worker1)
+        showCharacter(worker->getTemplateName(), false);
+    updateWorkerCounter();
+}
+
+// --- Display ----------------------------------------------------------------------------------
+
+void GMajorOfficeNode::updateWorkerCounter() {
+    if (!WorkersAmountText)
+        return;
+    const GLevelConfiguration* configuration = getLevelConfiguration();
+    const SNameId kind = configuration ? configuration->WorkersName : SNameId();
+    core::stringw text(countFree(getPresentWorkers(), kind));
+    text += L"/";
+    text += core::stringw(mainResidentCount());
+    if (TextNode* animation = WorkersAmountAnimationText.get())
+        animation->setText(text);
+    WorkersAmountText->setText(text);
+}
+
+void GMajorOfficeNode::queueIncome(const GResourceAmounts& load) {
+    const bool wasEmpty = IncomeQueue.empty();
+    for (auto it = load.getIterator(); !it.atEnd(); ++it) {
+        const SNameId id = it->getKey();
+        if (!isIncomeResource(id)) {
+            IncomeQueue.push_back({id, it->getValue(), false, true});
+            continue;
+        }
+        if (it->getValue() <= 0)
+            continue;
+        auto waiting = std::find_if(IncomeQueue.begin(), IncomeQueue.end(), [id](const SIncomeEntry& entry) {
+            return entry.Id == id && !entry.Shown;
+        });
+        if (waiting != IncomeQueue.end())
+            waiting->Amount += it->getValue();
+        else
+            IncomeQueue.push_back({id, it->getValue(), false, false});
+    }
+    if (wasEmpty && !IncomeQueue.empty() && !IncomeQueue.front().Shown && IncomeText)
+        showIncome(IncomeQueue.front());
+}
+
+void GMajorOfficeNode::showIncome(SIncomeEntry& entry) {
+    setState(entry.Id);
+    if (!entry.Quest && IncomeText)
+        IncomeText->setText(core::formatThousands(entry.Amount, kThousandsSeparator));
+    entry.Shown = true;
+    IncomePending = true;
+    PendingQuestIncome = entry.Quest;
+}
+
+} // namespace qen
