@@ -7,6 +7,7 @@
 
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
+#include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "core/threads/CScheduler.h"
 #include "device/CContentManager.h"
@@ -18,6 +19,7 @@
 #include "game/app/GGameApplication.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "support/MemoryVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,12 @@ public:
         : CQENDevice(SQENDeviceParameters()), Previous(peekInstance()) {
         FileSystem = new CFileSystemLinux(this);
         VideoModeList->DesktopMode = SVideoMode{desktopWidth, desktopHeight, 32};
+        // The game's names, which the user folder is built from, before the
+        // game sets them: the tests find the profile files from the start.
+        Properties->setStringW("PublisherName", L"TolvaneEntertainment");
+        Properties->setStringW("TitleName", L"PemrikOfVarno");
+        // A driver that keeps textures in memory, so pictures have sizes.
+        VideoDriver = new CMemoryVideoDriver(core::size2du(1024, 768));
         createAudioDriverOrSilent();
         createServices();
         setInstance(this);
