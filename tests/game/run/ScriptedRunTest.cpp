@@ -1,0 +1,126 @@
+// The scripted run of the game on its generated data: the logos (one
+// skipped with Escape, one with a click), the loading scene, the first
+// run's name input (typed through the keyboard) and the main menu greeting
+// the new player, with golden images of the logos, the loading scene and
+// the menu. Later parts of the game continue the same run.
+//
+// The golden images are reduced frames (a quarter in each direction) of
+// the 1280 x 1024 virtual screen, compared with a stated tolerance: moving
+// things (clouds, leaves, the parallax strips) and the pace of the frames
+// differ a little from run to run. Renew them with QEN_UPDATE_GOLDEN=1
+// after a deliberate change of the data or of the drawing.
+
+#include "GameDriver.h"
+
+#include "core/properties/CProperties.h"
+#include "device/profiles/CProfile.h"
+#include "device/profiles/CProfileService.h"
+#include "game/app/GLogosConfig.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLogosScene.h"
+#include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GSelectPlayerInputNameScene.h"
+#include "support/GoldenImage.h"
+
+#include "controls/EditNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qen {
+namespace test {
+namespace {
+
+// The generated data beside the game, or the folder QEN_GAME_DATA names.
+core::stringw dataFolder() {
+    const char* chosen = std::getenv("QEN_GAME_DATA");
+    return core::stringw(chosen && *chosen ? chosen : QEN_GAME_DATA_DIR);
+}
+
+std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/game/run/") + name; }
+
+// Still pictures: only the pace of the frames may move an edge.
+const SGoldenTolerance StillPicture{12, 0.01};
+// The menu's clouds, leaves and parallax strips never stand still.
+const SGoldenTolerance MovingPicture{48, 0.2};
+
+template <class T>
+T* sceneAs(const CGameDriver& driver) {
+    return core::reflectCast<T>(driver.currentScene());
+}
+
+class ScriptedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const core::stringw data = dataFolder();
+        if (!std::filesystem::exists(core::stringc(data + L"/assets/scenes/LogosScene.qscn").c_str()))
+            GTEST_SKIP() << "no game data in " << core::stringc(data).c_str() << " (the build generates it)";
+        ASSERT_TRUE(driver.start(data));
+    }
+
+    u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
+
+    CGameDriver driver;
+};
+
+TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
+    // The logos: the first one once its fade-in has ended.
+    ASSERT_TRUE(driver.waitForScene(L"GLogosScene"));
+    GLogosScene* logos = sceneAs<GLogosScene>(driver);
+    const u32 logoCount = logosLeft();
+    ASSERT_GE(logoCount, 2u) << "the run skips two logos";
+    const s32 firstTime = driver.game()->getLogosConfig()->logos[0].Time;
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return logosLeft() == logoCount - 1 && logos->getTimeLeft() < firstTime - 900; }));
+    core::refptr<CSoftwareImage> logosShot = driver.shot();
+    ASSERT_TRUE(logosShot);
+    EXPECT_TRUE(matchesGoldenImage(*logosShot, golden("logos.png").c_str(), StillPicture));
+
+    // Escape skips the first logo, a click the second.
+    driver.key(SDLK_ESCAPE);
+    ASSERT_TRUE(driver.waitUntil([&] { return logosLeft() == logoCount - 2; }, 2000));
+    ASSERT_TRUE(driver.waitUntil([&] { return logos->isSkippable(); }, 2000));
+    driver.clickAt(core::vector2di(640, 512));
+    ASSERT_TRUE(driver.waitUntil([&] { return logos->isFinished() || logosLeft() < logoCount - 2; }, 2000));
+
+    // The loading scene, after its second step.
+    ASSERT_TRUE(driver.waitForScene(L"GIntroScene"));
+    GIntroScene* intro = sceneAs<GIntroScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return intro->getNextStep() >= 2; }));
+    core::refptr<CSoftwareImage> loadingShot = driver.shot();
+    ASSERT_TRUE(loadingShot);
+    EXPECT_TRUE(matchesGoldenImage(*loadingShot, golden("loading.png").c_str(), StillPicture));
+
+    // A first run: the name input lies over the player list and the menu.
+    ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
+    GSelectPlayerInputNameScene* input = sceneAs<GSelectPlayerInputNameScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking(); }));
+    ASSERT_NE(input->getNameEdit(), nullptr);
+    ASSERT_TRUE(driver.click("NameEdit"));
+    driver.key(SDLK_END);
+    for (u32 i = input->getNameEdit()->getText().size(); i > 0; --i)
+        driver.key(SDLK_BACKSPACE);
+    driver.type("tess");
+    EXPECT_EQ(input->getNameEdit()->getText(), core::stringw(L"tess"))
+        << core::stringc(input->getNameEdit()->getText()).c_str() << " focused " << input->getNameEdit()->isFocused();
+    ASSERT_TRUE(driver.click("OkButton"));
+
+    // Back on the menu, which greets the new player.
+    ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
+    CProfileService* profiles = getDevice()->ProfileService;
+    ASSERT_NE(profiles->getActiveProfile(), nullptr);
+    EXPECT_EQ(profiles->getActiveProfile()->getProfileName(), core::stringw(L"tess"));
+    EXPECT_TRUE(std::filesystem::exists(core::stringc(profiles->getUserFilePath()).c_str()));
+    GMainMenuScene* menu = sceneAs<GMainMenuScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return menu->isTicking() && menu->getElapsedTime() >= 600; }));
+    core::refptr<CSoftwareImage> menuShot = driver.shot();
+    ASSERT_TRUE(menuShot);
+    EXPECT_TRUE(matchesGoldenImage(*menuShot, golden("main-menu.png").c_str(), MovingPicture));
+}
+
+} // namespace
+} // namespace test
+} // namespace qen
