@@ -5,6 +5,7 @@
 #include "device/CDictionary.h"
 #include "device/DeviceServices.h"
 #include "device/ICursor.h"
+#include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GGlobalConfig.h"
@@ -261,6 +262,28 @@ TEST_F(GameApplicationTest, SoundSettingsFadeEveryChannel) {
         EXPECT_FLOAT_EQ(sounds->getGroupVolume(1), c.music);
         EXPECT_FLOAT_EQ(sounds->getGroupVolume(3), c.unthrottled);
         EXPECT_TRUE(world.Game->getVolumeFades().empty());
+    }
+}
+
+TEST_F(GameApplicationTest, LosingTheFocusPausesMusicAndSoundsAndHidesOnlyAFullScreenGame) {
+    ASSERT_TRUE(world.start(data));
+    CSoundManager* sounds = world.Device->SoundManager;
+    for (bool fullscreen : {false, true}) {
+        if (world.Game->isFullscreen() != fullscreen)
+            world.Game->setFullScreen(fullscreen);
+        ASSERT_EQ(world.Game->isFullscreen(), fullscreen);
+        world.Device->hideCalls = 0;
+        core::refptr<CEventSystemFlowWindowFocus> lost(new CEventSystemFlowWindowFocus(false));
+        world.Game->onWindowFocus(lost.get());
+        EXPECT_EQ(world.Device->hideCalls, fullscreen ? 1 : 0);
+        EXPECT_TRUE(sounds->getGroup(GGameApplication::ESC_MUSIC).paused);
+        EXPECT_TRUE(sounds->getGroup(GGameApplication::ESC_SOUNDS).paused);
+        EXPECT_FALSE(sounds->getGroup(GGameApplication::ESC_MORE_SOUNDS).paused);
+        EXPECT_FALSE(sounds->getGroup(GGameApplication::ESC_UNTHROTTLED).paused);
+        core::refptr<CEventSystemFlowWindowFocus> gained(new CEventSystemFlowWindowFocus(true));
+        world.Game->onWindowFocus(gained.get());
+        EXPECT_FALSE(sounds->getGroup(GGameApplication::ESC_MUSIC).paused);
+        EXPECT_FALSE(sounds->getGroup(GGameApplication::ESC_SOUNDS).paused);
     }
 }
 

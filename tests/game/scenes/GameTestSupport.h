@@ -66,11 +66,13 @@ public:
     void closeDevice() override { ++closeCalls; }
     void setDisplaySleepAllowed(bool allow) override { sleepCalls.push_back(allow); }
     void minimizeWindow() override { ++minimizeCalls; }
+    void hideApplication() override { ++hideCalls; }
 
     bool acceptVideo = true;
     int videoCalls = 0;
     int closeCalls = 0;
     int minimizeCalls = 0;
+    int hideCalls = 0;
     std::vector<bool> sleepCalls;
 
 private:
