@@ -14,6 +14,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemDriver.h"
 #include "device/events/CEventSystemFlowDevice.h"
+#include "device/profiles/CProfileService.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GameNameConstants.h"
 #include "game/scenes/GIntroScene.h"
@@ -31,8 +32,6 @@ namespace qen {
 
 namespace {
 
-constexpr u32 KeyEnter = 13;
-constexpr u32 KeyEscape = 27;
 constexpr u32 DebugStatsSceneTypeId = 2001;
 constexpr const wchar_t* DebugStatsSceneClass = L"GDebugStatsScene";
 constexpr const wchar_t* IntroScenePath = L"scenes/IntroScene.qscn";
@@ -175,6 +174,16 @@ bool GBaseSceneNode::onListItemHoverOut(CEventListItemHoverOut*) { return false;
 bool GBaseSceneNode::onScreenResized(CEventSystemDriverVideoCreated*) {
     playScreenRatioState();
     return false;
+}
+
+CProfileService* GBaseSceneNode::profileService() {
+    CQENDevice* device = getDevice();
+    return device ? device->ProfileService.get() : nullptr;
+}
+
+CProfile* GBaseSceneNode::activeProfile() {
+    CProfileService* profiles = profileService();
+    return profiles ? profiles->getActiveProfile() : nullptr;
 }
 
 void GBaseSceneNode::playSound(SNameId cue) {

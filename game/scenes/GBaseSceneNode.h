@@ -23,6 +23,8 @@ class CEventSceneNavigationEnd;
 class CEventSceneNavigationStart;
 class CEventSystemDriverVideoCreated;
 class CEventSystemFlowWindowFocus;
+class CProfile;
+class CProfileService;
 class IContent;
 
 // The base of every game scene. Beside the engine's scene it gives a tick
@@ -39,6 +41,9 @@ class GBaseSceneNode : public SceneNode, public TimerClient {
 
 public:
     static constexpr u32 TickIntervalMs = 30;
+    // The keys the scenes answer to.
+    static constexpr u32 KeyEnter = 13;
+    static constexpr u32 KeyEscape = 27;
 
     // What the loading scene loads (goToLoader).
     enum ELoadingMode : s32 {
@@ -103,6 +108,9 @@ public:
     virtual bool onScreenResized(CEventSystemDriverVideoCreated* event);
 
 protected:
+    // The device's profile service and its active player, or null.
+    static CProfileService* profileService();
+    static CProfile* activeProfile();
     // Plays a sound cue of the device's sound manager.
     static void playSound(SNameId cue);
     // The child of that name among the direct children, as a T; null when

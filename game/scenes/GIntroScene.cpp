@@ -90,11 +90,6 @@ GIntroScene::SStepTable tableOf(const Step (&steps)[N]) {
     return {steps, static_cast<s32>(N)};
 }
 
-CProfile* activeProfile() {
-    CProfileService* profiles = getDevice()->ProfileService;
-    return profiles ? profiles->getActiveProfile() : nullptr;
-}
-
 CSoundManager* soundManager() { return getDevice()->SoundManager; }
 
 } // namespace

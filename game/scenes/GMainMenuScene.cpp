@@ -23,16 +23,8 @@ namespace qen {
 
 namespace {
 
-constexpr u32 KeyEscape = 27;
 constexpr u32 KeyF1 = 112;
 constexpr u32 DebugStatsSceneTypeId = 2001;
-
-CProfileService* profileService() { return getDevice()->ProfileService; }
-
-CProfile* activeProfile() {
-    CProfileService* profiles = profileService();
-    return profiles ? profiles->getActiveProfile() : nullptr;
-}
 
 core::array<core::stringw> texts(std::initializer_list<const wchar_t*> list) {
     core::array<core::stringw> result;

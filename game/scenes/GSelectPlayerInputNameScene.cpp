@@ -14,13 +14,6 @@
 
 namespace qen {
 
-namespace {
-
-constexpr u32 KeyEnter = 13;
-constexpr u32 KeyEscape = 27;
-
-} // namespace
-
 GSelectPlayerInputNameScene::GSelectPlayerInputNameScene(const SContentKey& key,
                                                          BaseNode* parent,
                                                          SceneManager* manager)
@@ -83,7 +76,7 @@ bool GSelectPlayerInputNameScene::onKeyUp(CEventKeyInputUp* event) {
 }
 
 bool GSelectPlayerInputNameScene::acceptName() {
-    CProfileService* profiles = getDevice()->ProfileService;
+    CProfileService* profiles = profileService();
     const core::stringw name = NameEdit ? NameEdit->getText() : core::stringw();
     if (!profiles || name.empty() || profiles->findProfile(name)) {
         setState(SNameId("Error"), nullptr, 2);

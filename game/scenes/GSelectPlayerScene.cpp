@@ -19,13 +19,8 @@ namespace qen {
 
 namespace {
 
-constexpr u32 KeyEnter = 13;
-constexpr u32 KeyEscape = 27;
-
-CProfileService* profileService() { return getDevice()->ProfileService; }
-
 u32 profileCount() {
-    CProfileService* profiles = profileService();
+    CProfileService* profiles = getDevice()->ProfileService;
     return profiles ? profiles->getProfileCount() : 0;
 }
 
