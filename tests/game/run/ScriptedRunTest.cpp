@@ -97,7 +97,8 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // A first run: the name input lies over the player list and the menu.
     ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
     GSelectPlayerInputNameScene* input = sceneAs<GSelectPlayerInputNameScene>(driver);
-    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking(); }));
+    // The field ignores keys for a moment after its text was set.
+    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
     ASSERT_NE(input->getNameEdit(), nullptr);
     ASSERT_TRUE(driver.click("NameEdit"));
     driver.key(SDLK_END);
