@@ -217,6 +217,25 @@ TEST_F(GameApplicationTest, LeavingFullScreenIsRefusedOnASmallDesktop) {
     EXPECT_EQ(world.Device->videoCalls, calls);
 }
 
+TEST_F(GameApplicationTest, UnusedContentGoesOnceMoreThanFiveSecondsOfUpdatesPassed) {
+    data.write("assets/scenes/CursorFullScreen.png", makePngFile(4, 4, [](u32, u32) { return 0xFF000000u; }));
+    ASSERT_TRUE(world.start(data));
+    CContentManager* contents = world.Game->getContentManager();
+    // The cursor's image stays cached with nothing else holding it.
+    world.advance(4000);
+    IContent* probe = contents->getContent(ECT_IMAGE, L"scenes/CursorFullScreen.png", true);
+    ASSERT_NE(probe, nullptr);
+    probe->releaseRef();
+    const u32 cached = contents->getCachedCount();
+    ASSERT_GT(cached, 0u);
+    // 5000 ms since the start: not yet.
+    world.advance(1000 - world.Game->getTotalUpdateMs() % 1000);
+    ASSERT_EQ(world.Game->getTotalUpdateMs(), 5000);
+    EXPECT_EQ(contents->getCachedCount(), cached);
+    world.advance(1);
+    EXPECT_LT(contents->getCachedCount(), cached);
+}
+
 TEST_F(GameApplicationTest, DisplaySleepIsOneFlag) {
     ASSERT_TRUE(world.start(data));
     world.Device->sleepCalls.clear();
