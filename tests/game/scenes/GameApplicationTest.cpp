@@ -335,6 +335,34 @@ TEST_F(GameApplicationTest, TheCursorFollowsTheDepthAndTheSetting) {
     }
 }
 
+TEST_F(GameApplicationTest, TheWindowKeysSwitchFullScreenAndMinimise) {
+    ASSERT_TRUE(world.start(data));
+    const bool started = world.Game->isFullscreen();
+    // Command+F twice comes back to the starting mode.
+    core::refptr<CEvent> commandF(new CEventKeyInputDown(0, 70, false, false, true));
+    RouteEvent(world.Device.get(), ERM_TUNNEL, commandF.get());
+    EXPECT_NE(world.Game->isFullscreen(), started);
+    RouteEvent(world.Device.get(), ERM_TUNNEL, commandF.get());
+    EXPECT_EQ(world.Game->isFullscreen(), started);
+    // Command+M leaves full screen first, then miniaturises the window.
+    world.Game->setFullScreen(true);
+    core::refptr<CEvent> commandM(new CEventKeyInputDown(0, 77, false, false, true));
+    RouteEvent(world.Device.get(), ERM_TUNNEL, commandM.get());
+    EXPECT_FALSE(world.Game->isFullscreen());
+    EXPECT_EQ(world.Device->minimizeCalls, 1);
+    EXPECT_EQ(world.Device->hideCalls, 0);
+}
+
+TEST_F(GameApplicationTest, OnASmallDesktopMinimisingHidesTheFullScreenGame) {
+    world.Device->VideoModeList->DesktopMode = SVideoMode{1280, 800, 32};
+    ASSERT_TRUE(world.start(data));
+    core::refptr<CEvent> commandM(new CEventKeyInputDown(0, 77, false, false, true));
+    RouteEvent(world.Device.get(), ERM_TUNNEL, commandM.get());
+    EXPECT_TRUE(world.Game->isFullscreen());
+    EXPECT_EQ(world.Device->hideCalls, 1);
+    EXPECT_EQ(world.Device->minimizeCalls, 0);
+}
+
 TEST_F(GameApplicationTest, DeveloperKeysWorkOnlyInTheDeveloperMode) {
     for (bool developer : {false, true}) {
         SGameWorld game;
