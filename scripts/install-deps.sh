@@ -22,6 +22,10 @@ packages=(
   # video: Theora clips through libtheora's theora_* decoder interface (in
   # libtheora, shipped by libtheora-dev); its encoder makes the tests' clips
   libtheora-dev
+  # the data generator (tools/assetgen): FreeType renders the bitmap fonts
+  # from the DejaVu faces; libvorbisenc and libtheoraenc come with the
+  # packages above
+  libfreetype-dev fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # a virtual X display for the tests of cursor, clipboard and real input

@@ -1,0 +1,210 @@
+#include "tools/assetgen/Commands.h"
+#include "tools/assetgen/DataChecks.h"
+#include "tools/assetgen/EngineChecks.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace qen {
+namespace assetgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole phase-1 data, generated once from the project's content into a
+// scratch folder; each case copies it and breaks one thing.
+class AssetgenValidate : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Root = (fs::temp_directory_path() / ("qen-assetgen-validate-" + std::to_string(getpid()))).string();
+        {
+            std::error_code ignored;
+            fs::remove_all(Root, ignored);
+        }
+        Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
+        Good.OutDir = Root + "/good";
+        Generated =
+            runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) && runScenes(Good);
+    }
+    static void TearDownTestSuite() {
+        {
+            std::error_code ignored;
+            fs::remove_all(Root, ignored);
+        }
+    }
+
+    static std::vector<std::string> faultsOf(const SGenContext& context) {
+        std::vector<std::string> faults;
+        checkData(context, faults);
+        checkWithEngine(context, faults);
+        return faults;
+    }
+
+    static std::string Root;
+    static SGenContext Good;
+    static bool Generated;
+};
+
+std::string AssetgenValidate::Root;
+SGenContext AssetgenValidate::Good;
+bool AssetgenValidate::Generated = false;
+
+TEST_F(AssetgenValidate, ThePhaseOneDataPasses) {
+    ASSERT_TRUE(Generated);
+    const std::vector<std::string> faults = faultsOf(Good);
+    std::string list;
+    for (const std::string& fault : faults)
+        list += fault + "\n";
+    EXPECT_TRUE(faults.empty()) << list;
+}
+
+struct SBreakage {
+    const char* what;
+    const char* file; // below the output folder
+    std::string from, to;
+    const char* expected; // part of a fault line
+};
+
+TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
+    ASSERT_TRUE(Generated);
+    const SBreakage cases[] = {
+        {"a missing frame",
+         "assets/atlases/Common.xml",
+         "<t n=\"atlases/Common/btn_big_hover.png\"",
+         "<x",
+         "no frame or image atlases/Common/btn_big_hover.png"},
+        {"a missing frame name",
+         "assets/scenes/MainMenuScene.qscn",
+         "MainMenu/title.png",
+         "MainMenu/titel.png",
+         "no frame or image atlases/MainMenu/titel.png"},
+        {"an XML file without a mark",
+         "assets_en/strings/Dictionary.xml",
+         "\xEF\xBB\xBF",
+         "",
+         "strings/Dictionary.xml: no UTF-8 byte-order mark"},
+        {"a self-closed emitter",
+         "assets/scenes/ParticleCollection.xml",
+         "<ParticleEmitter Type=\"PointEmitter\">",
+         "<ParticleEmitter Type=\"PointEmitter\"/><ParticleEmitter Type=\"PointEmitter\">",
+         "<ParticleEmitter/> is self-closed"},
+        {"a self-closed dictionary entry",
+         "assets_en/strings/Dictionary.xml",
+         "<s n=\"Yes\">Yes</s>",
+         "<s n=\"Yes\"/>",
+         "<s n=\"Yes\"/> makes no entry"},
+        {"a root class nobody registered",
+         "assets/scenes/LogosScene.qscn",
+         "Type=\"GLogosScene\"",
+         "Type=\"GLogoScene\"",
+         "the root class GLogoScene is not registered"},
+        {"an unknown property key",
+         "assets/scenes/MainMenuScene.qscn",
+         "Name=\"ImageStretchX\"",
+         "Name=\"ImageStretchx\"",
+         "has no property ImageStretchx"},
+        {"a misspelt emitter property",
+         "assets/scenes/ParticleCollection.xml",
+         "Name=\"VelocityYRange\"",
+         "Name=\"VelocityYrange\"",
+         "RectangleEmitter has no property VelocityYrange"},
+        {"a value of the wrong class",
+         "assets/scenes/LogosScene.qscn",
+         "<vector3d Name=\"Bounds\" Value=\"1024;768;0\"/>",
+         "<vector2d Name=\"Bounds\" Value=\"1024;768\"/>",
+         "Bounds takes a vector3d value, not vector2d"},
+        {"a boolean written 1",
+         "assets/scenes/MainMenuScene.qscn",
+         "<bool Name=\"Play\" Value=\"true\"/>",
+         "<bool Name=\"Play\" Value=\"1\"/>",
+         "only true and false are read"},
+        {"a long transition",
+         "assets/scenes/SelectPlayerScene.qscn",
+         "<KeyFrame t=\"250\"",
+         "<KeyFrame t=\"900\"",
+         "must end within 300 ms (900 ms)"},
+        {"a transition too deep to play",
+         "assets/scenes/MainMenuScene.qscn",
+         "<string Name=\"Name\" Value=\"Board\"/>",
+         "<string Name=\"Name\" Value=\"Board\"/></Properties><States><State "
+         "Name=\"NavTo\"></State></States><Properties>",
+         "the transition NavTo is on a node below the scene's direct children"},
+        {"a SetProps that never ends",
+         "assets/scenes/TemplateCollection_menu.qscn",
+         "<StartAnimator Type=\"SetProps\">",
+         "<Animator Type=\"SetProps\"/><StartAnimator Type=\"SetProps\">",
+         "never reports an end"},
+        {"an animator the engine skips",
+         "assets/scenes/IntroScene.qscn",
+         "<Animator Type=\"KeyFrame\">",
+         "<Animator Type=\"Keyframe\">",
+         "the engine warned"},
+        {"a frame outside the scene's context",
+         "assets/scenes/IntroScene.qscn",
+         "Value=\"Loading/Load_BG.jpg\"",
+         "Value=\"../atlases/Common/list_row_focus.png\"",
+         "frame atlases/Common/list_row_focus.png is of the atlas Common"},
+        {"a sound the engine cannot decode",
+         "assets/sounds/music/MenuMusic.ogg",
+         "vorbis",
+         "vorbiz",
+         "MenuMusic.ogg: the engine's decoders cannot play it"},
+        {"a missing start-up file",
+         "assets/scenes/SelectPlayerInputNameScene.qscn",
+         "",
+         "",
+         "SelectPlayerInputNameScene.qscn: missing"},
+    };
+    int index = 0;
+    for (const SBreakage& breakage : cases) {
+        SCOPED_TRACE(breakage.what);
+        SGenContext broken = Good;
+        broken.OutDir = Root + "/case" + std::to_string(index++);
+        fs::copy(Good.OutDir, broken.OutDir, fs::copy_options::recursive);
+        const std::string file = broken.OutDir + "/" + breakage.file;
+        if (breakage.from.empty()) {
+            fs::remove(file);
+        } else {
+            std::string text;
+            ASSERT_TRUE(readFile(file, text));
+            const size_t at = text.find(breakage.from);
+            ASSERT_NE(at, std::string::npos) << "the fixture no longer holds " << breakage.from;
+            text.replace(at, breakage.from.size(), breakage.to);
+            ASSERT_TRUE(writeFile(file, text));
+        }
+        const std::vector<std::string> faults = faultsOf(broken);
+        std::string list;
+        bool named = false;
+        for (const std::string& fault : faults) {
+            list += fault + "\n";
+            named = named || fault.find(breakage.expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "expected \"" << breakage.expected << "\" in:\n" << list;
+        fs::remove_all(broken.OutDir);
+    }
+}
+
+TEST_F(AssetgenValidate, CountsTheLevelFoldersOnceTheyShip) {
+    ASSERT_TRUE(Generated);
+    SGenContext levels = Good;
+    levels.OutDir = Root + "/levels";
+    fs::copy(Good.OutDir, levels.OutDir, fs::copy_options::recursive);
+    const std::string level = std::string(Utf8Bom) + "<Level></Level>";
+    ASSERT_TRUE(writeFile(levels.assets("levels/level1/LevelConfiguration.xml"), level));
+    ASSERT_TRUE(writeFile(levels.assets("levels/level2/LevelConfiguration.xml"), level));
+    std::vector<std::string> faults;
+    checkData(levels, faults);
+    EXPECT_TRUE(faults.empty()) << "two folders for MaxLevelIndex 1";
+    ASSERT_TRUE(writeFile(levels.assets("levels/level3/LevelConfiguration.xml"), level));
+    faults.clear();
+    checkData(levels, faults);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("MaxLevelIndex must be 2"), std::string::npos) << faults[0];
+    std::error_code ignored;
+    fs::remove_all(levels.OutDir, ignored);
+}
+
+} // namespace
+} // namespace assetgen
+} // namespace qen
