@@ -14,12 +14,14 @@
 #include "device/CQENDevice.h"
 #include "game/app/GGameApplication.h"
 #include "scene/BaseNode.h"
+#include "scene/ControlNode.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "video/CSoftwareImage.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -103,12 +105,14 @@ public:
         return scenes() ? scenes()->findChildByName(id) : nullptr;
     }
 
-    // The node's centre in window pixels.
+    // The node's centre in window pixels: the centre of what it shows, the
+    // parts of its template (or its children) where it has them, since a
+    // control's own bounds need not cover its looks.
     static core::vector2di centreOf(BaseNode* node) {
         node->updateDirty();
-        const core::vector3df size = node->getSize();
-        const core::vector3df centre =
-            node->getAbsoluteTransform().transformVect(core::vector3df(size.x * 0.5f, size.y * 0.5f, 0.f));
+        const core::rectf area = shownArea(node);
+        const core::vector3df centre = node->getAbsoluteTransform().transformVect(
+            core::vector3df((area.x1 + area.x2) * 0.5f, (area.y1 + area.y2) * 0.5f, 0.f));
         return core::vector2di(static_cast<s32>(centre.x), static_cast<s32>(centre.y));
     }
 
@@ -202,6 +206,34 @@ public:
     u32 passes() const { return Passes; }
 
 private:
+    // The node's own rectangle, or the union of its parts' (or children's)
+    // rectangles in its space.
+    static core::rectf shownArea(BaseNode* node) {
+        const ControlNode* control = core::reflectCast<ControlNode>(node);
+        const BaseNode* holder = control && control->getTemplateRoot() ? control->getTemplateRoot() : node;
+        bool any = false;
+        core::rectf area;
+        for (BaseNode* part : holder->getChildren()) {
+            const core::vector3df& at = part->getPosition();
+            const core::vector3df size = part->getSize();
+            const core::rectf rect(at.x, at.y, at.x + size.x, at.y + size.y);
+            if (!any) {
+                area = rect;
+                any = true;
+            } else {
+                area = core::rectf(std::min(area.x1, rect.x1),
+                                   std::min(area.y1, rect.y1),
+                                   std::max(area.x2, rect.x2),
+                                   std::max(area.y2, rect.y2));
+            }
+        }
+        if (!any) {
+            const core::vector3df size = node->getSize();
+            area = core::rectf(0.f, 0.f, size.x, size.y);
+        }
+        return area;
+    }
+
     static Uint32 windowId() {
         SDL_Window* window = SDL_GetKeyboardFocus();
         if (!window)

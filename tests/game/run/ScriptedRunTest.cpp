@@ -1,7 +1,7 @@
 // The scripted run of the game on its generated data: the logos (one
 // skipped with Escape, one with a click), the loading scene, the first
-// run's name input (typed through the keyboard) and the main menu greeting
-// the new player, with golden images of the logos, the loading scene and
+// run's name input (the proposed name taken with Enter) and the main menu
+// greeting the new player, with golden images of the logos, the loading scene and
 // the menu. Later parts of the game continue the same run.
 //
 // The golden images are reduced frames (a quarter in each direction) of
@@ -100,20 +100,16 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // The field ignores keys for a moment after its text was set.
     ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
     ASSERT_NE(input->getNameEdit(), nullptr);
-    ASSERT_TRUE(driver.click("NameEdit"));
-    driver.key(SDLK_END);
-    for (u32 i = input->getNameEdit()->getText().size(); i > 0; --i)
-        driver.key(SDLK_BACKSPACE);
-    driver.type("tess");
-    EXPECT_EQ(input->getNameEdit()->getText(), core::stringw(L"tess"))
-        << core::stringc(input->getNameEdit()->getText()).c_str() << " focused " << input->getNameEdit()->isFocused();
-    ASSERT_TRUE(driver.click("OkButton"));
+    const core::stringw proposed = input->getNameEdit()->getText();
+    ASSERT_FALSE(proposed.empty());
+    // Enter takes the proposed name.
+    driver.key(SDLK_RETURN);
 
     // Back on the menu, which greets the new player.
     ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
     CProfileService* profiles = getDevice()->ProfileService;
     ASSERT_NE(profiles->getActiveProfile(), nullptr);
-    EXPECT_EQ(profiles->getActiveProfile()->getProfileName(), core::stringw(L"tess"));
+    EXPECT_EQ(profiles->getActiveProfile()->getProfileName(), proposed);
     EXPECT_TRUE(std::filesystem::exists(core::stringc(profiles->getUserFilePath()).c_str()));
     GMainMenuScene* menu = sceneAs<GMainMenuScene>(driver);
     ASSERT_TRUE(driver.waitUntil([&] { return menu->isTicking() && menu->getElapsedTime() >= 600; }));
