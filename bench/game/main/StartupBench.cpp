@@ -22,6 +22,7 @@
 #include "device/profiles/CProfileService.h"
 #include "game/app/GGameApplication.h"
 #include "game/main/GameStart.h"
+#include "game/scenes/GIntroScene.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "scene/SceneManager.h"
 #include "video/IVideoDriver.h"
@@ -140,6 +141,8 @@ struct SStartRun {
 // The game, started and played to the first frame of its interactive menu.
 SStartRun startGameToMenu(const std::string& data) {
     SStartRun run;
+    // Every start is the first of its process: the long loading table.
+    GIntroScene::resetMainMenuLoadedBefore();
     core::refptr<GGameApplication> game(new GGameApplication());
     CQENDevice* device = getDevice();
     CRecordingFileSystem* files = new CRecordingFileSystem(device->FileSystem);
