@@ -33,7 +33,9 @@ function(qen_add_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE QEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  # Golden images live with the sources; a mismatch's images go beside the build.
+  target_compile_definitions(${name} PRIVATE QEN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                                             QEN_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
   # Tests run without a sound card or a display: openal-soft's null backend
   # and SDL's offscreen video driver. Each variable is its own property,
   # because the test discovery splits a list value into separate arguments.

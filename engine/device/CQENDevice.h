@@ -129,6 +129,9 @@ public:
     virtual void hideApplication();
     // The Fullscreen field of the video parameters.
     virtual bool isFullscreen() const;
+    // Lets the display blank and sleep while the game runs, or keeps it
+    // awake. Nothing without a platform.
+    virtual void setDisplaySleepAllowed(bool) {}
 
     // Slots kept free for later queries; they answer null.
     virtual void* getReserved0() const;

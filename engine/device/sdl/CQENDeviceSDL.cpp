@@ -301,6 +301,13 @@ void CQENDeviceSDL::minimizeWindow() {
 
 void CQENDeviceSDL::hideApplication() { minimizeWindow(); }
 
+void CQENDeviceSDL::setDisplaySleepAllowed(bool allow) {
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 // --- OpenGL context. ---
 
 void* CQENDeviceSDL::getProcAddress(const c8* name) { return Window ? Window->getProcAddress(name) : nullptr; }

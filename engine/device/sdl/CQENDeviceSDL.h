@@ -63,6 +63,8 @@ public:
     // There is no hiding a whole application here: the window is minimised,
     // which the user can always undo.
     void hideApplication() override;
+    // SDL's screen saver switch.
+    void setDisplaySleepAllowed(bool allow) override;
 
     // Sleeps; with pauseTimer the game's clock stands still meanwhile.
     void sleep(u32 ms, bool pauseTimer);

@@ -1,14 +1,13 @@
 // Screenshots, and the golden image of a whole drawn frame.
 //
-// The golden image tests/data/engine/video/opengl/frame.png is made by the
-// test itself: when the file is missing (or QEN_UPDATE_GOLDEN is set in the
-// environment) the test writes the frame it drew there and passes. To make
-// it again after a deliberate change of drawing, delete the file (or set
-// QEN_UPDATE_GOLDEN=1), run the test once and commit the new file.
+// The golden image tests/data/engine/video/opengl/frame.png is compared
+// through support/GoldenImage.h, which writes it only when the test runs
+// with QEN_UPDATE_GOLDEN=1.
 
 #include "core/io/CReadFile.h"
 #include "core/io/CWriteFile.h"
 #include "engine/video/opengl/OpenGLDriverFixture.h"
+#include "support/GoldenImage.h"
 #include "video/MaterialType.h"
 #include "video/codecs/CPngImageCodec.h"
 
@@ -91,26 +90,7 @@ TEST_F(OpenGLDriverTest, ADrawnFrameMatchesItsGoldenImage) {
     ASSERT_TRUE(frame);
     Driver->endFrame();
 
-    const bool update = std::getenv("QEN_UPDATE_GOLDEN") != nullptr;
-    if (update || !std::filesystem::exists(GoldenFrame)) {
-        std::filesystem::create_directories(std::filesystem::path(GoldenFrame).parent_path());
-        core::refptr<CWriteFile> file(CWriteFile::create(core::stringw(GoldenFrame), false));
-        ASSERT_TRUE(file);
-        ASSERT_TRUE(CPngImageWriter().writeImage(file.get(), frame.get(), 0));
-        std::printf("Wrote the golden frame %s\n", GoldenFrame);
-        return;
-    }
-    core::refptr<CReadFile> file(CReadFile::create(core::stringw(GoldenFrame)));
-    ASSERT_TRUE(file);
-    core::refptr<CSoftwareImage> golden(decodePngImage(file.get(), SContentKey()));
-    ASSERT_TRUE(golden);
-    ASSERT_EQ(golden->getColorFormat(), ColorFormat::R8G8B8);
-    ASSERT_EQ(golden->getSize(), frame->getSize());
-    u32 differing = 0;
-    for (u32 y = 0; y < Height; ++y)
-        for (u32 x = 0; x < Width; ++x)
-            differing += golden->getPixel(x, y) != frame->getPixel(x, y) ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "pixels differ from " << GoldenFrame;
+    EXPECT_TRUE(test::matchesGoldenImage(*frame, GoldenFrame));
 }
 
 } // namespace

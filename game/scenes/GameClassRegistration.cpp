@@ -1,0 +1,43 @@
+#include "game/scenes/GameClassRegistration.h"
+
+#include "core/properties/Reflection.h"
+#include "game/buildings/BuildingNodeServices.h"
+#include "game/level/LevelNodeServices.h"
+#include "game/nodes/GRectangleNode.h"
+#include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLogosScene.h"
+#include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GSelectPlayerInputNameScene.h"
+#include "game/scenes/GSelectPlayerScene.h"
+#include "scene/CNodeFactory.h"
+#include "setup/EngineNodeServices.h"
+
+namespace qen {
+
+namespace {
+
+void registerStartupClasses(CNodeFactory& factory) {
+    registerNodeClass<GLogosScene>(factory);
+    registerNodeClass<GIntroScene>(factory);
+    registerNodeClass<GRectangleNode>(factory);
+}
+
+} // namespace
+
+void registerGameClasses(CNodeFactory& factory) {
+    registerStartupClasses(factory);
+    registerNodeClass<GMainMenuScene>(factory);
+    registerNodeClass<GSelectPlayerScene>(factory);
+    registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerGameNodeClasses(factory);
+    registerLevelNodeClasses(factory);
+    registerBuildingNodeClasses(factory);
+}
+
+void registerStartupGameClasses() {
+    if (CNodeFactory* factory = getNodeFactory())
+        registerStartupClasses(*factory);
+}
+
+} // namespace qen

@@ -1,0 +1,253 @@
+#pragma once
+
+// The scripted run's driver: it starts the real game application on the
+// generated data and plays it as a player would, through the device's own
+// input path (SDL events pushed into the queue the run loop polls): moving
+// the mouse to a named node's centre and clicking it, typing keys. It waits
+// on conditions while the run loop turns, bounded by a frame watchdog
+// instead of sleeping, and reads frames back for golden images.
+//
+// Later steps of the run add their own waits and clicks; every helper takes
+// a name or a condition, none knows a scene.
+
+#include "core/refptr.h"
+#include "device/CQENDevice.h"
+#include "game/app/GGameApplication.h"
+#include "scene/BaseNode.h"
+#include "scene/ControlNode.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneNode.h"
+#include "video/CSoftwareImage.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace qen {
+namespace test {
+
+class CGameDriver {
+public:
+    // Passes of the run loop a wait may take before it gives up. A pass
+    // handles one event or draws one frame (about a millisecond or more).
+    static constexpr u32 DefaultFrameLimit = 60000;
+
+    CGameDriver() = default;
+    ~CGameDriver() { stop(); }
+    CGameDriver(const CGameDriver&) = delete;
+    CGameDriver& operator=(const CGameDriver&) = delete;
+
+    bool start(const core::stringw& dataFolder, bool developer = false) {
+        SGameStartOptions options;
+        options.dataFolder = dataFolder;
+        options.languageFolder = L"assets_en";
+        options.developer = developer;
+        Game = core::refptr<GGameApplication>(new GGameApplication());
+        return Game->init(options);
+    }
+
+    // Ends the game and its device, so that the next run starts afresh.
+    void stop() {
+        if (!Game)
+            return;
+        CQENDevice* device = getDevice();
+        Game = nullptr;
+        GGameApplication::developerMode = false;
+        // The reference the device was made with belongs to the singleton.
+        device->releaseRef();
+    }
+
+    GGameApplication* game() const { return Game.get(); }
+    SceneManager* scenes() const { return Game ? Game->getSceneManager() : nullptr; }
+    SceneNode* currentScene() const { return scenes() ? scenes()->getCurrentScene() : nullptr; }
+    bool currentSceneIs(const wchar_t* className) const {
+        SceneNode* scene = currentScene();
+        return scene && scene->getClassName() == core::stringw(className);
+    }
+
+    // One pass of the run loop; false once the game ended.
+    bool pass() {
+        ++Passes;
+        return Game && Game->runFrame();
+    }
+
+    // Turns the run loop until the condition holds; false when the game
+    // ended or the watchdog ran out first.
+    template <class Condition>
+    bool waitUntil(Condition condition, u32 frameLimit = DefaultFrameLimit) {
+        for (u32 i = 0; i < frameLimit; ++i) {
+            if (condition())
+                return true;
+            if (!pass())
+                return condition();
+        }
+        return condition();
+    }
+    bool waitForScene(const wchar_t* className, u32 frameLimit = DefaultFrameLimit) {
+        return waitUntil([&] { return currentSceneIs(className); }, frameLimit);
+    }
+    // Lets every queued event through (a click is three of them).
+    void drainEvents() {
+        while (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && pass()) {
+        }
+    }
+
+    // The node of that name in the current scene (or anywhere in the open
+    // scenes when the current one lacks it); null when there is none.
+    BaseNode* find(const char* name) const {
+        const SNameId id(name);
+        if (SceneNode* scene = currentScene()) {
+            if (BaseNode* node = scene->findChildByName(id))
+                return node;
+        }
+        return scenes() ? scenes()->findChildByName(id) : nullptr;
+    }
+
+    // The node's centre in window pixels: the centre of what it shows, the
+    // parts of its template (or its children) where it has them, since a
+    // control's own bounds need not cover its looks.
+    static core::vector2di centreOf(BaseNode* node) {
+        node->updateDirty();
+        const core::rectf area = shownArea(node);
+        const core::vector3df centre = node->getAbsoluteTransform().transformVect(
+            core::vector3df((area.x1 + area.x2) * 0.5f, (area.y1 + area.y2) * 0.5f, 0.f));
+        return core::vector2di(static_cast<s32>(centre.x), static_cast<s32>(centre.y));
+    }
+
+    // Moves the pointer onto the named node and clicks its centre; false
+    // when no such node is open.
+    bool click(const char* name) {
+        BaseNode* node = find(name);
+        if (!node)
+            return false;
+        clickAt(centreOf(node));
+        return true;
+    }
+    void clickAt(const core::vector2di& at) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.windowID = windowId();
+        move.motion.x = at.x;
+        move.motion.y = at.y;
+        push(move);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event button{};
+            button.type = type;
+            button.button.windowID = windowId();
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            button.button.clicks = 1;
+            button.button.x = at.x;
+            button.button.y = at.y;
+            push(button);
+        }
+        drainEvents();
+    }
+
+    // A key pressed and released, with the text it types when it types one.
+    void key(SDL_Keycode symbol, const char* text = nullptr) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.windowID = windowId();
+        down.key.state = SDL_PRESSED;
+        down.key.keysym.sym = symbol;
+        down.key.keysym.scancode = SDL_GetScancodeFromKey(symbol);
+        push(down);
+        if (text) {
+            SDL_Event typed{};
+            typed.type = SDL_TEXTINPUT;
+            typed.text.windowID = windowId();
+            std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", text);
+            push(typed);
+        }
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        push(up);
+        drainEvents();
+    }
+    // Types lower-case letters and digits one key at a time.
+    void type(const std::string& text) {
+        for (char c : text) {
+            const char one[2] = {c, 0};
+            key(static_cast<SDL_Keycode>(c), one);
+        }
+    }
+
+    // The frame as it would be shown now, reduced by `reduction` in both
+    // directions (box filter), opaque. Null without a video driver.
+    core::refptr<CSoftwareImage> shot(u32 reduction = 4) const {
+        core::refptr<CSoftwareImage> frame(Game ? Game->captureFrame(0xFF000000u) : nullptr);
+        if (!frame || reduction <= 1)
+            return frame;
+        const core::size2du full = frame->getSize();
+        const core::size2du reduced(full.Width / reduction, full.Height / reduction);
+        core::refptr<CSoftwareImage> small(CSoftwareImage::create(SContentKey(), ColorFormat::A8R8G8B8, reduced));
+        for (u32 y = 0; y < reduced.Height; ++y) {
+            for (u32 x = 0; x < reduced.Width; ++x) {
+                u32 r = 0, g = 0, b = 0;
+                for (u32 dy = 0; dy < reduction; ++dy) {
+                    for (u32 dx = 0; dx < reduction; ++dx) {
+                        const core::color c = frame->getPixel(x * reduction + dx, y * reduction + dy);
+                        r += c.getRed();
+                        g += c.getGreen();
+                        b += c.getBlue();
+                    }
+                }
+                const u32 n = reduction * reduction;
+                small->setPixel(x, y, core::color(255, r / n, g / n, b / n));
+            }
+        }
+        return small;
+    }
+
+    u32 passes() const { return Passes; }
+
+private:
+    // The node's own rectangle, or the union of its parts' (or children's)
+    // rectangles in its space.
+    static core::rectf shownArea(BaseNode* node) {
+        const ControlNode* control = core::reflectCast<ControlNode>(node);
+        const BaseNode* holder = control && control->getTemplateRoot() ? control->getTemplateRoot() : node;
+        bool any = false;
+        core::rectf area;
+        for (BaseNode* part : holder->getChildren()) {
+            const core::vector3df& at = part->getPosition();
+            const core::vector3df size = part->getSize();
+            const core::rectf rect(at.x, at.y, at.x + size.x, at.y + size.y);
+            if (!any) {
+                area = rect;
+                any = true;
+            } else {
+                area = core::rectf(std::min(area.x1, rect.x1),
+                                   std::min(area.y1, rect.y1),
+                                   std::max(area.x2, rect.x2),
+                                   std::max(area.y2, rect.y2));
+            }
+        }
+        if (!any) {
+            const core::vector3df size = node->getSize();
+            area = core::rectf(0.f, 0.f, size.x, size.y);
+        }
+        return area;
+    }
+
+    static Uint32 windowId() {
+        SDL_Window* window = SDL_GetKeyboardFocus();
+        if (!window)
+            window = SDL_GetMouseFocus();
+        return window ? SDL_GetWindowID(window) : 1;
+    }
+    static void push(SDL_Event& event) {
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+
+    core::refptr<GGameApplication> Game;
+    u32 Passes = 0;
+};
+
+} // namespace test
+} // namespace qen

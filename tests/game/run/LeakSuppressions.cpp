@@ -1,0 +1,2 @@
+// The scripted run opens the game window and its OpenGL context.
+#include "support/SystemLibraryLeaks.h"

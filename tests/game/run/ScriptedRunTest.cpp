@@ -1,0 +1,129 @@
+// The scripted run of the game on its generated data: the logos (one
+// skipped with Escape, one with a click), the loading scene, the first
+// run's name input (the proposed name taken with Enter) and the main menu
+// greeting the new player, with a golden image of the logos; the frames of
+// the loading scene and the menu are written beside the build until their
+// layers have depths of their own. Later parts of the game continue the
+// same run.
+//
+// The golden images are reduced frames (a quarter in each direction) of
+// the 1280 x 1024 virtual screen, compared with a stated tolerance: moving
+// things (clouds, leaves, the parallax strips) and the pace of the frames
+// differ a little from run to run. Renew them with QEN_UPDATE_GOLDEN=1
+// after a deliberate change of the data or of the drawing.
+
+#include "GameDriver.h"
+
+#include "core/properties/CProperties.h"
+#include "device/profiles/CProfile.h"
+#include "device/profiles/CProfileService.h"
+#include "game/app/GLogosConfig.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLogosScene.h"
+#include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GSelectPlayerInputNameScene.h"
+#include "support/GoldenImage.h"
+
+#include "controls/EditNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qen {
+namespace test {
+namespace {
+
+// The generated data beside the game, or the folder QEN_GAME_DATA names.
+core::stringw dataFolder() {
+    const char* chosen = std::getenv("QEN_GAME_DATA");
+    return core::stringw(chosen && *chosen ? chosen : QEN_GAME_DATA_DIR);
+}
+
+std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/game/run/") + name; }
+
+// Still pictures: only the pace of the frames may move an edge.
+const SGoldenTolerance StillPicture{12, 0.01};
+
+template <class T>
+T* sceneAs(const CGameDriver& driver) {
+    return core::reflectCast<T>(driver.currentScene());
+}
+
+class ScriptedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const core::stringw data = dataFolder();
+        if (!std::filesystem::exists(core::stringc(data + L"/assets/scenes/LogosScene.qscn").c_str()))
+            GTEST_SKIP() << "no game data in " << core::stringc(data).c_str() << " (the build generates it)";
+        ASSERT_TRUE(driver.start(data));
+    }
+
+    u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
+
+    CGameDriver driver;
+};
+
+TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
+    // The logos: the first one once its fade-in has ended.
+    ASSERT_TRUE(driver.waitForScene(L"GLogosScene"));
+    GLogosScene* logos = sceneAs<GLogosScene>(driver);
+    const u32 logoCount = logosLeft();
+    ASSERT_GE(logoCount, 2u) << "the run skips two logos";
+    const s32 firstTime = driver.game()->getLogosConfig()->logos[0].Time;
+    ASSERT_TRUE(
+        driver.waitUntil([&] { return logosLeft() == logoCount - 1 && logos->getTimeLeft() < firstTime - 900; }));
+    core::refptr<CSoftwareImage> logosShot = driver.shot();
+    ASSERT_TRUE(logosShot);
+    EXPECT_TRUE(matchesGoldenImage(*logosShot, golden("logos.png").c_str(), StillPicture));
+
+    // Escape skips the first logo, a click the second.
+    driver.key(SDLK_ESCAPE);
+    ASSERT_TRUE(driver.waitUntil([&] { return logosLeft() == logoCount - 2; }, 2000));
+    ASSERT_TRUE(driver.waitUntil([&] { return logos->isSkippable(); }, 2000));
+    driver.clickAt(core::vector2di(640, 512));
+    ASSERT_TRUE(driver.waitUntil([&] { return logos->isFinished() || logosLeft() < logoCount - 2; }, 2000));
+
+    // The loading scene, after its second step.
+    ASSERT_TRUE(driver.waitForScene(L"GIntroScene"));
+    GIntroScene* intro = sceneAs<GIntroScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return intro->getNextStep() >= 2; }));
+    core::refptr<CSoftwareImage> loadingShot = driver.shot();
+    ASSERT_TRUE(loadingShot);
+    // Its picture, bar and text stand at one depth too (see the menu below):
+    // kept beside the build, not yet compared.
+    EXPECT_TRUE(writePngImage(*loadingShot, goldenOutputPath(golden("loading.png").c_str(), "actual")));
+
+    // A first run: the name input lies over the player list and the menu.
+    ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
+    GSelectPlayerInputNameScene* input = sceneAs<GSelectPlayerInputNameScene>(driver);
+    // The field ignores keys for a moment after its text was set.
+    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
+    ASSERT_NE(input->getNameEdit(), nullptr);
+    const core::stringw proposed = input->getNameEdit()->getText();
+    ASSERT_FALSE(proposed.empty());
+    // Enter takes the proposed name.
+    driver.key(SDLK_RETURN);
+
+    // Back on the menu, which greets the new player.
+    ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
+    CProfileService* profiles = getDevice()->ProfileService;
+    ASSERT_NE(profiles->getActiveProfile(), nullptr);
+    EXPECT_EQ(profiles->getActiveProfile()->getProfileName(), proposed);
+    EXPECT_TRUE(std::filesystem::exists(core::stringc(profiles->getUserFilePath()).c_str()));
+    GMainMenuScene* menu = sceneAs<GMainMenuScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return menu->isTicking() && menu->getElapsedTime() >= 600; }));
+    core::refptr<CSoftwareImage> menuShot = driver.shot();
+    ASSERT_TRUE(menuShot);
+    // The menu's sprites all stand at depth 0, and the depth sort orders
+    // equal depths by texture, so the layers' order changes from run to run
+    // until the scene gives its layers depths of their own: the frame is
+    // kept beside the build to look at, not yet compared.
+    EXPECT_TRUE(writePngImage(*menuShot, goldenOutputPath(golden("main-menu.png").c_str(), "actual")));
+}
+
+} // namespace
+} // namespace test
+} // namespace qen

@@ -1,0 +1,2 @@
+// The screenshot test opens an OpenGL context through the device.
+#include "support/SystemLibraryLeaks.h"
