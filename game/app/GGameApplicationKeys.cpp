@@ -5,12 +5,12 @@
 
 #include "game/app/GGameApplication.h"
 
+#include "content/CContentManager.h"
+#include "content/CDictionary.h"
 #include "core/Log.h"
 #include "core/events/RouteEvent.h"
 #include "core/io/IFileSystem.h"
 #include "core/xml/IXMLReader.h"
-#include "content/CContentManager.h"
-#include "content/CDictionary.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
 #include "device/events/CEventKeyInput.h"

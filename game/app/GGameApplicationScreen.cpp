@@ -5,10 +5,10 @@
 #include "game/app/GGameApplication.h"
 
 #include "audio/CSoundManager.h"
-#include "core/Log.h"
 #include "content/CContentManager.h"
-#include "device/CQENDevice.h"
 #include "content/ContentCast.h"
+#include "core/Log.h"
+#include "device/CQENDevice.h"
 #include "device/ICursor.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"

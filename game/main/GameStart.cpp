@@ -4,8 +4,8 @@
 #include "core/Log.h"
 #include "core/io/Path.h"
 #include "game/scenes/GameClassRegistration.h"
-#include "setup/EngineNodeServices.h"
 #include "scene/SceneServices.h"
+#include "setup/EngineNodeServices.h"
 #include "video/VideoServices.h"
 
 #include <SDL.h>

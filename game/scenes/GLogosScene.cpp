@@ -1,13 +1,13 @@
 #include "game/scenes/GLogosScene.h"
 
+#include "content/CContentManager.h"
+#include "content/CDictionary.h"
+#include "content/ContentCast.h"
 #include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/properties/CProperties.h"
 #include "core/xml/IXMLReader.h"
-#include "content/CContentManager.h"
-#include "content/CDictionary.h"
 #include "device/CQENDevice.h"
-#include "content/ContentCast.h"
 #include "device/DeviceServices.h"
 #include "device/ICursor.h"
 #include "device/events/CEventKeyInput.h"
@@ -17,11 +17,11 @@
 #include "game/app/GThousandsDelimiter.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/scenes/GameClassRegistration.h"
-#include "setup/EngineNodeServices.h"
 #include "nodes/SpriteNode.h"
 #include "scene/events/CEventScene.h"
-#include "video/textures/AtlasTextureResource.h"
+#include "setup/EngineNodeServices.h"
 #include "video/IVideoTexture.h"
+#include "video/textures/AtlasTextureResource.h"
 
 namespace qen {
 

@@ -1,9 +1,9 @@
 #include "game/scenes/GMainMenuScene.h"
 
 #include "audio/CSoundManager.h"
-#include "core/threads/CScheduler.h"
 #include "content/CContentManager.h"
 #include "content/CDictionary.h"
+#include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
 #include "device/ICursor.h"

@@ -1,7 +1,7 @@
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 
-#include "controls/EditNode.h"
 #include "content/CDictionary.h"
+#include "controls/EditNode.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
 #include "device/events/CEventKeyInput.h"

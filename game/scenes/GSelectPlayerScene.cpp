@@ -1,8 +1,8 @@
 #include "game/scenes/GSelectPlayerScene.h"
 
+#include "content/CDictionary.h"
 #include "controls/ListNode.h"
 #include "controls/events/CEventList.h"
-#include "content/CDictionary.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
 #include "device/events/CEventKeyInput.h"

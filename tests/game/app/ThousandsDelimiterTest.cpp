@@ -1,7 +1,7 @@
 #include "game/app/GThousandsDelimiter.h"
 
-#include "core/refptr.h"
 #include "content/CDictionary.h"
+#include "core/refptr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "GameTestSupport.h"
 
 #include "audio/CSoundManager.h"
-#include "core/properties/CProperties.h"
 #include "content/CDictionary.h"
+#include "core/properties/CProperties.h"
 #include "device/DeviceServices.h"
 #include "device/ICursor.h"
 #include "device/events/CEventSystemFlowDevice.h"

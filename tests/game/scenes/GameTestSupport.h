@@ -5,12 +5,12 @@
 // scene files into, and a world that starts the real application on them
 // and drives it with update events.
 
+#include "content/CContentManager.h"
 #include "core/events/CEventSystemFlow.h"
 #include "core/events/RouteEvent.h"
 #include "core/properties/CProperties.h"
 #include "core/refptr.h"
 #include "core/threads/CScheduler.h"
-#include "content/CContentManager.h"
 #include "device/CQENDevice.h"
 #include "device/SVideoModeList.h"
 #include "device/events/CEventKeyInput.h"

@@ -1,7 +1,7 @@
 #include "GameDataFixtures.h"
 
-#include "core/properties/CProperties.h"
 #include "content/CDictionary.h"
+#include "core/properties/CProperties.h"
 #include "device/DeviceServices.h"
 #include "game/app/GLogosConfig.h"
 #include "game/app/GThousandsDelimiter.h"

@@ -1,8 +1,9 @@
 #include "GameDataFixtures.h"
 
+#include "content/CDictionary.h"
 #include "controls/EditNode.h"
 #include "controls/ListNode.h"
-#include "content/CDictionary.h"
+#include "controls/MessageBoxNode.h"
 #include "device/DeviceServices.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
@@ -11,7 +12,6 @@
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "nodes/TextNode.h"
-#include "controls/MessageBoxNode.h"
 #include "scene/events/CEventControl.h"
 #include "scene/events/CEventScene.h"
 
