@@ -272,6 +272,8 @@ void GMajorOfficeNode::spawnResidents(SNameId kind, s32 count) {
         addResident(worker);
         worker->releaseRef();
     }
+    // Each arrived before it was counted as a resident.
+    updateWorkerCounter();
 }
 
 void GMajorOfficeNode::spawnMainWorkers(s32 count) {
