@@ -268,6 +268,9 @@ void GMajorOfficeNode::spawnResidents(SNameId kind, s32 count) {
         worker->setTemplateName(kind);
         worker->setCanBeHit(false);
         worker->setLevel(level);
+        // The level's current office until then: an office of a stage to
+        // come spawns its residents inside itself.
+        worker->setHome(this);
         worker->goHome(false);
         addResident(worker);
         worker->releaseRef();

@@ -1,6 +1,7 @@
 #include "game/buildings/GMajorOfficeNode.h"
 
 #include "game/app/GObjectsConfiguration.h"
+#include "game/buildings/GGameTask.h"
 #include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 
@@ -202,6 +203,47 @@ TEST_F(WorkerErrandsTest, ThreeWorkersCarryGoldOutOneByOneWorkRestAndWalkHome) {
         EXPECT_EQ(at(worker), office->workerArrivalPoint(Worker1, -1));
     }
     EXPECT_EQ(Level->getStockAmount(Gold), 0);
+}
+
+// A second office beside the mill, for the stagecoach's hand-over.
+TEST_F(WorkerErrandsTest, TheNextOfficeTakesOverResidentsAndMatchesTheWorkers) {
+    core::refptr<ErrandOffice> next(new ErrandOffice(SContentKey(), Mill->getParent(), Level->getSceneManager()));
+    next->setLevel(Level.get());
+    next->setPosition(core::vector3df(176.f, 50.f, 0.f));
+    office->spawnMainWorkers(3);
+    office->spawnResidents(SNameId("Player1"), 1);
+    const std::vector<GWorkerNode*> all = residents();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(office->getWorkerSpacing()->getWorkers().size(), 4u);
+
+    next->matchWorkersOf(office);
+    EXPECT_EQ(next->residentCount(Worker1), 3);
+    next->matchWorkersOf(office); // free workers of its own count
+    EXPECT_EQ(next->residentCount(Worker1), 3);
+
+    office->moveResidentsTo(next.get(), SNameId("Player1"));
+    GWorkerNode* player = all[3];
+    EXPECT_EQ(office->residentCount(SNameId("Player1")), 0);
+    EXPECT_TRUE(office->hasResidentKind(SNameId("Player1"))); // the entry stays, empty
+    EXPECT_EQ(office->presentWorkerCount(SNameId("Player1")), 0);
+    EXPECT_EQ(next->residentCount(SNameId("Player1")), 1);
+    EXPECT_EQ(player->getHome(), next.get());
+    EXPECT_EQ(player->getTarget(), next.get());
+    EXPECT_EQ(player->getWorkerState(), EWS_ABOUT_TO_SET_OUT);
+    EXPECT_TRUE(player->hasSavedDescription()); // rides at the stagecoach's speeds
+    EXPECT_EQ(next->incomingWorkerCount(SNameId("Player1")), 1);
+    // A kind with nobody inside and a missing office change nothing.
+    office->moveResidentsTo(next.get(), SNameId("CharacterTroll1"));
+    office->moveResidentsTo(nullptr, Worker1);
+    EXPECT_EQ(office->residentCount(Worker1), 3);
+
+    EXPECT_FALSE(next->isExpanded());
+    next->startExpanding();
+    EXPECT_TRUE(next->isExpanded());
+    EXPECT_EQ(next->getCondition(), GBC_BUSY);
+    ASSERT_TRUE(next->getRunningTask());
+    EXPECT_EQ(next->getRunningTask()->className(), core::stringw(L"GGameTaskExpanding"));
+    next->setCondition(GBC_NORMAL);
 }
 
 } // namespace
