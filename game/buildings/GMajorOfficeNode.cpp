@@ -332,10 +332,32 @@ void GMajorOfficeNode::moveResidentsTo(GObjectNode* office, SNameId kind) {
                 }
             }
         }
-        worker->goTo(office, false);
+        GPointPath path;
+        if (other && worker->getTemplateName() != Player1 && pathBehindPlayer(*other, *worker, path))
+            worker->startWork(office, path);
+        else
+            worker->goTo(office, false);
         worker->applyStagecoachSpeeds();
     }
     updateWorkerCounter();
+}
+
+bool GMajorOfficeNode::pathBehindPlayer(GMajorOfficeNode& other, const GWorkerNode& worker, GPointPath& path) {
+    const GWorkerNode* player = other.firstResident(Player1);
+    GGameLevelScene* level = getLevel();
+    if (!player || player->getPath().empty() || !level)
+        return false;
+    // The path runs destination first: its last point is where the player
+    // last passed.
+    const SNameId kind = worker.getTemplateName();
+    const core::vector2df meeting = player->getPath()[player->getPath().size() - 1];
+    GPointPath toMeeting;
+    if (!level->findWalkPath(workerArrivalPoint(kind, -1), meeting, toMeeting, false) ||
+        !level->findWalkPath(meeting, other.workerArrivalPoint(kind, -1), path, false))
+        return false;
+    for (u32 i = 1; i < toMeeting.size(); ++i)
+        path.push_back(toMeeting[i]);
+    return path.size() >= 2;
 }
 
 void GMajorOfficeNode::startExpanding() {

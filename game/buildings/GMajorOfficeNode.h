@@ -87,7 +87,7 @@ public:
     void moveResidentsTo(GObjectNode* office, SNameId kind) override;
     GWorkerSpacing* getWorkerSpacing() const { return Spacing.get(); }
     s32 mainResidentCount() const;
-    bool areAllResidentsHome() const;
+    bool areAllResidentsHome() const override;
     // Holds back the last n present Worker1 while the office upgrades
     // itself; nothing moves when fewer are inside.
     void reserveWorkers(s32 count);
@@ -137,6 +137,11 @@ protected:
 
 private:
     static bool isFree(const GWorkerNode* worker);
+    // The walk from this office to where the other office's Player1 last
+    // passed and on to the other office, destination first; false when
+    // that Player1 does not walk, has passed no point yet or a leg has no
+    // path.
+    bool pathBehindPlayer(GMajorOfficeNode& other, const GWorkerNode& worker, GPointPath& path);
     s32 countFree(const WorkerLists& lists, SNameId kind) const;
     void loadWorker(GWorkerNode* worker, const GResourceAmounts& share, bool basicOnly);
     void showIncome(SIncomeEntry& entry);

@@ -210,6 +210,8 @@ TEST_F(WorkerErrandsTest, TheNextOfficeTakesOverResidentsAndMatchesTheWorkers) {
     core::refptr<ErrandOffice> next(new ErrandOffice(SContentKey(), Mill->getParent(), Level->getSceneManager()));
     next->setLevel(Level.get());
     next->setPosition(core::vector3df(176.f, 50.f, 0.f));
+    next->setBounds(core::vector3df(0.f, 0.f, 0.f));
+    next->updateReachability();
     office->spawnMainWorkers(3);
     office->spawnResidents(SNameId("Player1"), 1);
     const std::vector<GWorkerNode*> all = residents();
@@ -232,8 +234,28 @@ TEST_F(WorkerErrandsTest, TheNextOfficeTakesOverResidentsAndMatchesTheWorkers) {
     EXPECT_EQ(player->getWorkerState(), EWS_ABOUT_TO_SET_OUT);
     EXPECT_TRUE(player->hasSavedDescription()); // rides at the stagecoach's speeds
     EXPECT_EQ(next->incomingWorkerCount(SNameId("Player1")), 1);
-    // A kind with nobody inside and a missing office change nothing.
+    // A character sent after the walking Player1 follows its way: it walks
+    // at once, to where Player1 passed and on to the next office.
+    player->update(0);
+    ASSERT_EQ(player->getWorkerState(), EWS_WALKING_HOME); // its new home
+    ASSERT_TRUE(player->isWalking());
+    // Until Player1 passed its first point there is no way to follow.
+    const core::vector2df start = office->workerArrivalPoint(SNameId("Player1"), -1);
+    for (int guard = 0; guard < 100 && player->getPath()[player->getPath().size() - 1] == start; ++guard)
+        player->update(kStepMs);
+    ASSERT_TRUE(player->isWalking());
+    const core::vector2df passed = player->getPath()[player->getPath().size() - 1];
+    office->spawnResidents(SNameId("CharacterTroll1"), 1);
+    GWorkerNode* troll = residents().back();
     office->moveResidentsTo(next.get(), SNameId("CharacterTroll1"));
+    EXPECT_EQ(troll->getWorkerState(), EWS_WALKING_TO_WORK);
+    EXPECT_EQ(troll->getHome(), next.get());
+    ASSERT_FALSE(troll->getPath().empty());
+    EXPECT_EQ(troll->getPath()[0], next->workerArrivalPoint(SNameId("CharacterTroll1"), -1));
+    const core::array<core::vector2df>& way = troll->getPath();
+    EXPECT_TRUE(std::find(way.begin(), way.end(), passed) != way.end());
+    // A kind with nobody inside and a missing office change nothing.
+    office->moveResidentsTo(next.get(), SNameId("CharacterWizard1"));
     office->moveResidentsTo(nullptr, Worker1);
     EXPECT_EQ(office->residentCount(Worker1), 3);
 
