@@ -11,10 +11,9 @@
 #include "game/app/GameNameConstants.h"
 #include "game/buildings/GGameTask.h"
 #include "game/buildings/GMajorOfficeNode.h"
-#include "game/buildings/IBuildingWorker.h"
-#include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneNode.h"
 #include "scene/events/CEventControl.h"
@@ -58,11 +57,11 @@ void playCueOnce(SNameId cue) {
 }
 
 // Removes the worker from the list of its template; true when it was there.
-bool removeFrom(GBuildingNode::WorkerLists& lists, GCharacterNode* worker) {
+bool removeFrom(GBuildingNode::WorkerLists& lists, GWorkerNode* worker) {
     auto* list = lists.find(worker->getTemplateName());
     if (!list)
         return false;
-    core::array<GCharacterNode*>& workers = list->getValue();
+    core::array<GWorkerNode*>& workers = list->getValue();
     for (u32 i = 0; i < workers.size(); ++i) {
         if (workers[i] == worker) {
             workers.eraseUnordered(i);
@@ -72,11 +71,11 @@ bool removeFrom(GBuildingNode::WorkerLists& lists, GCharacterNode* worker) {
     return false;
 }
 
-bool contains(const GBuildingNode::WorkerLists& lists, GCharacterNode* worker) {
+bool contains(const GBuildingNode::WorkerLists& lists, GWorkerNode* worker) {
     const auto* list = lists.find(worker->getTemplateName());
     if (!list)
         return false;
-    for (GCharacterNode* listed : list->getValue())
+    for (GWorkerNode* listed : list->getValue())
         if (listed == worker)
             return true;
     return false;
@@ -291,9 +290,8 @@ void GBuildingNode::setCondition(GBuildingCondition condition, GGameTask* task) 
     Condition = condition;
     RunningTask.share(task);
     for (auto list = PresentWorkers.getIterator(); !list.atEnd(); ++list)
-        for (GCharacterNode* worker : list->getValue())
-            if (auto* busy = dynamic_cast<IBuildingWorker*>(worker))
-                busy->setBusy(false);
+        for (GWorkerNode* worker : list->getValue())
+            worker->setBusy(false);
     playConditionState();
     updateBuildStateIcon();
     updateStars(-1, false);
@@ -644,35 +642,34 @@ s32 GBuildingNode::incomingWorkerCount(SNameId workerTemplate) const {
     return countOf(IncomingWorkers, !workerTemplate.isEmpty() ? workerTemplate : workerTemplateId());
 }
 
-void GBuildingNode::addIncomingWorker(GCharacterNode* worker) {
+void GBuildingNode::addIncomingWorker(GWorkerNode* worker) {
     if (!worker || contains(IncomingWorkers, worker))
         return;
     IncomingWorkers[worker->getTemplateName()].push_back(worker);
     if (Configuration && Configuration->Kind == GBK_MAJOR_OFFICE)
         return;
     ++DepartureTurnCounter;
-    if (auto* queued = dynamic_cast<IBuildingWorker*>(worker))
-        queued->setQueueSlot(DepartureTurnCounter < 0 ? 0 : DepartureTurnCounter);
+    worker->setQueueSlot(DepartureTurnCounter < 0 ? 0 : DepartureTurnCounter);
     if (DepartureTurnCounter == ExpectedWorkerCount - 1)
         DepartureTurnCounter = 0;
 }
 
-core::array<GCharacterNode*>* GBuildingNode::presentList(SNameId kind) {
+core::array<GWorkerNode*>* GBuildingNode::presentList(SNameId kind) {
     auto* list = PresentWorkers.find(kind);
     return list ? &list->getValue() : nullptr;
 }
 
-core::array<GCharacterNode*>* GBuildingNode::incomingList(SNameId kind) {
+core::array<GWorkerNode*>* GBuildingNode::incomingList(SNameId kind) {
     auto* list = IncomingWorkers.find(kind);
     return list ? &list->getValue() : nullptr;
 }
 
-void GBuildingNode::removeIncomingWorker(GCharacterNode* worker) {
+void GBuildingNode::removeIncomingWorker(GWorkerNode* worker) {
     if (worker)
         removeFrom(IncomingWorkers, worker);
 }
 
-void GBuildingNode::onWorkerArrived(GCharacterNode* worker) {
+void GBuildingNode::onWorkerArrived(GWorkerNode* worker) {
     if (!worker || !removeFrom(IncomingWorkers, worker))
         return;
     if (Configuration && Configuration->Kind == GBK_MAJOR_OFFICE)
@@ -681,10 +678,11 @@ void GBuildingNode::onWorkerArrived(GCharacterNode* worker) {
         PresentWorkers[worker->getTemplateName()].push_back(worker);
     auto* arrived = new GEventWorkerArrived();
     arrived->Building = this;
+    arrived->Worker = worker;
     routeWorkerEvent(arrived);
 }
 
-void GBuildingNode::onWorkerLeft(GCharacterNode* worker) {
+void GBuildingNode::onWorkerLeft(GWorkerNode* worker) {
     if (!worker)
         return;
     DepartureClock = 0;
@@ -696,6 +694,7 @@ void GBuildingNode::onWorkerLeft(GCharacterNode* worker) {
     }
     auto* left = new GEventWorkerLeft();
     left->Building = this;
+    left->Worker = worker;
     routeWorkerEvent(left);
 }
 
@@ -720,27 +719,23 @@ void GBuildingNode::releaseWorkers(bool clearLoads) {
     const bool singleKind = PresentWorkers.size() == 1;
     bool allUnloaded = true;
     for (auto list = PresentWorkers.getIterator(); !list.atEnd(); ++list) {
-        for (GCharacterNode* worker : list->getValue()) {
+        for (GWorkerNode* worker : list->getValue()) {
             if (clearLoads)
                 worker->getResourceAmounts().clear();
             allUnloaded = allUnloaded && worker->getResourceAmounts().empty();
-            auto* told = dynamic_cast<IBuildingWorker*>(worker);
-            if (!told)
-                continue;
             if (singleKind && allUnloaded)
-                told->returnHome();
+                worker->returnHome();
             else
-                told->goHome(false);
-            told->stopWorkSound();
-            told->setQueueSlot(-1);
+                worker->goHome(false);
+            worker->stopWorkSound();
+            worker->setQueueSlot(-1);
         }
     }
     for (auto list = IncomingWorkers.getIterator(); !list.atEnd(); ++list) {
-        for (GCharacterNode* worker : list->getValue()) {
+        for (GWorkerNode* worker : list->getValue()) {
             if (clearLoads)
                 worker->getResourceAmounts().clear();
-            if (auto* told = dynamic_cast<IBuildingWorker*>(worker))
-                told->goHome(true);
+            worker->goHome(true);
         }
     }
     PresentWorkers.clear();
@@ -750,11 +745,9 @@ void GBuildingNode::releaseWorkers(bool clearLoads) {
 void GBuildingNode::startWorkerAnimations(bool checkTutorialSounds) {
     const core::stringc states = workerWorkStates();
     for (auto list = PresentWorkers.getIterator(); !list.atEnd(); ++list) {
-        for (GCharacterNode* worker : list->getValue()) {
-            if (auto* told = dynamic_cast<IBuildingWorker*>(worker)) {
-                told->playWorkAnimation();
-                told->startWorkSound(checkTutorialSounds, states);
-            }
+        for (GWorkerNode* worker : list->getValue()) {
+            worker->playWorkAnimation();
+            worker->startWorkSound(checkTutorialSounds, states);
         }
     }
 }

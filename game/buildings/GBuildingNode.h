@@ -18,7 +18,7 @@ namespace qen {
 
 class CSoundCue;
 class CSoundManager;
-class GCharacterNode;
+class GWorkerNode;
 class GSplineNode;
 class GEventResourcesChanged;
 class CEventControlHoverIn;
@@ -194,7 +194,7 @@ public:
 
     // --- Workers ------------------------------------------------------------------
 
-    using WorkerLists = core::map<SNameId, core::array<GCharacterNode*>>;
+    using WorkerLists = core::map<SNameId, core::array<GWorkerNode*>>;
 
     virtual s32 freeMainWorkerCount() const;
     // Workers of the template at the building; an empty template means the
@@ -203,10 +203,12 @@ public:
     virtual s32 incomingWorkerKindCount() const { return static_cast<s32>(IncomingWorkers.size()); }
     virtual s32 freeWorkerCount(SNameId workerTemplate = SNameId()) const { return presentWorkerCount(workerTemplate); }
     virtual s32 incomingWorkerCount(SNameId workerTemplate = SNameId()) const;
-    virtual void addIncomingWorker(GCharacterNode* worker);
-    void removeIncomingWorker(GCharacterNode* worker);
-    virtual void onWorkerArrived(GCharacterNode* worker);
-    virtual void onWorkerLeft(GCharacterNode* worker);
+    // Lists the worker under its kind and gives it the next queue slot; the
+    // main office queues nobody.
+    void addIncomingWorker(GWorkerNode* worker) override;
+    void removeIncomingWorker(GWorkerNode* worker) override;
+    void onWorkerArrived(GWorkerNode* worker) override;
+    void onWorkerLeft(GWorkerNode* worker) override;
     // Sends every worker home; the loads are emptied first when asked.
     void releaseWorkers(bool clearLoads);
     void startWorkerAnimations(bool checkTutorialSounds);
@@ -217,13 +219,20 @@ public:
     const WorkerLists& getPresentWorkers() const { return PresentWorkers; }
     const WorkerLists& getIncomingWorkers() const { return IncomingWorkers; }
     void setExpectedWorkerCount(s32 count) { ExpectedWorkerCount = count; }
-    s32 getExpectedWorkerCount() const { return ExpectedWorkerCount; }
+    s32 getExpectedWorkerCount() const override { return ExpectedWorkerCount; }
     s32 getDepartureTurnCounter() const { return DepartureTurnCounter; }
+    // The queue slot counter doubles as the turn of the slot that leaves
+    // next, once every expected worker has its slot.
+    s32 getDepartureTurn() const override { return DepartureTurnCounter; }
+    void setDepartureTurn(s32 turn) override { DepartureTurnCounter = turn; }
+    s32 getDepartedWorkerVelocity() const override { return DepartedWorkerVelocity; }
+    SNameId getDepartedWorkerTemplate() const override { return DepartedWorkerTemplate; }
+    core::stringc getWorkerWorkStates() const override { return workerWorkStates(); }
     // Whether a worker of that width may set out now: the last one to
     // leave has gone far enough (computed in 64 bits, so that a long
     // game never overflows the clock).
     bool hasDepartureSpace(f32 workerWidth) const;
-    s32 getDepartureClock() const { return DepartureClock; }
+    s32 getDepartureClock() const override { return DepartureClock; }
 
     // --- Anchor points --------------------------------------------------------------
 
@@ -246,7 +255,7 @@ public:
 
     s32 getRunningTime() const { return RunningTime; }
     void setRunningTime(s32 ms) { RunningTime = ms; }
-    void setStageActive(bool active) { StageActive = active; }
+    void setStageActive(bool active) override { StageActive = active; }
     bool isStageActive() const { return StageActive; }
     void setAssignedPersonage(SNameId personage) { AssignedPersonage = personage; }
     SNameId getAssignedPersonage() const { return AssignedPersonage; }
@@ -296,8 +305,8 @@ protected:
     void setChosenArrivalPoint(const core::vector2df& point) { ChosenArrivalPoint = point; }
     void setReachable(bool reachable) { Reachable = reachable; }
     // The kind's lists, or null when the kind has none.
-    core::array<GCharacterNode*>* presentList(SNameId kind);
-    core::array<GCharacterNode*>* incomingList(SNameId kind);
+    core::array<GWorkerNode*>* presentList(SNameId kind);
+    core::array<GWorkerNode*>* incomingList(SNameId kind);
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
     void bindStarIcons();

@@ -5,10 +5,9 @@
 #include "game/app/GLevelConfiguration.h"
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/GMajorOfficeNode.h"
-#include "game/buildings/IBuildingWorker.h"
 #include "game/buildings/IWorkerDispatcher.h"
-#include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 
 namespace qen {
@@ -87,9 +86,8 @@ void GGameTaskServe::restartWorkerAnimations() {
         return;
     const GBuildingNode::WorkerLists& present = Building->getPresentWorkers();
     for (auto list = present.getIterator(); !list.atEnd(); ++list)
-        for (GCharacterNode* worker : list->getValue())
-            if (auto* working = dynamic_cast<IBuildingWorker*>(worker))
-                working->playWorkAnimation();
+        for (GWorkerNode* worker : list->getValue())
+            worker->playWorkAnimation();
 }
 
 bool GGameTaskServe::update(u32 elapsed) {

@@ -1,12 +1,13 @@
 #include "game/buildings/GMajorOfficeNode.h"
 
 #include "audio/CSoundManager.h"
+#include "core/Log.h"
 #include "core/events/EventMap.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/GGameTaskCamp.h"
 #include "game/buildings/GGameTaskServe.h"
-#include "game/buildings/IBuildingWorker.h"
-#include "game/level/GCharacterNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/events/CEventNode.h"
 
@@ -56,8 +57,6 @@ BaseNode* findPart(GMajorOfficeNode& office, SNameId name, s32 depth) {
 }
 constexpr wchar_t kThousandsSeparator = L',';
 
-IBuildingWorker* told(GCharacterNode* worker) { return dynamic_cast<IBuildingWorker*>(worker); }
-
 bool isIncomeResource(SNameId id) {
     return id == Materials || id == Gold || id == Workers || id == Stone || id == Food;
 }
@@ -74,7 +73,7 @@ TextNode* findText(GMajorOfficeNode& office, SNameId name, s32 depth) {
 } // namespace
 
 GMajorOfficeNode::GMajorOfficeNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
-    : GBuildingNode(key, parent, manager) {
+    : GBuildingNode(key, parent, manager), Spacing(new GWorkerSpacing()) {
     setCondition(GBC_NORMAL);
 }
 
@@ -96,9 +95,8 @@ bool GMajorOfficeNode::handleEvent(CEvent* event) { return dispatchThroughMap(ge
 bool GMajorOfficeNode::onStageReady(GEventStageReady*) {
     for (const WorkerLists* lists : {&getPresentWorkers(), &getIncomingWorkers()})
         for (auto list = lists->getIterator(); !list.atEnd(); ++list)
-            for (GCharacterNode* worker : list->getValue())
-                if (IBuildingWorker* w = told(worker))
-                    w->setBusy(false);
+            for (GWorkerNode* worker : list->getValue())
+                worker->setBusy(false);
     return true;
 }
 
@@ -164,8 +162,11 @@ void GMajorOfficeNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
 
 bool GMajorOfficeNode::update(u32 elapsed) {
     GBuildingNode::update(elapsed);
+    if (!isStageActive())
+        return true;
+    Spacing->update(elapsed);
     GGameLevelScene* level = getLevel();
-    if (!isStageActive() || (level && level->isPaused()) || !IncomePending)
+    if ((level && level->isPaused()) || !IncomePending)
         return true;
     setState(PendingQuestIncome ? kQuestIncome : kObjectIncome);
     PendingQuestIncome = false;
@@ -212,17 +213,14 @@ core::vector2df GMajorOfficeNode::workerArrivalPoint(SNameId kind, s32) const {
 
 // --- Counting ------------------------------------------------------------------------
 
-bool GMajorOfficeNode::isFree(const GCharacterNode* worker) {
-    const auto* w = dynamic_cast<const IBuildingWorker*>(worker);
-    return (!w || !w->isBusy()) && worker->isResourceStoreEmpty();
-}
+bool GMajorOfficeNode::isFree(const GWorkerNode* worker) { return !worker->isBusy() && worker->isResourceStoreEmpty(); }
 
 s32 GMajorOfficeNode::countFree(const WorkerLists& lists, SNameId kind) const {
     const auto* list = lists.find(kind);
     if (!list)
         return 0;
     s32 count = 0;
-    for (const GCharacterNode* worker : list->getValue())
+    for (const GWorkerNode* worker : list->getValue())
         count += isFree(worker) ? 1 : 0;
     return count;
 }
@@ -240,9 +238,132 @@ s32 GMajorOfficeNode::freeMainWorkerCount() const {
     return freeWorkerCount(configuration->WorkersName);
 }
 
-void GMajorOfficeNode::addResident(GCharacterNode* worker) {
-    if (worker)
-        Residents[worker->getTemplateName()].push_back(worker);
+void GMajorOfficeNode::addResident(GWorkerNode* worker) {
+    if (!worker)
+        return;
+    Residents[worker->getTemplateName()].push_back(worker);
+    Spacing->addWorker(worker);
+    worker->setHome(this);
+}
+
+GWorkerNode* GMajorOfficeNode::firstResident(SNameId kind) const {
+    const auto* list = Residents.find(kind);
+    return list && !list->getValue().empty() ? list->getValue()[0] : nullptr;
+}
+
+void GMajorOfficeNode::spawnResidents(SNameId kind, s32 count) {
+    GGameLevelScene* level = getLevel();
+    BaseNode* layer = level ? level->getSecondMarkerLayer() : nullptr;
+    if (!layer) {
+        if (count > 0)
+            core::log(ELL_WARNING, "Main office: no marker layer for %s residents", kind.getName().c_str());
+        return;
+    }
+    const GObjectsConfiguration* objects = level->getObjectsConfiguration();
+    for (s32 i = 0; i < count; ++i) {
+        auto* worker = new GWorkerNode(SContentKey(), layer, getSceneManager());
+        if (objects)
+            worker->setDescription(objects->findWorkerDescription(kind));
+        worker->setWorkerKind(kind);
+        worker->setTemplateName(kind);
+        worker->setCanBeHit(false);
+        worker->setLevel(level);
+        // The level's current office until then: an office of a stage to
+        // come spawns its residents inside itself.
+        worker->setHome(this);
+        worker->goHome(false);
+        addResident(worker);
+        worker->releaseRef();
+    }
+    // Each arrived before it was counted as a resident.
+    updateWorkerCounter();
+}
+
+void GMajorOfficeNode::spawnMainWorkers(s32 count) {
+    if (const GLevelConfiguration* configuration = getLevelConfiguration())
+        spawnResidents(configuration->WorkersName, count);
+}
+
+void GMajorOfficeNode::spawnInitialCharacters() {
+    const GLevelConfiguration* configuration = getLevelConfiguration();
+    if (!configuration)
+        return;
+    for (const GPersonageCount& personage : configuration->getInitPersonages())
+        spawnResidents(personage.Template, personage.Count);
+    spawnResidents(configuration->Player, 1);
+}
+
+void GMajorOfficeNode::matchWorkersOf(const GMajorOfficeNode* other) {
+    if (!other)
+        return;
+    const s32 theirs = other->residentCount(Worker1);
+    const s32 ours = freeMainWorkerCount();
+    if (theirs > ours)
+        spawnResidents(Worker1, theirs - ours);
+}
+
+void GMajorOfficeNode::restoreResidentDescriptions() {
+    for (auto list = Residents.getIterator(); !list.atEnd(); ++list)
+        for (GWorkerNode* worker : list->getValue())
+            worker->restoreDescription();
+}
+
+void GMajorOfficeNode::moveResidentsTo(GObjectNode* office, SNameId kind) {
+    if (!office)
+        return;
+    auto* other = dynamic_cast<GMajorOfficeNode*>(office);
+    if (other)
+        other->setCharacterJoy(false);
+    core::array<GWorkerNode*>* present = presentList(kind);
+    if (!present)
+        return;
+    // The list is taken first: sending a worker off changes it.
+    const core::array<GWorkerNode*> leaving = *present;
+    present->clear();
+    for (GWorkerNode* worker : leaving) {
+        if (other)
+            other->addResident(worker);
+        if (auto* list = Residents.find(worker->getTemplateName())) {
+            core::array<GWorkerNode*>& residents = list->getValue();
+            for (u32 i = 0; i < residents.size(); ++i) {
+                if (residents[i] == worker) {
+                    residents.erase(i);
+                    break;
+                }
+            }
+        }
+        GPointPath path;
+        if (other && worker->getTemplateName() != Player1 && pathBehindPlayer(*other, *worker, path))
+            worker->startWork(office, path);
+        else
+            worker->goTo(office, false);
+        worker->applyStagecoachSpeeds();
+    }
+    updateWorkerCounter();
+}
+
+bool GMajorOfficeNode::pathBehindPlayer(GMajorOfficeNode& other, const GWorkerNode& worker, GPointPath& path) {
+    const GWorkerNode* player = other.firstResident(Player1);
+    GGameLevelScene* level = getLevel();
+    if (!player || player->getPath().empty() || !level)
+        return false;
+    // The path runs destination first: its last point is where the player
+    // last passed.
+    const SNameId kind = worker.getTemplateName();
+    const core::vector2df meeting = player->getPath()[player->getPath().size() - 1];
+    GPointPath toMeeting;
+    if (!level->findWalkPath(workerArrivalPoint(kind, -1), meeting, toMeeting, false) ||
+        !level->findWalkPath(meeting, other.workerArrivalPoint(kind, -1), path, false))
+        return false;
+    for (u32 i = 1; i < toMeeting.size(); ++i)
+        path.push_back(toMeeting[i]);
+    return path.size() >= 2;
+}
+
+void GMajorOfficeNode::startExpanding() {
+    core::refptr<GGameTaskExpanding> task(new GGameTaskExpanding(getLevel(), this, getConfiguration()));
+    setCondition(GBC_BUSY, task.get());
+    Expanded = true;
 }
 
 s32 GMajorOfficeNode::residentCount(SNameId kind) const {
@@ -263,7 +384,7 @@ bool GMajorOfficeNode::areAllResidentsHome() const {
 }
 
 void GMajorOfficeNode::reserveWorkers(s32 count) {
-    core::array<GCharacterNode*>* present = presentList(Worker1);
+    core::array<GWorkerNode*>* present = presentList(Worker1);
     if (!present || static_cast<s32>(present->size()) < count)
         return;
     for (s32 i = 0; i < count; ++i) {
@@ -274,12 +395,11 @@ void GMajorOfficeNode::reserveWorkers(s32 count) {
 }
 
 void GMajorOfficeNode::releaseReservedWorkers() {
-    core::array<GCharacterNode*>* present = presentList(Worker1);
+    core::array<GWorkerNode*>* present = presentList(Worker1);
     if (!present)
         return;
-    for (GCharacterNode* worker : Reserved) {
-        if (IBuildingWorker* w = told(worker))
-            w->setBusy(false);
+    for (GWorkerNode* worker : Reserved) {
+        worker->setBusy(false);
         present->push_back(worker);
     }
     Reserved.clear();
@@ -314,22 +434,21 @@ bool GMajorOfficeNode::dispatchWorkers(
 
     // Free workers on their way home may turn round, nearest first.
     struct SCandidate {
-        GCharacterNode* Worker;
+        GWorkerNode* Worker;
         s32 OfficeDistance;
         s32 OwnDistance;
     };
     std::vector<SCandidate> candidates;
-    if (core::array<GCharacterNode*>* incoming = incomingList(kind)) {
+    if (core::array<GWorkerNode*>* incoming = incomingList(kind)) {
         const core::vector2df start = workerArrivalPoint(kind, -1);
         for (u32 i = 0; i < incoming->size();) {
-            GCharacterNode* worker = (*incoming)[i];
+            GWorkerNode* worker = (*incoming)[i];
             if (!isFree(worker)) {
                 ++i;
                 continue;
             }
             incoming->erase(i);
-            const IBuildingWorker* w = told(worker);
-            const core::vector2df point = target->workerArrivalPoint(kind, w ? w->getQueueSlot() : -1);
+            const core::vector2df point = target->workerArrivalPoint(kind, worker->getQueueSlot());
             const s32 fromOffice = level->getPathLength(start, point);
             const core::vector2df at(worker->getPosition().x, worker->getPosition().y);
             const s32 own = level->getPathLength(at, point);
@@ -348,35 +467,31 @@ bool GMajorOfficeNode::dispatchWorkers(
 
     s32 needed = count;
     bool first = true;
-    auto send = [&](GCharacterNode* worker) {
+    auto send = [&](GWorkerNode* worker) {
         if (carry) {
             loadWorker(worker, share, basicOnly);
             if (first)
                 loadWorker(worker, remainder, basicOnly);
         }
         first = false;
-        if (IBuildingWorker* w = told(worker))
-            w->setDispatched(true);
+        worker->setDispatched(true);
         --needed;
     };
     size_t next = 0;
     for (; needed > 0 && next < candidates.size() && candidates[next].OwnDistance <= firstOfficeDistance; ++next) {
         send(candidates[next].Worker);
-        if (IBuildingWorker* w = told(candidates[next].Worker))
-            w->redirectTo(target, true);
+        candidates[next].Worker->redirectTo(target, true);
     }
-    core::array<GCharacterNode*>* present = presentList(kind);
+    core::array<GWorkerNode*>* present = presentList(kind);
     while (needed > 0 && present && !present->empty()) {
-        GCharacterNode* worker = (*present)[present->size() - 1];
+        GWorkerNode* worker = (*present)[present->size() - 1];
         present->erase(present->size() - 1);
         send(worker);
-        if (IBuildingWorker* w = told(worker))
-            w->goTo(target, false);
+        worker->goTo(target, false);
     }
     for (; needed > 0 && next < candidates.size(); ++next) {
         send(candidates[next].Worker);
-        if (IBuildingWorker* w = told(candidates[next].Worker))
-            w->redirectTo(target, true);
+        candidates[next].Worker->redirectTo(target, true);
     }
     for (; next < candidates.size(); ++next)
         (*incomingList(kind)).push_back(candidates[next].Worker);
@@ -388,7 +503,7 @@ bool GMajorOfficeNode::dispatchWorkers(
     return true;
 }
 
-void GMajorOfficeNode::loadWorker(GCharacterNode* worker, const GResourceAmounts& share, bool basicOnly) {
+void GMajorOfficeNode::loadWorker(GWorkerNode* worker, const GResourceAmounts& share, bool basicOnly) {
     GGameLevelScene* level = getLevel();
     const GObjectsConfiguration* objects = getObjectsConfiguration();
     for (auto it = share.getIterator(); !it.atEnd(); ++it) {
@@ -457,11 +572,10 @@ bool GMajorOfficeNode::startRepair(GBuildingNode* building) {
 
 // --- Workers coming and going -------------------------------------------------------------
 
-void GMajorOfficeNode::onWorkerArrived(GCharacterNode* worker) {
+void GMajorOfficeNode::onWorkerArrived(GWorkerNode* worker) {
     if (!worker)
         return;
-    const IBuildingWorker* w = told(worker);
-    if (w && !w->isDispatched())
+    if (!worker->isDispatched())
         queueIncome(worker->getResourceAmounts());
     GResourceAmounts load;
     worker->moveResourcesTo(load);
@@ -478,7 +592,7 @@ void GMajorOfficeNode::onWorkerArrived(GCharacterNode* worker) {
     updateWorkerCounter();
 }
 
-void GMajorOfficeNode::onWorkerLeft(GCharacterNode* worker) {
+void GMajorOfficeNode::onWorkerLeft(GWorkerNode* worker) {
     GBuildingNode::onWorkerLeft(worker);
     if (worker && worker->getTemplateName() != Worker1)
         showCharacter(worker->getTemplateName(), false);

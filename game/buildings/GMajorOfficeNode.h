@@ -6,6 +6,8 @@
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GWorkerSpacing.h"
+#include "game/level/IResidentOffice.h"
 #include "nodes/TextNode.h"
 #include "scene/NodeWatchPtr.h"
 
@@ -21,7 +23,7 @@ class GEventStageReady;
 // bring home into the stock with a queue of income pop-ups, shows how many
 // of its main workers wait inside, and starts the build, upgrade and
 // repair tasks. Each stage of a level has its own.
-class GMajorOfficeNode : public GBuildingNode, public IWorkerSource, public IWorkerDispatcher {
+class GMajorOfficeNode : public GBuildingNode, public IWorkerSource, public IWorkerDispatcher, public IResidentOffice {
     QEN_REFLECTIVE_CLASS(GMajorOfficeNode, GBuildingNode, 2064, L"GMajorOfficeNode")
     QEN_NODE_CLONE(GMajorOfficeNode)
 
@@ -52,8 +54,8 @@ public:
     s32 freeMainWorkerCount() const override;
     // Free (not busy, empty-handed) workers inside and on their way home.
     s32 freeWorkerCount(SNameId kind = SNameId()) const override;
-    void onWorkerArrived(GCharacterNode* worker) override;
-    void onWorkerLeft(GCharacterNode* worker) override;
+    void onWorkerArrived(GWorkerNode* worker) override;
+    void onWorkerLeft(GWorkerNode* worker) override;
     core::vector2df workerArrivalPoint(SNameId kind, s32 index) const override;
 
     // --- IWorkerSource --------------------------------------------------------------
@@ -63,17 +65,34 @@ public:
 
     // --- Residents ----------------------------------------------------------------------
 
-    // Null does nothing.
-    void addResident(GCharacterNode* worker);
+    // Also joins the worker spacing and makes this office the worker's
+    // home. Null does nothing.
+    void addResident(GWorkerNode* worker) override;
     s32 residentCount(SNameId kind) const;
-    bool hasResidentKind(SNameId kind) const { return Residents.find(kind) != nullptr; }
+    bool hasResidentKind(SNameId kind) const override { return Residents.find(kind) != nullptr; }
+    // The first resident of the kind; null for none.
+    GWorkerNode* firstResident(SNameId kind) const;
+    // n new workers of the kind, made in the level's second marker layer,
+    // that arrive inside at once.
+    void spawnResidents(SNameId kind, s32 count);
+    void spawnMainWorkers(s32 count);
+    // The level's starting characters and the player.
+    void spawnInitialCharacters();
+    // Spawns the Worker1 residents this office has fewer of than the other
+    // office has, counting its own free main workers.
+    void matchWorkersOf(const GMajorOfficeNode* other);
+    void restoreResidentDescriptions();
+    // Hands the residents of the kind waiting inside to the other office,
+    // who walk there at the stagecoach's speeds.
+    void moveResidentsTo(GObjectNode* office, SNameId kind) override;
+    GWorkerSpacing* getWorkerSpacing() const { return Spacing.get(); }
     s32 mainResidentCount() const;
-    bool areAllResidentsHome() const;
+    bool areAllResidentsHome() const override;
     // Holds back the last n present Worker1 while the office upgrades
     // itself; nothing moves when fewer are inside.
     void reserveWorkers(s32 count);
     void releaseReservedWorkers();
-    const core::array<GCharacterNode*>& getReservedWorkers() const { return Reserved; }
+    const core::array<GWorkerNode*>& getReservedWorkers() const { return Reserved; }
 
     // --- Work ------------------------------------------------------------------------------
 
@@ -107,7 +126,9 @@ public:
     bool isCharacterJoy() const { return CharactersCheering; }
     void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
     void setExpanded(bool expanded) { Expanded = expanded; }
-    bool isExpanded() const { return Expanded; }
+    bool isExpanded() const override { return Expanded; }
+    // Gives the office its expanding task and marks it expanded.
+    void startExpanding() override;
 
 protected:
     // Binds the counter and income texts, the character container and
@@ -115,14 +136,19 @@ protected:
     void bindDisplay();
 
 private:
-    static bool isFree(const GCharacterNode* worker);
+    static bool isFree(const GWorkerNode* worker);
+    // The walk from this office to where the other office's Player1 last
+    // passed and on to the other office, destination first; false when
+    // that Player1 does not walk, has passed no point yet or a leg has no
+    // path.
+    bool pathBehindPlayer(GMajorOfficeNode& other, const GWorkerNode& worker, GPointPath& path);
     s32 countFree(const WorkerLists& lists, SNameId kind) const;
-    void loadWorker(GCharacterNode* worker, const GResourceAmounts& share, bool basicOnly);
+    void loadWorker(GWorkerNode* worker, const GResourceAmounts& share, bool basicOnly);
     void showIncome(SIncomeEntry& entry);
     bool onStageReady(GEventStageReady* event);
 
-    core::map<SNameId, core::array<GCharacterNode*>> Residents;
-    core::array<GCharacterNode*> Reserved;
+    core::map<SNameId, core::array<GWorkerNode*>> Residents;
+    core::array<GWorkerNode*> Reserved;
     NodeWatchPtr<TextNode> WorkersAmountText;
     NodeWatchPtr<TextNode> WorkersAmountAnimationText;
     NodeWatchPtr<TextNode> IncomeText;
@@ -133,6 +159,7 @@ private:
     bool IncomePending = false;
     bool PendingQuestIncome = false;
     bool Expanded = false;
+    core::refptr<GWorkerSpacing> Spacing;
 
 public:
     static const EventMap& getEventMap();

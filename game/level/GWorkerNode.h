@@ -77,24 +77,27 @@ public:
     bool hasSavedDescription() const { return SavedDescription.get() != nullptr; }
 
     // --- Errands ------------------------------------------------------------------
+    //
+    // The buildings call these on the workers they list; they are virtual
+    // so that a building's tests can stand in a worker of their own.
 
     // Sends the worker to the target: it sets out once its turn has come.
     // A direct walk starts where the worker stands, else at the arrival
     // point of the building it leaves.
-    void goTo(GObjectNode* target, bool direct);
-    void goHome(bool direct);
+    virtual void goTo(GObjectNode* target, bool direct);
+    virtual void goHome(bool direct);
     // A new target for a worker that has not set out yet (or rests).
-    void redirectTo(GObjectNode* target, bool direct);
+    virtual void redirectTo(GObjectNode* target, bool direct);
     // Walks the path (destination first) straight to the target to work.
     void startWork(GObjectNode* target, const core::array<core::vector2df>& path);
     // After work: rests at the work place first when asked, else goes home.
-    void returnHome();
+    virtual void returnHome();
     // The work state of the direction and the target's work-state text.
-    void playWorkAnimation();
+    virtual void playWorkAnimation();
     // The description's cue for the animation; a looping one is held until
     // stopWorkSound.
-    void startWorkSound(bool checkTutorialList, const core::stringc& animation);
-    void stopWorkSound();
+    virtual void startWorkSound(bool checkTutorialList, const core::stringc& animation);
+    virtual void stopWorkSound();
 
     // --- Values ---------------------------------------------------------------------
 

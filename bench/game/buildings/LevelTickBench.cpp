@@ -17,6 +17,7 @@
 #include "game/level/GCharacterNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/nodes/GSplineNode.h"
 
 #include <benchmark/benchmark.h>
@@ -97,7 +98,7 @@ struct SWorld {
         }
         level->rebuildWalkCosts();
         for (s32 i = 0; i < kTasks; ++i) {
-            core::refptr<GCharacterNode> helper(new GCharacterNode());
+            core::refptr<GWorkerNode> helper(new GWorkerNode());
             helper->setTemplateName(GameNameConstants::Worker1);
             places[static_cast<u32>(i)]->addIncomingWorker(helper.get());
             places[static_cast<u32>(i)]->onWorkerArrived(helper.get());
@@ -180,7 +181,7 @@ struct SWorld {
     core::refptr<GLevelConfiguration> configuration;
     core::array<GBuildingNode*> places;
     core::array<core::vector2df> stops;
-    std::vector<core::refptr<GCharacterNode>> helpers;
+    std::vector<core::refptr<GWorkerNode>> helpers;
     std::vector<core::refptr<GCharacterNode>> walkers;
     std::vector<s32> legs;
     const PathTable* paths;

@@ -9,9 +9,9 @@
 #include "game/app/GameNameConstants.h"
 #include "game/buildings/BuildingNodeServices.h"
 #include "game/buildings/GBuildingNode.h"
-#include "game/buildings/IBuildingWorker.h"
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GCharacterNode.h"
+#include "game/level/GWorkerNode.h"
 
 #include "game/level/LevelSceneTestSupport.h"
 #include "game/level/LevelTestSupport.h"
@@ -101,25 +101,24 @@ public:
 
 inline GBuildingNode* TestBuilding::newPickupNode(BaseNode* parent) { return new TestPickup(parent); }
 
-// A worker that writes what the building tells it into a shared log.
-class TestWorker : public GCharacterNode, public IBuildingWorker {
+// A worker that writes what the building tells it into a shared log and
+// is announced to its target at once instead of walking there.
+class TestWorker : public GWorkerNode {
 public:
-    TestWorker(SNameId kind, StateLog* log) : Log(log) { setTemplateName(kind); }
-
-    void setQueueSlot(s32 slot) override { QueueSlot = slot; }
-    s32 getQueueSlot() const override { return QueueSlot; }
-    void setBusy(bool busy) override { Busy = busy; }
-    bool isBusy() const override { return Busy; }
-    void setDispatched(bool dispatched) override { Dispatched = dispatched; }
-    bool isDispatched() const override { return Dispatched; }
-    // Sets out at once: announced to the target.
-    void goTo(GBuildingNode* target, bool direct) override {
-        record(direct ? "goTo direct" : "goTo");
-        target->addIncomingWorker(this);
+    TestWorker(SNameId kind, StateLog* log) : Log(log) {
+        setTemplateName(kind);
+        setWorkerKind(kind);
+        setBusy(true);
+        setDispatched(false);
     }
-    void redirectTo(GBuildingNode* target, bool direct) override {
+
+    void goTo(GObjectNode* target, bool direct) override {
+        record(direct ? "goTo direct" : "goTo");
+        announce(target);
+    }
+    void redirectTo(GObjectNode* target, bool direct) override {
         record(direct ? "redirectTo direct" : "redirectTo");
-        target->addIncomingWorker(this);
+        announce(target);
     }
     void returnHome() override { record("returnHome"); }
     void goHome(bool direct) override { record(direct ? "goHome direct" : "goHome"); }
@@ -127,12 +126,13 @@ public:
     void startWorkSound(bool, const core::stringc&) override { record("startWorkSound"); }
     void stopWorkSound() override {}
 
-    s32 QueueSlot = -1;
-    bool Busy = true;
-    bool Dispatched = false;
     int WorkAnimations = 0;
 
 private:
+    void announce(GObjectNode* target) {
+        if (IWalkSite* site = walkSiteOf(target))
+            site->addIncomingWorker(this);
+    }
     void record(const char* what) {
         if (Log)
             Log->push_back(nameOf(getName()) + " " + what);

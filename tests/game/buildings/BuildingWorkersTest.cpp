@@ -82,9 +82,9 @@ TEST_F(BuildingWorkersTest, IncomingWorkersGetQueueSlotsOnceAndArriveAsPresent) 
     Mill->addIncomingWorker(first); // announced twice: listed once
     Mill->addIncomingWorker(second);
     Mill->addIncomingWorker(coach);
-    EXPECT_EQ(first->QueueSlot, 0);
-    EXPECT_EQ(second->QueueSlot, 1);
-    EXPECT_EQ(coach->QueueSlot, 1); // the counter restarted at 0 after the team
+    EXPECT_EQ(first->getQueueSlot(), 0);
+    EXPECT_EQ(second->getQueueSlot(), 1);
+    EXPECT_EQ(coach->getQueueSlot(), 1); // the counter restarted at 0 after the team
     EXPECT_EQ(Mill->incomingWorkerCount(), 2);
     EXPECT_EQ(Mill->incomingWorkerKindCount(), 2);
 
@@ -112,7 +112,7 @@ TEST_F(BuildingWorkersTest, WorkersBeforeTheFirstLoadedOneRestBeforeGoingHome) {
     Mill->addIncomingWorker(late);
     Mill->releaseWorkers(false);
     EXPECT_EQ(log, (StateLog{"a returnHome", "b goHome", "c goHome", "late goHome direct"}));
-    EXPECT_EQ(workers[0]->QueueSlot, -1);
+    EXPECT_EQ(workers[0]->getQueueSlot(), -1);
     EXPECT_EQ(Mill->presentWorkerCount(), 0);
     EXPECT_EQ(Mill->incomingWorkerCount(), 0);
     EXPECT_EQ(Mill->getExpectedWorkerCount(), 0);
@@ -125,7 +125,7 @@ TEST_F(BuildingWorkersTest, ABusyFlagIsClearedByEveryConditionChange) {
     Mill->addIncomingWorker(w);
     Mill->onWorkerArrived(w);
     Mill->setCondition(GBC_NORMAL);
-    EXPECT_FALSE(w->Busy);
+    EXPECT_FALSE(w->isBusy());
 }
 
 TEST_F(BuildingWorkersTest, TheDepartureSpacingStillWorksAfterHoursOfPlay) {

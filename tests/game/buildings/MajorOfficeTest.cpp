@@ -74,7 +74,7 @@ protected:
     test::TestWorker* resident(const char* name) {
         core::refptr<test::TestWorker> worker(new test::TestWorker(Worker1, &log));
         worker->setName(SNameId(name));
-        worker->Busy = false;
+        worker->setBusy(false);
         office->addResident(worker.get());
         workers.push_back(worker);
         return worker.get();
@@ -114,7 +114,7 @@ TEST_F(MajorOfficeTest, ThreeWorkersCarryTenGoldAsFourThreeAndThree) {
     EXPECT_EQ(workers[4]->getResourceAmounts().findOrEmpty(Gold), 4);
     EXPECT_EQ(workers[3]->getResourceAmounts().findOrEmpty(Gold), 3);
     EXPECT_EQ(workers[2]->getResourceAmounts().findOrEmpty(Gold), 3);
-    EXPECT_TRUE(workers[4]->Dispatched);
+    EXPECT_TRUE(workers[4]->isDispatched());
     EXPECT_EQ(Mill->incomingWorkerCount(Worker1), 3);
     EXPECT_EQ(Mill->getExpectedWorkerCount(), 3);
     EXPECT_EQ(counter(), "2/5");
@@ -173,7 +173,7 @@ TEST_F(MajorOfficeTest, WorkersComingHomeBookTheirLoadAndOnlyFoundLoadsShowAsInc
     EXPECT_EQ(Level->getStockAmount(Gold), 3);
     EXPECT_TRUE(office->getIncomeQueue().empty());
 
-    sent->Dispatched = false; // back from an on-road object
+    sent->setDispatched(false); // back from an on-road object
     office->removeIncomingWorker(sent);
     sent->getResourceAmounts()[Stone] = 20;
     office->addIncomingWorker(sent);
@@ -252,7 +252,7 @@ TEST_F(MajorOfficeTest, AStoryCharacterAtHomeStandsAtTheOffice) {
     BaseNode* troll = office->findChildByName(SNameId("CharacterContainer"), 1)->findChildByName(SNameId("Troll"), 1);
     ASSERT_FALSE(troll->isVisible());
     core::refptr<test::TestWorker> character(new test::TestWorker(CharacterTroll1, &log));
-    character->Busy = false;
+    character->setBusy(false);
     office->addResident(character.get());
     office->addIncomingWorker(character.get());
     office->onWorkerArrived(character.get());
