@@ -1,0 +1,122 @@
+#include "game/objectives/GTutorialAction.h"
+
+#include "core/events/RouteEvent.h"
+#include "core/xml/IXMLReader.h"
+#include "game/app/GConfigXml.h"
+#include "game/app/events/GEventBuildingRequest.h"
+#include "game/level/events/GameEvents.h"
+#include "game/objectives/GTutorialWaitActions.h"
+
+#include <cstring>
+
+namespace qen {
+
+namespace {
+
+core::array<SNameId> nameListAttribute(const IXMLReader& reader, const wchar_t* name) {
+    return parseNameIdList(attributeNarrow(reader, name), true);
+}
+
+template <typename T>
+GTutorialAction* make() {
+    return new T();
+}
+
+struct SActionKind {
+    const wchar_t* type;
+    GTutorialAction* (*create)();
+};
+
+const SActionKind ActionKinds[] = {
+    {L"Timed", &make<GTimedAction>},
+    {L"MouseClick", &make<GMouseClickAction>},
+    {L"GeneratePauseRequest", &make<GGeneratePauseRequestAction>},
+    {L"GenerateTimeStopRequest", &make<GGenerateTimeStopRequestAction>},
+    {L"LevelModifierRequest", &make<GLevelModifierRequestAction>},
+    {L"GenerateBrokenBuildingRequest", &make<GGenerateBrokenBuildingRequestAction>},
+    {L"GenerateFireBuildingRequest", &make<GGenerateFireBuildingRequestAction>},
+};
+
+} // namespace
+
+GTutorialAction* createTutorialAction(const core::stringw& type) {
+    for (const SActionKind& kind : ActionKinds)
+        if (type == kind.type)
+            return kind.create();
+    return nullptr;
+}
+
+void postTutorialRequest(IEventHandler* target, CEvent* event) {
+    if (target)
+        RouteEvent(target, ERM_BUBBLE, event);
+    event->releaseRef();
+}
+
+void GGeneratePauseRequestAction::setTarget(IEventHandler* target) {
+    Target = target;
+    postPause(Explicit ? Pause : true);
+}
+
+void GGeneratePauseRequestAction::onHintFinished() {
+    if (!Explicit)
+        postPause(false);
+}
+
+void GGeneratePauseRequestAction::readXml(IXMLReader& reader) {
+    const core::stringw& value = valueText(reader);
+    Explicit = !value.empty();
+    Pause = value == L"true";
+}
+
+void GGeneratePauseRequestAction::postPause(bool pause) const {
+    auto* event = new GEventPauseRequest();
+    event->Pause = pause;
+    postTutorialRequest(Target, event);
+}
+
+void GGenerateTimeStopRequestAction::setTarget(IEventHandler* target) {
+    Target = target;
+    auto* event = new GEventTimeStopRequest();
+    event->Stop = Stop;
+    postTutorialRequest(Target, event);
+}
+
+void GGenerateTimeStopRequestAction::readXml(IXMLReader& reader) { Stop = valueIs(reader, L"true"); }
+
+void GLevelModifierRequestAction::onHintFinished() {
+    auto* event = new GEventLevelModifierRequest();
+    event->Value = Value;
+    event->Modifier = Modifier;
+    postTutorialRequest(Target, event);
+}
+
+void GLevelModifierRequestAction::readXml(IXMLReader& reader) {
+    Value = reader.getAttributeValueAsFloat(L"Value", 1.f);
+    Modifier = attributeNameId(reader, L"Modifier");
+}
+
+void GGenerateBrokenBuildingRequestAction::update(s32 elapsedMs) {
+    (void)elapsedMs;
+    postTutorialRequest(Target, makeRequest());
+}
+
+void GGenerateBrokenBuildingRequestAction::readXml(IXMLReader& reader) {
+    BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
+    PlaceNames = nameListAttribute(reader, L"PlaceNames");
+}
+
+CEvent* GGenerateBrokenBuildingRequestAction::makeRequest() const {
+    auto* event = new GEventBreakBuildingRequest();
+    event->BuildingTypes = BuildingTypes;
+    event->PlaceNames = PlaceNames;
+    return event;
+}
+
+CEvent* GGenerateFireBuildingRequestAction::makeRequest() const {
+    auto* event = new GEventFireBuildingRequest();
+    event->BuildingTypes = BuildingTypes;
+    event->PlaceNames = PlaceNames;
+    return event;
+}
+
+} // namespace qen
