@@ -1053,6 +1053,9 @@ void tutorialScriptSeeds(TargetSeeds& out) {
         "<Actions><Action Type='Timed' Time='50'/><Action Type='NoSuchKind'/><Action Type='MouseClick'/>"
         "<Action Type='GeneratePauseRequest'/><Action Type='LevelModifierRequest' Value='2.5' Modifier='Speed'/>"
         "<Action Type='GenerateBrokenBuildingRequest' BuildingTypes='Mill;;Well' PlaceNames='P1'/>"
+        "<Action Type='ControlPress' Controls='Play; Menu' GoalIndex='2'/><Action Type='ControlHover' "
+        "Controls='Play' HoverCount='-3'/><Action Type='ListItemPress' List='Items' Indices='0, 2, 1.9, -1e30'/>"
+        "<Action Type='BuildingCompleted' Buildings='Mill1' WaitBuilt='true'/>"
         "</Actions></Hint><Hint><LockSkip/></Hint></Tutorial>"));
     out.seed(std::string("<Tutorial><Hint Tip='true'><Text Value='a'/><Actions><Action"));
     out.dictionary(xmlWords({"<Tutorial>",
@@ -1072,6 +1075,9 @@ void tutorialScriptSeeds(TargetSeeds& out) {
                              "Type='Timed'",
                              "Type='MouseClick'",
                              "Type='GeneratePauseRequest'",
+                             "Type='ControlPress'",
+                             "Type='ListItemPress'",
+                             "Indices='",
                              "Position='",
                              "Rotation='",
                              "Value='",

@@ -13,10 +13,6 @@ namespace qen {
 
 namespace {
 
-core::array<SNameId> nameListAttribute(const IXMLReader& reader, const wchar_t* name) {
-    return parseNameIdList(attributeNarrow(reader, name), true);
-}
-
 template <typename T>
 GTutorialAction* make() {
     return new T();
@@ -30,6 +26,19 @@ struct SActionKind {
 const SActionKind ActionKinds[] = {
     {L"Timed", &make<GTimedAction>},
     {L"MouseClick", &make<GMouseClickAction>},
+    {L"BuildingPress", &make<GBuildingPressAction>},
+    {L"ControlPress", &make<GControlPressAction>},
+    {L"FreePress", &make<GFreePressAction>},
+    {L"ControlHover", &make<GControlHoverAction>},
+    {L"ListItemPress", &make<GListItemPressAction>},
+    {L"ListItemHovered", &make<GListItemHoveredAction>},
+    {L"ResourcesProduced", &make<GResourcesProducedAction>},
+    {L"WorkerArrived", &make<GWorkerArrivedAction>},
+    {L"WorkerLeaved", &make<GWorkerLeavedAction>},
+    {L"BuildingCompleted", &make<GBuildingCompletedAction>},
+    {L"BuildingCompletedOrExist", &make<GBuildingCompletedOrExistAction>},
+    {L"ObjectiveGroupCompleted", &make<GObjectiveGroupCompletedAction>},
+    {L"RandomResourceAppear", &make<GRandomResourceAppearAction>},
     {L"GeneratePauseRequest", &make<GGeneratePauseRequestAction>},
     {L"GenerateTimeStopRequest", &make<GGenerateTimeStopRequestAction>},
     {L"LevelModifierRequest", &make<GLevelModifierRequestAction>},
@@ -38,6 +47,10 @@ const SActionKind ActionKinds[] = {
 };
 
 } // namespace
+
+core::array<SNameId> tutorialNameList(const IXMLReader& reader, const wchar_t* name) {
+    return parseNameIdList(attributeNarrow(reader, name), true);
+}
 
 GTutorialAction* createTutorialAction(const core::stringw& type) {
     for (const SActionKind& kind : ActionKinds)
@@ -101,8 +114,8 @@ void GGenerateBrokenBuildingRequestAction::update(s32 elapsedMs) {
 }
 
 void GGenerateBrokenBuildingRequestAction::readXml(IXMLReader& reader) {
-    BuildingTypes = nameListAttribute(reader, L"BuildingTypes");
-    PlaceNames = nameListAttribute(reader, L"PlaceNames");
+    BuildingTypes = tutorialNameList(reader, L"BuildingTypes");
+    PlaceNames = tutorialNameList(reader, L"PlaceNames");
 }
 
 CEvent* GGenerateBrokenBuildingRequestAction::makeRequest() const {

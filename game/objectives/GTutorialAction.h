@@ -30,6 +30,9 @@ public:
 // names, compared exactly; null for any other text.
 GTutorialAction* createTutorialAction(const core::stringw& type);
 
+// The names of a ';'-separated attribute, trimmed, empty pieces skipped.
+core::array<SNameId> tutorialNameList(const IXMLReader& reader, const wchar_t* name);
+
 // Routes a request event at once to the target (handled there or bubbling
 // up) and releases it; without a target nothing is routed.
 void postTutorialRequest(IEventHandler* target, CEvent* event);

@@ -66,10 +66,10 @@ core::vector2df pairAttribute(const IXMLReader& reader, const wchar_t* name) {
 
 } // namespace
 
-u32 scanTutorialNumbers(const core::stringw& text, f32* values, u32 count) {
-    u32 found = 0;
+core::array<f32> scanAllTutorialNumbers(const core::stringw& text) {
+    core::array<f32> numbers;
     u32 pos = 0;
-    while (pos < text.size() && found < count) {
+    while (pos < text.size()) {
         const wchar_t c = text[pos];
         if (c != L'-' && !isDigit(c)) {
             ++pos;
@@ -77,8 +77,16 @@ u32 scanTutorialNumbers(const core::stringw& text, f32* values, u32 count) {
         }
         f32 value = 0.f;
         if (readNumber(text, pos, value))
-            values[found++] = value;
+            numbers.push_back(value);
     }
+    return numbers;
+}
+
+u32 scanTutorialNumbers(const core::stringw& text, f32* values, u32 count) {
+    const core::array<f32> numbers = scanAllTutorialNumbers(text);
+    const u32 found = numbers.size() < count ? numbers.size() : count;
+    for (u32 i = 0; i < found; ++i)
+        values[i] = numbers[i];
     return found;
 }
 

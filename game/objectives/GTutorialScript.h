@@ -124,6 +124,8 @@ private:
 // characters are skipped; "100,200", "100 200" and "x100 y200" all give 100
 // and 200. Fills at most `count` values and leaves the rest untouched.
 u32 scanTutorialNumbers(const core::stringw& text, f32* values, u32 count);
+// Every number of such a text, in order.
+core::array<f32> scanAllTutorialNumbers(const core::stringw& text);
 
 // Brings an arrow angle into [0, 360]: 360 stays, -90 becomes 270.
 f32 normalizeArrowRotation(f32 degrees);
