@@ -237,10 +237,9 @@ bool GControlPressAction::onControlClicked(CEventControlClicked* event) {
 bool GControlPressAction::onListItemClicked(CEventListItemClicked* event) {
     if (!event->list)
         return false;
-    const SNameId listName = event->list->getName();
-    // The quest items carry no data that names them, so no click on that
-    // list is one the action waits for.
-    if (listName == SNameId("GoalList") && GoalIndex != -1 && GoalIndex == event->item) {
+    // Only the goals list holds clicks to wait for: the items of the quest
+    // item list carry no data naming them, so they count like any other list.
+    if (event->list->getName() == SNameId("GoalList") && GoalIndex != -1 && GoalIndex == event->item) {
         Done = true;
         return false;
     }
