@@ -1043,6 +1043,47 @@ void levelModifierSeeds(TargetSeeds& out) {
     out.dictionary(xmlWords(words));
 }
 
+void tutorialScriptSeeds(TargetSeeds& out) {
+    out.seed(std::string(
+        "<?xml version='1.0'?><Tutorial><LockSkip/><Hint Tip='true' Tamsola='true' Darkening='true' "
+        "ObjectiveName='Build' ObjectiveComplete='true'><Text Value='one'/><Text/><TextQuest Value='q'/>"
+        "<TextBgType Value='2'/><TamsolaAlign Value='Left'/><CharacterRight Value='Smith'/><ShowMapButton/>"
+        "<Hole MarkerNodeName='Mill' Position='x10 y20' Size='110,110' GuidelinePosition='5' IsBorder='true'/>"
+        "<Arrows><Arrow Position='1 2 3' Rotation='-90' Shift='40'/><Arrow Rotation='1e30'/></Arrows>"
+        "<Actions><Action Type='Timed' Time='50'/><Action Type='NoSuchKind'/><Action Type='MouseClick'/>"
+        "<Action Type='GeneratePauseRequest'/><Action Type='LevelModifierRequest' Value='2.5' Modifier='Speed'/>"
+        "<Action Type='GenerateBrokenBuildingRequest' BuildingTypes='Mill;;Well' PlaceNames='P1'/>"
+        "<Action Type='ControlPress' Controls='Play; Menu' GoalIndex='2'/><Action Type='ControlHover' "
+        "Controls='Play' HoverCount='-3'/><Action Type='ListItemPress' List='Items' Indices='0, 2, 1.9, -1e30'/>"
+        "<Action Type='BuildingCompleted' Buildings='Mill1' WaitBuilt='true'/>"
+        "</Actions></Hint><Hint><LockSkip/></Hint></Tutorial>"));
+    out.seed(std::string("<Tutorial><Hint Tip='true'><Text Value='a'/><Actions><Action"));
+    out.dictionary(xmlWords({"<Tutorial>",
+                             "</Tutorial>",
+                             "<Hint",
+                             "</Hint>",
+                             "<LockSkip/>",
+                             "<Text",
+                             "<TextQuest",
+                             "<Hole",
+                             "<Arrows>",
+                             "</Arrows>",
+                             "<Arrow",
+                             "<Actions>",
+                             "</Actions>",
+                             "<Action",
+                             "Type='Timed'",
+                             "Type='MouseClick'",
+                             "Type='GeneratePauseRequest'",
+                             "Type='ControlPress'",
+                             "Type='ListItemPress'",
+                             "Indices='",
+                             "Position='",
+                             "Rotation='",
+                             "Value='",
+                             "='true'"}));
+}
+
 void randomEventSeeds(TargetSeeds& out) {
     out.seed(std::string(
         "<RandomEvents>"
@@ -1112,6 +1153,7 @@ int main(int argc, char** argv) {
         {"LevelModifiersFuzz", &levelModifierSeeds},
         {"RandomEventsFuzz", &randomEventSeeds},
         {"ObjectiveTreeFuzz", &objectiveTreeSeeds},
+        {"TutorialScriptFuzz", &tutorialScriptSeeds},
     };
     bool good = true;
     for (const auto& target : targets) {

@@ -256,6 +256,15 @@ public:
     // task upgrades the main office itself, and the tutorial an objective
     // asked for was closed.
     void setStageCompletedFlag(bool completed) { StageCompleted = completed; }
+    // Names of the completed objectives, in completion order; tutorial hints
+    // that wait for an objective ask here.
+    void addCompletedObjective(SNameId name) { CompletedObjectives.push_back(name); }
+    bool hasCompletedObjective(SNameId name) const {
+        for (SNameId completed : CompletedObjectives)
+            if (completed == name)
+                return true;
+        return false;
+    }
     bool isStageCompleted() const { return StageCompleted; }
     void setStageFinishing(bool finishing) { StageFinishing = finishing; }
     bool isStageFinishing() const { return StageFinishing; }
@@ -498,6 +507,7 @@ private:
     s32 StageCount = 0;
     bool FinalTutorialGroup = false;
     bool StageCompleted = false;
+    core::array<SNameId> CompletedObjectives;
     bool StageFinishing = false;
     bool StagecoachLeft = false;
     bool OfficeUpgrading = false;
