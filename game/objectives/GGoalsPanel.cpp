@@ -89,7 +89,19 @@ u32 GGoalsPanel::getFirstGoalObjectiveId() const {
 
 // --- Tick ----------------------------------------------------------------------------
 
+bool GGoalsPanel::forgetLinesOfAGoneNode() {
+    if (GoalsNode || (Lines.empty() && LinePool.empty()))
+        return false;
+    // The line nodes went with the goals node.
+    deleteAnimators();
+    Lines.clear();
+    LinePool.clear();
+    Animating = false;
+    return true;
+}
+
 void GGoalsPanel::tick(u32 elapsedMs) {
+    forgetLinesOfAGoneNode();
     if (!Animators.empty()) {
         fitWidths();
         u32 i = 0;
@@ -346,6 +358,7 @@ const EventMap& GGoalsPanel::getEventMap() {
 }
 
 bool GGoalsPanel::onEvent(CEvent* event) {
+    forgetLinesOfAGoneNode();
     dispatchThroughMap(getEventMap(), event);
     return false;
 }

@@ -104,6 +104,9 @@ protected:
     virtual bool onObjectivesChanged(GEventObjectivesChanged* event);
 
 private:
+    // Empties the lines and the pool once the goals node was destroyed;
+    // true when it did.
+    bool forgetLinesOfAGoneNode();
     s32 lineIndexOf(const GObjectiveBase* objective) const;
     s32 lineIndexOfNode(const BaseNode* node) const;
     // Measures the description one-line and wrapped at the nominal width.

@@ -334,6 +334,18 @@ TEST_F(GoalsPanelTest, TheFirstPhantomObjectiveNeverQueuesARemoval) {
     EXPECT_EQ(panel->getRemovalQueueSize(), 0u);
 }
 
+TEST_F(GoalsPanelTest, APanelWhoseNodesWentAwayForgetsItsLines) {
+    show(objective("First", L"ab"));
+    panel->tick(1);
+    show(objective("Second", L"cd"));
+    goals->getParent()->removeChild(goals);
+    panel->tick(100000);
+    show(objective("Third", L"ef"));
+    EXPECT_TRUE(panel->getLines().empty());
+    EXPECT_EQ(panel->getPoolSize(), 0u);
+    EXPECT_EQ(panel->getAnimatorCount(), 0u);
+}
+
 // The goal lines of a panel over a level with a micro tutorial for the
 // objective "Build".
 class GoalsPanelTutorialTest : public GoalsPanelTest {
