@@ -4,6 +4,7 @@
 #include "content/ContentServices.h"
 #include "game/app/GameNameConstants.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/GResourcesPanel.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/SpriteNode.h"
 #include "nodes/TextNode.h"
@@ -50,14 +51,6 @@ constexpr f32 kColumnTolerance = 7.f;
 constexpr u32 kVisibleAlpha = 10;
 
 f32 rounded(f32 value) { return std::floor(value + 0.5f); }
-
-// The grouping character of amounts: the dictionary's, ',' without one.
-wchar_t thousandsDelimiter() {
-    static const core::stringw key(L"%ThousandsDelimiter%");
-    CDictionary* dictionary = getDictionary();
-    const core::stringw text = dictionary ? dictionary->expand(key) : key;
-    return text.empty() || text == key ? L',' : text[0];
-}
 
 NineGridSpriteNode* itemsBgOf(const BaseNode* row) {
     return row ? nodeCast<NineGridSpriteNode>(row->findChildByName(kItemsBg, 1)) : nullptr;
@@ -322,7 +315,7 @@ f32 GHintNode::formatAmountText(
         label->setVisible(false);
         return 0.f;
     }
-    const wchar_t delimiter = thousandsDelimiter();
+    const wchar_t delimiter = gameThousandsDelimiter();
     core::stringw text = core::formatThousands(amount, delimiter);
     const s32 limit = Limits.findOrEmpty(id);
     if (!costKind && Limits.find(id) && amount < limit) {
