@@ -123,7 +123,7 @@ public:
     // included under the building's worker kind.
     virtual GResourceAmounts currentWorkCosts() const;
     virtual core::stringc workerWorkStates() const;
-    core::stringw displayName() const;
+    virtual core::stringw displayName() const;
 
     // --- Condition --------------------------------------------------------------
 

@@ -1,0 +1,275 @@
+#include "game/buildings/GOnRoadLocationNode.h"
+
+#include "core/properties/PropertyReading.h"
+#include "game/app/GameNameConstants.h"
+
+namespace qen {
+
+namespace GNC = GameNameConstants;
+
+namespace {
+
+// The two rows that scene files name apart from the table.
+const core::stringc kPickUpRow("PickUp");
+const core::stringc kPickUpKey("IsPickUp");
+const core::stringc kAltAnimRow("AltAnimAndDropValue");
+const core::stringc kAltAnimKey("IsAltAnimAndDropValue");
+
+const core::stringc& savedKey(const core::stringc& row) {
+    if (row == kPickUpRow)
+        return kPickUpKey;
+    if (row == kAltAnimRow)
+        return kAltAnimKey;
+    return row;
+}
+
+core::array<SNameId> nameIds(const core::stringw& list) { return parseNameIdList(core::stringc(list), true); }
+
+void countInto(GResourceAmounts& amounts, const core::array<SNameId>& items) {
+    for (SNameId item : items)
+        ++amounts[item];
+}
+
+// The override when 0 or more, else the configuration's produce amount.
+s32 produceAmount(s32 override, const GBuildingConfiguration* configuration, SNameId resource) {
+    if (override >= 0)
+        return override;
+    if (!configuration)
+        return 0;
+    const GResourceAmounts::Node* entry = configuration->Produce.Costs.find(resource);
+    return entry ? entry->getValue() : 0;
+}
+
+} // namespace
+
+GOnRoadLocationNode::GOnRoadLocationNode(const SContentKey& key, BaseNode* parent, SceneManager* manager)
+    : GBuildingNode(key, parent, manager) {
+    // The condition stays the base's GBC_FOREIGN (-1) until the level
+    // places the location.
+    PendingSteps.push_back(SNameId(kBuildingState));
+}
+
+// --- Saving and copying -----------------------------------------------------------
+
+void GOnRoadLocationNode::writeProperties(CProperties& out) const {
+    GBuildingNode::writeProperties(out);
+    // The table's rows that differ from a fresh location's, under their
+    // file keys: a value is left out only when reading it back gives it.
+    for (const SPropertyDescriptor& row : getPropertyTable()) {
+        if (row.ownerDepth != ReflectedDepth || !row.getter)
+            continue;
+        const core::refptr<IPropertyData> value = row.getter(*this);
+        if (!value || (row.defaultValue && value->equals(row.defaultValue.get())))
+            continue;
+        out.set(savedKey(row.name), value.get());
+    }
+}
+
+void GOnRoadLocationNode::readProperties(const CProperties& in) {
+    GBuildingNode::readProperties(in);
+    readPresent(in, kPickUpKey, PickUp);
+    readPresent(in, kAltAnimKey, AltAnimAndDropValue);
+
+    const s32 workersIndex = in.indexOf("Workers");
+    if (workersIndex >= 0) {
+        HeldWorkerKinds = nameIds(Workers);
+        countInto(getResourceAmounts(), HeldWorkerKinds);
+    }
+    countInto(getResourceAmounts(), nameIds(Quest));
+    BuildWorkerKind = BuildWorkerName.empty() ? SNameId() : SNameId(core::stringc(BuildWorkerName));
+    BuildQuestItems = nameIds(BuildQuest);
+    if (in.indexOf("BuildingStateName") >= 0 || BuildingStateName.empty())
+        queueSteps();
+    if (BuiltStateName.empty())
+        BuiltStateName = kBuiltState;
+}
+
+// The steps run in the listed order: the first is pushed last.
+void GOnRoadLocationNode::queueSteps() {
+    if (BuildingStateName.empty())
+        BuildingStateName = kBuildingState;
+    const core::array<SNameId> steps = parseNameIdList(BuildingStateName, true);
+    PendingSteps.clear();
+    for (u32 i = steps.size(); i > 0; --i)
+        PendingSteps.push_back(steps[i - 1]);
+    if (PendingSteps.empty())
+        PendingSteps.push_back(SNameId(kBuildingState));
+}
+
+void GOnRoadLocationNode::copyValuesFrom(const BaseNode* source) {
+    GBuildingNode::copyValuesFrom(source);
+    const GOnRoadLocationNode* other = nodeCast<GOnRoadLocationNode>(source);
+    if (!other || other == this)
+        return;
+    copyTableValues(*this, *other, ReflectedDepth);
+    HeldWorkerKinds = other->HeldWorkerKinds;
+    BuildWorkerKind = other->BuildWorkerKind;
+    BuildQuestItems = other->BuildQuestItems;
+}
+
+// --- Configuration and derived values -------------------------------------------------
+
+void GOnRoadLocationNode::setConfiguration(GBuildingConfiguration* configuration) {
+    GBuildingNode::setConfiguration(configuration);
+    const GBuildingConfiguration* record = getConfiguration();
+    const std::pair<SNameId, s32> overrides[] = {
+        {GNC::Materials, Materials},
+        {GNC::Gold, Gold},
+        {GNC::Stone, Stone},
+        {GNC::Food, Food},
+    };
+    GResourceAmounts& store = getResourceAmounts();
+    for (const auto& resource : overrides) {
+        const s32 amount = produceAmount(resource.second, record, resource.first);
+        if (amount > 0)
+            store[resource.first] = amount;
+        else if (GResourceAmounts::Node* entry = store.find(resource.first))
+            entry->getValue() = 0;
+    }
+    InitialResources = store;
+}
+
+SNameId GOnRoadLocationNode::workerTemplateId() const {
+    if (!getAssignedPersonage().isEmpty())
+        return getAssignedPersonage();
+    if (!BuildWorkerKind.isEmpty())
+        return BuildWorkerKind;
+    return GBuildingNode::workerTemplateId();
+}
+
+GResourceAmounts GOnRoadLocationNode::buildCosts(const GBuildingConfiguration* configuration) const {
+    GResourceAmounts costs = GBuildingNode::buildCosts(configuration);
+    const std::pair<SNameId, s32> overrides[] = {
+        {GNC::Materials, BuildMaterials},
+        {GNC::Gold, BuildGold},
+        {GNC::Stone, BuildStone},
+        {GNC::Food, BuildFood},
+    };
+    for (const auto& resource : overrides)
+        if (resource.second >= 0)
+            costs[resource.first] = resource.second;
+    if (!BuildWorkerKind.isEmpty())
+        costs[BuildWorkerKind] = BuildWorkers;
+    GResourceAmounts questCounts;
+    countInto(questCounts, BuildQuestItems);
+    for (auto item = questCounts.getIterator(); !item.atEnd(); ++item)
+        costs[item->getKey()] = item->getValue();
+    return costs;
+}
+
+s32 GOnRoadLocationNode::buildWorkers(const GBuildingConfiguration* configuration) const {
+    if (!getAssignedPersonage().isEmpty())
+        return 1;
+    if (BuildWorkers > 0)
+        return BuildWorkers;
+    return GBuildingNode::buildWorkers(configuration);
+}
+
+GResourceAmounts GOnRoadLocationNode::currentWorkCosts() const {
+    GResourceAmounts costs = buildCosts();
+    costs[workerTemplateId()] = buildWorkers();
+    return costs;
+}
+
+const GPersonageBuildEntry* GOnRoadLocationNode::personageEntry() const {
+    const GBuildingConfiguration* record = getConfiguration();
+    const SNameId personage = getAssignedPersonage();
+    if (!record || personage.isEmpty())
+        return nullptr;
+    for (const GPersonageBuildEntry& entry : record->PersonagesBuild)
+        if (entry.PersonageName == personage)
+            return &entry;
+    return nullptr;
+}
+
+core::stringc GOnRoadLocationNode::workerWorkStates() const {
+    if (const GPersonageBuildEntry* entry = personageEntry())
+        return AltAnimAndDropValue ? entry->AnimationNameAlt : entry->AnimationName;
+    if (DifferentWorkStates)
+        return WorkStatePostfix;
+    return GBuildingNode::workerWorkStates();
+}
+
+core::stringw GOnRoadLocationNode::displayName() const {
+    return DisplayName.empty() ? GBuildingNode::displayName() : DisplayName;
+}
+
+s32 GOnRoadLocationNode::containerCount() const {
+    if (ContainerCount > 0)
+        return ContainerCount;
+    const GBuildingConfiguration* record = getConfiguration();
+    return record ? record->ContainerCount : 1;
+}
+
+s32 GOnRoadLocationNode::dropCount() const {
+    if (const GPersonageBuildEntry* entry = personageEntry())
+        return AltAnimAndDropValue ? entry->DropCountAlt : entry->DropCount;
+    if (DropCount > 0)
+        return DropCount;
+    return GBuildingNode::dropCount();
+}
+
+s32 GOnRoadLocationNode::stepCount() const {
+    const s32 listed = static_cast<s32>(parseNameIdList(BuildingStateName, true).size());
+    return listed > 0 ? listed : 1;
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+bool GOnRoadLocationNode::isResourcePickup() const {
+    if (!PickUp)
+        return false;
+    static const SNameId kPickupTemplates[] = {
+        SNameId("OnRoadFood"), SNameId("OnRoadGold"), SNameId("OnRoadMaterials"), SNameId("OnRoadStone")};
+    const SNameId name = getTemplateName().isEmpty() ? getName() : getTemplateName();
+    for (SNameId pickup : kPickupTemplates)
+        if (name == pickup)
+            return true;
+    return false;
+}
+
+bool GOnRoadLocationNode::hasPositiveBuildCost() const {
+    const GResourceAmounts costs = buildCosts();
+    for (auto entry = costs.getIterator(); !entry.atEnd(); ++entry)
+        if (entry->getValue() > 0)
+            return true;
+    return false;
+}
+
+bool GOnRoadLocationNode::needsWorkerKind(SNameId kind) const {
+    for (SNameId held : HeldWorkerKinds)
+        if (held == kind)
+            return true;
+    return false;
+}
+
+bool GOnRoadLocationNode::isHeroBuild() const {
+    const GBuildingConfiguration* record = getConfiguration();
+    const bool hero = BuildWorkerKind == GNC::Player1 || BuildWorkerKind == GNC::CharacterTroll1 ||
+                      BuildWorkerKind == GNC::CharacterWizard1;
+    return hero && record && !record->PersonagesBuild.empty();
+}
+
+bool GOnRoadLocationNode::hasPendingTutorial(bool includeCommon) const {
+    if (!FirstTutorialFileName.empty() && !FirstTutorialShown)
+        return true;
+    if (!TutorialFileName.empty() && !TutorialShown)
+        return true;
+    return includeCommon && !CommonTutorialFileName.empty();
+}
+
+GResourceAmounts GOnRoadLocationNode::resourcesPerState() const {
+    const GResourceAmounts& store = getResourceAmounts();
+    const s32 steps = stepCount();
+    if (steps <= 1)
+        return store;
+    GResourceAmounts share;
+    for (auto entry = store.getIterator(); !entry.atEnd(); ++entry) {
+        const s32 amount = entry->getValue();
+        if (amount > 0)
+            share[entry->getKey()] = amount > steps ? amount / steps : 1;
+    }
+    return share;
+}
+
+} // namespace qen

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "core/containers/Array.h"
+#include "core/containers/SNameId.h"
+#include "core/containers/String.h"
+#include "game/buildings/GBuildingNode.h"
+
+namespace qen {
+
+// A level object on or beside the road that is not a building place: an
+// obstacle or ruin that workers clear or build up, a pickup lying on the
+// road, a resource dropped by a building, or a stage's craft gnome. Its
+// building configuration has the Type "OnRoad"; the level designer tunes
+// each object through the properties below: cost and produce overrides,
+// the step states of its work, tutorials, what it reveals or hides when
+// finished, and how it respawns.
+//
+// Scene files save the rows under their own names, except PickUp and
+// AltAnimAndDropValue, which files name "IsPickUp" and
+// "IsAltAnimAndDropValue". Only values that differ from a fresh location's
+// are written, so every value reads back as it was.
+class GOnRoadLocationNode : public GBuildingNode {
+    QEN_REFLECTIVE_CLASS(
+        GOnRoadLocationNode,
+        GBuildingNode,
+        2063,
+        L"GOnRoadLocationNode",
+        QEN_PROPERTY_FIELD("BuildMaterials", BuildMaterials).byDefault(-1),
+        QEN_PROPERTY_FIELD("BuildGold", BuildGold).byDefault(-1),
+        QEN_PROPERTY_FIELD("BuildStone", BuildStone).byDefault(-1),
+        QEN_PROPERTY_FIELD("BuildFood", BuildFood).byDefault(-1),
+        QEN_PROPERTY_FIELD("BuildWorkers", BuildWorkers).byDefault(-1),
+        QEN_PROPERTY_FIELD("BuildWorkerName", BuildWorkerName),
+        QEN_PROPERTY_FIELD("BuildQuest", BuildQuest),
+        QEN_PROPERTY_FIELD("Materials", Materials).byDefault(-1),
+        QEN_PROPERTY_FIELD("Gold", Gold).byDefault(-1),
+        QEN_PROPERTY_FIELD("Stone", Stone).byDefault(-1),
+        QEN_PROPERTY_FIELD("Food", Food).byDefault(-1),
+        QEN_PROPERTY_FIELD("Workers", Workers),
+        QEN_PROPERTY_FIELD("Quest", Quest),
+        QEN_PROPERTY_FIELD("QuestCharacterTime", QuestCharacterTime).byDefault(kQuestCharacterTime),
+        QEN_PROPERTY_FIELD("BuildingStateName", BuildingStateName).byDefault(core::stringc(kBuildingState)),
+        QEN_PROPERTY_FIELD("BuiltStateName", BuiltStateName).byDefault(core::stringc(kBuiltState)),
+        QEN_PROPERTY_FIELD("LockTimeOnAppear", LockTimeOnAppear),
+        QEN_PROPERTY_FIELD("FirstTutorialFileName", FirstTutorialFileName),
+        QEN_PROPERTY_FIELD("TutorialFileName", TutorialFileName),
+        QEN_PROPERTY_FIELD("CommonTutorialFileName", CommonTutorialFileName),
+        QEN_PROPERTY_FIELD("HintReplica", HintReplica),
+        QEN_PROPERTY_FIELD("DisplayName", DisplayName),
+        QEN_PROPERTY_FIELD("AppearGroupName", AppearGroupName),
+        QEN_PROPERTY_FIELD("ObjectsToHide", ObjectsToHide),
+        QEN_PROPERTY_FIELD("HideUnreachableAfterBuild", HideUnreachableAfterBuild).byDefault(true),
+        QEN_PROPERTY_FIELD("SpawnResource", SpawnResource),
+        QEN_PROPERTY_FIELD("PickUp", PickUp),
+        QEN_PROPERTY_FIELD("ContainerCount", ContainerCount).byDefault(-1),
+        QEN_PROPERTY_FIELD("DropCount", DropCount).byDefault(-1),
+        QEN_PROPERTY_FIELD("ManagedOnRoad", ManagedOnRoad),
+        QEN_PROPERTY_FIELD("LockRoadForManaged", LockRoadForManaged),
+        QEN_PROPERTY_FIELD("DifferentWorkStates", DifferentWorkStates),
+        QEN_PROPERTY_FIELD("WorkStatePostfix", WorkStatePostfix),
+        QEN_PROPERTY_FIELD("DifferentBuildTime", DifferentBuildTime).byDefault(-1),
+        QEN_PROPERTY_FIELD("OnlyShowTutorial", OnlyShowTutorial),
+        QEN_PROPERTY_FIELD("InfiniteMode", InfiniteMode),
+        QEN_PROPERTY_FIELD("IsSendBuildStateOnLevel", IsSendBuildStateOnLevel),
+        QEN_PROPERTY_FIELD("AltAnimAndDropValue", AltAnimAndDropValue))
+    QEN_NODE_CLONE(GOnRoadLocationNode)
+    QEN_NODE_READ_BY_TABLE()
+
+public:
+    static constexpr s32 kQuestCharacterTime = 3000;
+    static constexpr const c8* kBuildingState = "Building";
+    static constexpr const c8* kBuiltState = "Built";
+
+    explicit GOnRoadLocationNode(const SContentKey& key = SContentKey(),
+                                 BaseNode* parent = nullptr,
+                                 SceneManager* manager = nullptr);
+
+    // --- Saving and copying -------------------------------------------------------
+
+    void writeProperties(CProperties& out) const override;
+    // The rows, the two keys named apart from their rows, then the lists
+    // derived from the texts: the held workers and quest items join the
+    // resource store, the step states are queued.
+    void readProperties(const CProperties& in) override;
+    // The properties and their parsed lists; never the queued steps or the
+    // working state.
+    void copyValuesFrom(const BaseNode* source) override;
+
+    // --- Configuration and derived values -------------------------------------------
+
+    // Fills the resource store from the produce overrides, else from the
+    // configuration's Produce amounts, and keeps a copy for respawning.
+    void setConfiguration(GBuildingConfiguration* configuration) override;
+    SNameId workerTemplateId() const override;
+    // The Build costs with the four resource overrides (0 or more), the
+    // build worker kind's count and one of each listed quest item.
+    GResourceAmounts buildCosts(const GBuildingConfiguration* configuration = nullptr) const override;
+    s32 buildWorkers(const GBuildingConfiguration* configuration = nullptr) const override;
+    GResourceAmounts currentWorkCosts() const override;
+    core::stringc workerWorkStates() const override;
+    core::stringw displayName() const override;
+    s32 containerCount() const override;
+    s32 dropCount() const override;
+
+    // --- Queries of the level and the gameplay scene ------------------------------------
+
+    // A resource pickup of the OnRoadFood, OnRoadGold, OnRoadMaterials or
+    // OnRoadStone templates.
+    bool isResourcePickup() const;
+    bool hasPositiveBuildCost() const;
+    bool needsWorkerKind(SNameId kind) const;
+    bool isHeroBuild() const;
+    bool hasPendingTutorial(bool includeCommon) const;
+    // The work's listed steps, at least 1.
+    s32 stepCount() const;
+    // The store's share for one step: each positive entry divided by the
+    // step count when larger than it, else 1.
+    GResourceAmounts resourcesPerState() const;
+
+    // --- Properties ------------------------------------------------------------------
+
+    s32 getBuildMaterials() const { return BuildMaterials; }
+    s32 getMaterials() const { return Materials; }
+    s32 getLockTimeOnAppear() const { return LockTimeOnAppear; }
+    void setLockTimeOnAppear(s32 ms) { LockTimeOnAppear = ms; }
+    const core::stringc& getBuildingStateName() const { return BuildingStateName; }
+    const core::stringc& getBuiltStateName() const { return BuiltStateName; }
+    bool isPickUp() const { return PickUp; }
+    void setPickUp(bool pickUp) { PickUp = pickUp; }
+    bool isAltAnimAndDropValue() const { return AltAnimAndDropValue; }
+    void setAltAnimAndDropValue(bool alt) { AltAnimAndDropValue = alt; }
+    bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
+    bool isSpawnResource() const { return SpawnResource; }
+    bool isInfiniteMode() const { return InfiniteMode; }
+    bool isOnlyShowTutorial() const { return OnlyShowTutorial; }
+    s32 getDifferentBuildTime() const { return DifferentBuildTime; }
+    const core::stringw& getManagedOnRoad() const { return ManagedOnRoad; }
+    bool isLockRoadForManaged() const { return LockRoadForManaged; }
+    bool isSendBuildStateOnLevel() const { return IsSendBuildStateOnLevel; }
+    const core::stringw& getAppearGroupName() const { return AppearGroupName; }
+    const core::stringw& getObjectsToHide() const { return ObjectsToHide; }
+    const core::stringw& getHintReplica() const { return HintReplica; }
+    const core::stringw& getFirstTutorialFileName() const { return FirstTutorialFileName; }
+    const core::stringw& getTutorialFileName() const { return TutorialFileName; }
+    const core::stringw& getCommonTutorialFileName() const { return CommonTutorialFileName; }
+
+    // --- Parsed lists ---------------------------------------------------------------------
+
+    // The step states still to run; the next is the last element.
+    const core::array<SNameId>& getPendingSteps() const { return PendingSteps; }
+    const core::array<SNameId>& getHeldWorkerKinds() const { return HeldWorkerKinds; }
+    const core::array<SNameId>& getBuildQuestItems() const { return BuildQuestItems; }
+    SNameId getBuildWorkerKind() const { return BuildWorkerKind; }
+    const GResourceAmounts& getInitialResources() const { return InitialResources; }
+
+private:
+    void queueSteps();
+    // The entry of the assigned personage in the configuration's
+    // PersonagesBuild list; null without one.
+    const GPersonageBuildEntry* personageEntry() const;
+
+    s32 BuildMaterials = -1;
+    s32 BuildGold = -1;
+    s32 BuildStone = -1;
+    s32 BuildFood = -1;
+    s32 BuildWorkers = -1;
+    core::stringw BuildWorkerName;
+    core::stringw BuildQuest;
+    s32 Materials = -1;
+    s32 Gold = -1;
+    s32 Stone = -1;
+    s32 Food = -1;
+    core::stringw Workers;
+    core::stringw Quest;
+    // Carried with the location; nothing reads it.
+    s32 QuestCharacterTime = kQuestCharacterTime;
+    core::stringc BuildingStateName{kBuildingState};
+    core::stringc BuiltStateName{kBuiltState};
+    s32 LockTimeOnAppear = 0;
+    core::stringw FirstTutorialFileName;
+    core::stringw TutorialFileName;
+    core::stringw CommonTutorialFileName;
+    core::stringw HintReplica;
+    core::stringw DisplayName;
+    core::stringw AppearGroupName;
+    core::stringw ObjectsToHide;
+    bool HideUnreachableAfterBuild = true;
+    bool SpawnResource = false;
+    bool PickUp = false;
+    s32 ContainerCount = -1;
+    s32 DropCount = -1;
+    core::stringw ManagedOnRoad;
+    bool LockRoadForManaged = false;
+    bool DifferentWorkStates = false;
+    core::stringc WorkStatePostfix;
+    s32 DifferentBuildTime = -1;
+    bool OnlyShowTutorial = false;
+    bool InfiniteMode = false;
+    bool IsSendBuildStateOnLevel = false;
+    bool AltAnimAndDropValue = false;
+
+    core::array<SNameId> PendingSteps;
+    core::array<SNameId> HeldWorkerKinds;
+    core::array<SNameId> BuildQuestItems;
+    SNameId BuildWorkerKind;
+    GResourceAmounts InitialResources;
+    bool FirstTutorialShown = false;
+    bool TutorialShown = false;
+};
+
+} // namespace qen

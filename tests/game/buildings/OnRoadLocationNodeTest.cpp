@@ -1,0 +1,309 @@
+#include "game/buildings/GOnRoadLocationNode.h"
+
+#include "core/properties/CProperties.h"
+#include "engine/core/properties/PropertyXmlHelpers.h"
+#include "game/app/GameNameConstants.h"
+#include "scene/CNodeFactory.h"
+
+#include "game/buildings/BuildingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qen {
+namespace {
+
+using namespace GameNameConstants;
+using core::refptr;
+using test::entries;
+
+// The properties element of a scene file holding the entries given.
+std::string propertiesXml(const std::string& entries) { return "<Properties>\n" + entries + "</Properties>\n"; }
+
+refptr<GOnRoadLocationNode> readLocation(const std::string& entryXml) {
+    proptest::XmlInput input(propertiesXml(entryXml));
+    input.toElement();
+    refptr<CProperties> properties(new CProperties());
+    EXPECT_TRUE(properties->readXml(input.reader()));
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    location->readProperties(*properties);
+    return location;
+}
+
+// What the location writes, as the text of a properties element.
+std::wstring writtenXml(const GOnRoadLocationNode& location) {
+    refptr<CProperties> properties(new CProperties());
+    location.writeProperties(*properties);
+    proptest::XmlOutput output;
+    properties->writeXml(output.writer());
+    return output.text();
+}
+
+std::vector<std::string> names(const core::array<SNameId>& ids) {
+    std::vector<std::string> result;
+    for (SNameId id : ids)
+        result.push_back(test::nameOf(id));
+    return result;
+}
+
+refptr<GBuildingConfiguration> onRoadRecord() {
+    refptr<GBuildingConfiguration> record(new GBuildingConfiguration());
+    record->Kind = GBK_ON_ROAD;
+    record->Name = SNameId("Ruin");
+    record->Build.Costs = test::amounts({{Materials, 4}, {Gold, 2}});
+    record->Build.Workers = 3;
+    record->Produce.Costs = test::amounts({{Materials, 5}});
+    record->ContainerCount = 2;
+    record->DropCount = 3;
+    return record;
+}
+
+TEST(OnRoadLocationNode, IdentityAndFactoryRegistration) {
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    EXPECT_EQ(location->getTypeId(), 2063u);
+    EXPECT_EQ(location->getClassName(), core::stringw(L"GOnRoadLocationNode"));
+    EXPECT_TRUE(location->isOfType(2062));
+    EXPECT_TRUE(location->isOfType(2057));
+    EXPECT_EQ(location->getCondition(), GBC_FOREIGN);
+    EXPECT_EQ(names(location->getPendingSteps()), std::vector<std::string>{"Building"});
+
+    CNodeFactory factory;
+    registerBuildingNodeClasses(factory);
+    refptr<BaseNode> made(factory.createNode(L"GOnRoadLocationNode", SContentKey()));
+    EXPECT_NE(nodeCast<GOnRoadLocationNode>(made.get()), nullptr);
+}
+
+TEST(OnRoadLocationNode, FreshLocationWritesNoneOfItsKeys) {
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    refptr<CProperties> written(new CProperties());
+    location->writeProperties(*written);
+    refptr<CProperties> base(new CProperties());
+    location->GBuildingNode::writeProperties(*base);
+    EXPECT_EQ(written->getCount(), base->getCount());
+}
+
+TEST(OnRoadLocationNode, WritesGoldenXmlUnderTheFileKeysAndReadsItBack) {
+    const std::string entries = "<int Name=\"BuildMaterials\" Value=\"0\" />\n"
+                                "<stringw Name=\"BuildQuest\" Value=\"Key;Key\" />\n"
+                                "<int Name=\"LockTimeOnAppear\" Value=\"500\" />\n"
+                                "<bool Name=\"HideUnreachableAfterBuild\" Value=\"false\" />\n"
+                                "<bool Name=\"IsPickUp\" Value=\"true\" />\n"
+                                "<bool Name=\"IsAltAnimAndDropValue\" Value=\"true\" />\n";
+    refptr<GOnRoadLocationNode> location = readLocation(entries);
+    EXPECT_TRUE(location->isPickUp());
+    EXPECT_TRUE(location->isAltAnimAndDropValue());
+    EXPECT_FALSE(location->hidesUnreachableAfterBuild());
+    EXPECT_EQ(location->getLockTimeOnAppear(), 500);
+
+    const std::wstring golden = writtenXml(*location);
+    // The writer ends lines with a carriage return and indents the entries.
+    const std::wstring expected(L"<Properties>\r"
+                                L"\t<int Name=\"BuildMaterials\" Value=\"0\" />\r"
+                                L"\t<stringw Name=\"BuildQuest\" Value=\"Key;Key\" />\r"
+                                L"\t<int Name=\"LockTimeOnAppear\" Value=\"500\" />\r"
+                                L"\t<bool Name=\"HideUnreachableAfterBuild\" Value=\"false\" />\r"
+                                L"\t<bool Name=\"IsPickUp\" Value=\"true\" />\r"
+                                L"\t<bool Name=\"IsAltAnimAndDropValue\" Value=\"true\" />\r"
+                                L"</Properties>\r");
+    EXPECT_EQ(golden, expected);
+    EXPECT_EQ(golden.find(L"\"PickUp\""), std::wstring::npos) << "the table's row names stay out of files";
+
+    refptr<CProperties> saved(new CProperties());
+    location->writeProperties(*saved);
+    refptr<GOnRoadLocationNode> reread(new GOnRoadLocationNode());
+    reread->readProperties(*saved);
+    EXPECT_EQ(writtenXml(*reread), golden);
+    EXPECT_EQ(reread->getLockTimeOnAppear(), 500);
+    EXPECT_EQ(names(reread->getBuildQuestItems()), (std::vector<std::string>{"Key", "Key"}));
+}
+
+// Every value that differs from a fresh location's survives a save and a
+// load, including those next to the ones left out.
+TEST(OnRoadLocationNode, SaveAndLoadKeepsEveryValue) {
+    struct SCase {
+        const char* key;
+        const char* entry;
+    };
+    const SCase cases[] = {
+        {"LockTimeOnAppear", "<int Name=\"LockTimeOnAppear\" Value=\"500\" />\n"},
+        {"LockTimeOnAppear", "<int Name=\"LockTimeOnAppear\" Value=\"1\" />\n"},
+        {"QuestCharacterTime", "<int Name=\"QuestCharacterTime\" Value=\"0\" />\n"},
+        {"DifferentBuildTime", "<int Name=\"DifferentBuildTime\" Value=\"-5\" />\n"},
+        {"DropCount", "<int Name=\"DropCount\" Value=\"4\" />\n"},
+        {"WorkStatePostfix", "<string Name=\"WorkStatePostfix\" Value=\"Dig\" />\n"},
+        {"DisplayName", "<stringw Name=\"DisplayName\" Value=\"Old well\" />\n"},
+        {"InfiniteMode", "<bool Name=\"InfiniteMode\" Value=\"true\" />\n"},
+    };
+    for (const SCase& row : cases) {
+        refptr<GOnRoadLocationNode> first = readLocation(row.entry);
+        const std::wstring saved = writtenXml(*first);
+        EXPECT_NE(saved.find(core::stringw(row.key).c_str()), std::wstring::npos) << row.entry;
+        refptr<GOnRoadLocationNode> second(new GOnRoadLocationNode());
+        refptr<CProperties> properties(new CProperties());
+        first->writeProperties(*properties);
+        second->readProperties(*properties);
+        EXPECT_EQ(writtenXml(*second), saved) << row.entry;
+    }
+}
+
+TEST(OnRoadLocationNode, StepsAreQueuedSoTheFirstListedRunsFirst) {
+    struct SCase {
+        const char* entry;
+        std::vector<std::string> steps;
+        const char* stored;
+    };
+    const std::vector<SCase> cases = {
+        {"<string Name=\"BuildingStateName\" Value=\"A; B ;C\" />\n", {"C", "B", "A"}, "A; B ;C"},
+        {"<string Name=\"BuildingStateName\" Value=\"\" />\n", {"Building"}, "Building"},
+        {"", {"Building"}, "Building"},
+    };
+    for (const SCase& row : cases) {
+        refptr<GOnRoadLocationNode> location = readLocation(row.entry);
+        EXPECT_EQ(names(location->getPendingSteps()), row.steps) << row.entry;
+        EXPECT_EQ(std::string(location->getBuildingStateName().c_str()), row.stored);
+    }
+    refptr<GOnRoadLocationNode> built = readLocation("<string Name=\"BuiltStateName\" Value=\"\" />\n");
+    EXPECT_EQ(std::string(built->getBuiltStateName().c_str()), "Built");
+}
+
+TEST(OnRoadLocationNode, HeldWorkersAndQuestItemsJoinTheStore) {
+    refptr<GOnRoadLocationNode> location = readLocation("<stringw Name=\"Workers\" Value=\"Worker1;Worker1\" />\n"
+                                                        "<stringw Name=\"Quest\" Value=\"Key\" />\n");
+    EXPECT_EQ(names(location->getHeldWorkerKinds()), (std::vector<std::string>{"Worker1", "Worker1"}));
+    EXPECT_EQ(entries(location->getResourceAmounts()), (std::map<std::string, s32>{{"Key", 1}, {"Worker1", 2}}));
+    EXPECT_TRUE(location->needsWorkerKind(Worker1));
+    EXPECT_FALSE(location->needsWorkerKind(Gold));
+}
+
+TEST(OnRoadLocationNode, ConfigurationFillsTheStoreFromOverridesOrProduce) {
+    struct SCase {
+        const char* entry;
+        std::map<std::string, s32> store;
+    };
+    const std::vector<SCase> cases = {
+        {"", {{"Materials", 5}}},
+        {"<int Name=\"Materials\" Value=\"0\" />\n", {}},
+        {"<int Name=\"Gold\" Value=\"7\" />\n", {{"Gold", 7}, {"Materials", 5}}},
+    };
+    for (const SCase& row : cases) {
+        refptr<GOnRoadLocationNode> location = readLocation(row.entry);
+        location->setConfiguration(onRoadRecord().get());
+        EXPECT_EQ(entries(location->getResourceAmounts()), row.store) << row.entry;
+        EXPECT_EQ(entries(location->getInitialResources()), row.store) << row.entry;
+    }
+    // An entry already in the store drops to 0 rather than going.
+    refptr<GOnRoadLocationNode> emptied = readLocation("<int Name=\"Materials\" Value=\"0\" />\n");
+    emptied->getResourceAmounts()[Materials] = 9;
+    emptied->setConfiguration(onRoadRecord().get());
+    EXPECT_EQ(entries(emptied->getResourceAmounts()), (std::map<std::string, s32>{{"Materials", 0}}));
+}
+
+TEST(OnRoadLocationNode, CostOverridesReplaceTheConfiguration) {
+    struct SCase {
+        const char* entries;
+        std::map<std::string, s32> costs;
+    };
+    const std::vector<SCase> cases = {
+        {"", {{"Gold", 2}, {"Materials", 4}}},
+        {"<int Name=\"BuildMaterials\" Value=\"0\" />\n", {{"Gold", 2}, {"Materials", 0}}},
+        {"<int Name=\"BuildMaterials\" Value=\"-1\" />\n<int Name=\"BuildFood\" Value=\"3\" />\n",
+         {{"Food", 3}, {"Gold", 2}, {"Materials", 4}}},
+        {"<stringw Name=\"BuildQuest\" Value=\"Key;Key;Rope\" />\n",
+         {{"Gold", 2}, {"Key", 2}, {"Materials", 4}, {"Rope", 1}}},
+        {"<stringw Name=\"BuildWorkerName\" Value=\"Worker2\" />\n<int Name=\"BuildWorkers\" Value=\"2\" />\n",
+         {{"Gold", 2}, {"Materials", 4}, {"Worker2", 2}}},
+    };
+    for (const SCase& row : cases) {
+        refptr<GOnRoadLocationNode> location = readLocation(row.entries);
+        location->setConfiguration(onRoadRecord().get());
+        EXPECT_EQ(entries(location->buildCosts()), row.costs) << row.entries;
+    }
+
+    refptr<GOnRoadLocationNode> free = readLocation("<int Name=\"BuildMaterials\" Value=\"0\" />\n"
+                                                    "<int Name=\"BuildGold\" Value=\"0\" />\n");
+    free->setConfiguration(onRoadRecord().get());
+    EXPECT_FALSE(free->hasPositiveBuildCost());
+}
+
+TEST(OnRoadLocationNode, WorkersAndCountsFallBackToTheConfiguration) {
+    refptr<GOnRoadLocationNode> plain(new GOnRoadLocationNode());
+    EXPECT_EQ(plain->containerCount(), 1);
+    EXPECT_EQ(plain->dropCount(), 1);
+    plain->setConfiguration(onRoadRecord().get());
+    EXPECT_EQ(plain->buildWorkers(), 3);
+    EXPECT_EQ(plain->containerCount(), 2);
+    EXPECT_EQ(plain->dropCount(), 3);
+
+    refptr<GOnRoadLocationNode> tuned = readLocation("<stringw Name=\"BuildWorkerName\" Value=\"Worker2\" />\n"
+                                                     "<int Name=\"BuildWorkers\" Value=\"2\" />\n"
+                                                     "<int Name=\"ContainerCount\" Value=\"6\" />\n"
+                                                     "<int Name=\"DropCount\" Value=\"4\" />\n");
+    tuned->setConfiguration(onRoadRecord().get());
+    EXPECT_EQ(tuned->workerTemplateId(), SNameId("Worker2"));
+    EXPECT_EQ(tuned->buildWorkers(), 2);
+    EXPECT_EQ(tuned->containerCount(), 6);
+    EXPECT_EQ(tuned->dropCount(), 4);
+    EXPECT_EQ(entries(tuned->currentWorkCosts()),
+              (std::map<std::string, s32>{{"Gold", 2}, {"Materials", 4}, {"Worker2", 2}}));
+
+    // A personage decides the counts, unless the configuration lists none for it.
+    refptr<GBuildingConfiguration> record = onRoadRecord();
+    GPersonageBuildEntry hero;
+    hero.PersonageName = Player1;
+    hero.DropCount = 7;
+    hero.DropCountAlt = 9;
+    hero.AnimationName = "Swing";
+    hero.AnimationNameAlt = "Kick";
+    record->PersonagesBuild.push_back(hero);
+    tuned->setConfiguration(record.get());
+    tuned->setAssignedPersonage(Player1);
+    EXPECT_EQ(tuned->buildWorkers(), 1);
+    EXPECT_EQ(tuned->dropCount(), 7);
+    EXPECT_EQ(std::string(tuned->workerWorkStates().c_str()), "Swing");
+    tuned->setAltAnimAndDropValue(true);
+    EXPECT_EQ(tuned->dropCount(), 9);
+    EXPECT_EQ(std::string(tuned->workerWorkStates().c_str()), "Kick");
+    tuned->setAssignedPersonage(CharacterTroll1);
+    EXPECT_EQ(tuned->dropCount(), 4);
+}
+
+TEST(OnRoadLocationNode, CopyTakesThePropertiesAndTheirLists) {
+    refptr<GOnRoadLocationNode> source = readLocation("<stringw Name=\"Workers\" Value=\"Worker1\" />\n"
+                                                      "<stringw Name=\"BuildQuest\" Value=\"Key\" />\n"
+                                                      "<bool Name=\"IsPickUp\" Value=\"true\" />\n"
+                                                      "<int Name=\"LockTimeOnAppear\" Value=\"500\" />\n"
+                                                      "<string Name=\"BuildingStateName\" Value=\"A;B\" />\n");
+    refptr<BaseNode> clone(source->cloneNode());
+    auto* copy = nodeCast<GOnRoadLocationNode>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isPickUp());
+    EXPECT_EQ(copy->getLockTimeOnAppear(), 500);
+    EXPECT_EQ(names(copy->getHeldWorkerKinds()), std::vector<std::string>{"Worker1"});
+    EXPECT_EQ(names(copy->getBuildQuestItems()), std::vector<std::string>{"Key"});
+    EXPECT_EQ(std::string(copy->getBuildingStateName().c_str()), "A;B");
+    EXPECT_EQ(writtenXml(*copy), writtenXml(*source));
+}
+
+TEST(OnRoadLocationNode, QueriesOfTheLevel) {
+    refptr<GOnRoadLocationNode> gold(new GOnRoadLocationNode());
+    gold->setName(SNameId("OnRoadGold"));
+    EXPECT_FALSE(gold->isResourcePickup());
+    gold->setPickUp(true);
+    EXPECT_TRUE(gold->isResourcePickup());
+    gold->setName(SNameId("Ruin"));
+    EXPECT_FALSE(gold->isResourcePickup());
+
+    refptr<GOnRoadLocationNode> tutorial =
+        readLocation("<stringw Name=\"CommonTutorialFileName\" Value=\"t.xml\" />\n");
+    EXPECT_FALSE(tutorial->hasPendingTutorial(false));
+    EXPECT_TRUE(tutorial->hasPendingTutorial(true));
+
+    refptr<GOnRoadLocationNode> steps = readLocation("<string Name=\"BuildingStateName\" Value=\"A;B;C\" />\n");
+    steps->getResourceAmounts() = test::amounts({{Gold, 7}, {Food, 2}, {Stone, 0}});
+    EXPECT_EQ(entries(steps->resourcesPerState()), (std::map<std::string, s32>{{"Food", 1}, {"Gold", 2}}));
+}
+
+} // namespace
+} // namespace qen
