@@ -1,6 +1,7 @@
 #include "game/buildings/GOnRoadLocationNode.h"
 
 #include "core/properties/PropertyReading.h"
+#include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
 
 namespace qen {
@@ -212,6 +213,88 @@ s32 GOnRoadLocationNode::dropCount() const {
 s32 GOnRoadLocationNode::stepCount() const {
     const s32 listed = static_cast<s32>(parseNameIdList(BuildingStateName, true).size());
     return listed > 0 ? listed : 1;
+}
+
+// --- Life in the level ----------------------------------------------------------------------
+
+bool GOnRoadLocationNode::update(u32 elapsed) {
+    GBuildingNode::update(elapsed);
+    GGameLevelScene* level = getLevel();
+    if ((level && level->isPaused()) || !isStageActive())
+        return true;
+    const s32 step = static_cast<s32>(elapsed);
+    switch (WorkState) {
+    case GORW_LOCKED:
+        updateLock(step);
+        break;
+    case GORW_DONE:
+        updateFade(step);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void GOnRoadLocationNode::updateLock(s32 elapsed) {
+    LockTimer += elapsed;
+    if (LockTimer <= LockTimeOnAppear)
+        return;
+    WorkState = GORW_AVAILABLE;
+    setFirstOnRoad(isReachable());
+}
+
+void GOnRoadLocationNode::updateFade(s32 elapsed) {
+    const GBuildingConfiguration* record = getConfiguration();
+    if (HideDone || !record || !record->HideAfterBuilt)
+        return;
+    const GGameLevelScene* level = getLevel();
+    const GGlobalConfig defaults;
+    const GGlobalConfig& global = level && level->getGlobalConfig() ? *level->getGlobalConfig() : defaults;
+    if (HideDelayLeft < 0) {
+        HideDelayLeft = global.TimeToHideAfterBuilt;
+        HideTimeLeft = global.HidingAfterBuiltTime;
+    }
+    if (HideDelayLeft > 0) {
+        HideDelayLeft -= elapsed;
+        return;
+    }
+    core::color tint = getTintColor();
+    if (HideTimeLeft > 0 && global.HidingAfterBuiltTime > 0) {
+        tint.setAlpha(static_cast<u32>(HideTimeLeft * 255 / global.HidingAfterBuiltTime));
+        HideTimeLeft -= elapsed;
+    } else {
+        tint.setAlpha(0);
+        HideDone = true;
+    }
+    setTintColor(tint);
+}
+
+void GOnRoadLocationNode::setFirstOnRoad(bool shown) {
+    if (shown == FirstOnRoadShown)
+        return;
+    FirstOnRoadShown = shown;
+    static const SNameId kShown("FirstOnRoad");
+    static const SNameId kHidden("FirstOnRoadOff");
+    setState(shown ? kShown : kHidden);
+}
+
+SNameId GOnRoadLocationNode::actionStateFallback(SNameId missing) {
+    static const SStateFallback kActionFallbacks[] = {
+        {SNameId("Action1_2"), SNameId("Action1_1")},
+        {SNameId("Action1_3"), SNameId("Action1_2")},
+        {SNameId("Action1_4"), SNameId("Action1_3")},
+        {SNameId("Action2_1"), SNameId("Action1_1")},
+        {SNameId("Action2_2"), SNameId("Action1_2")},
+        {SNameId("Action2_3"), SNameId("Action1_3")},
+        {SNameId("Action2_4"), SNameId("Action1_4")},
+        {SNameId("Action3_1"), SNameId("Action2_1")},
+        {SNameId("Action3_2"), SNameId("Action2_2")},
+        {SNameId("Action3_3"), SNameId("Action2_3")},
+        {SNameId("Action3_4"), SNameId("Action2_4")},
+    };
+    const SNameId fallback = findFallback(kActionFallbacks, missing);
+    return fallback.isEmpty() ? ControlNode::fallbackState(missing) : fallback;
 }
 
 // --- Queries ------------------------------------------------------------------------------

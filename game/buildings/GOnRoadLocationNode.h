@@ -7,6 +7,22 @@
 
 namespace qen {
 
+// Where an on-road location is in its life; 4 is not used.
+enum GOnRoadWorkState : s32 {
+    GORW_LOCKED = 0,           // just appeared; takes no click until its lock time passed
+    GORW_AVAILABLE = 1,        // waits for the player
+    GORW_AWAITING_WORKERS = 2, // workers were sent
+    GORW_WORKING = 3,          // the work of one step runs
+    GORW_COMPLETING = 5,       // finished on the next update
+    GORW_AWAITING_RESPAWN = 6, // finished in infinite mode, waiting to come back
+    GORW_DONE = 7,             // finished
+    GORW_TUTORIAL_AWAITING_WORKERS = 8,
+    GORW_TUTORIAL_WORK_STARTED = 9,
+    GORW_TUTORIAL_WORKING = 10,
+    GORW_TUTORIAL_WORK_DONE = 11,
+    GORW_STEP_FINISHED = 12, // one step of the work has ended
+};
+
 // A level object on or beside the road that is not a building place: an
 // obstacle or ruin that workers clear or build up, a pickup lying on the
 // road, a resource dropped by a building, or a stage's craft gnome. Its
@@ -102,6 +118,24 @@ public:
     s32 containerCount() const override;
     s32 dropCount() const override;
 
+    // --- Life in the level -------------------------------------------------------------
+
+    // After the building's own update, unless the level is paused or the
+    // location's stage is not active: a locked location unlocks once its
+    // lock time has passed; a finished one waits, then fades out when its
+    // configuration hides finished objects.
+    bool update(u32 elapsed) override;
+    s32 getWorkState() const override { return WorkState; }
+    void setWorkState(GOnRoadWorkState state) { WorkState = state; }
+    // Plays "FirstOnRoad" or "FirstOnRoadOff" when the flag changes.
+    void setFirstOnRoad(bool shown);
+    bool isFirstOnRoadShown() const { return FirstOnRoadShown; }
+    bool isHideDone() const { return HideDone; }
+    // The state an action state missing on a node falls back to: the same
+    // action of the round before, or the action before in the first round;
+    // other states fall back as a control's visual states do.
+    static SNameId actionStateFallback(SNameId missing);
+
     // --- Queries of the level and the gameplay scene ------------------------------------
 
     // A resource pickup of the OnRoadFood, OnRoadGold, OnRoadMaterials or
@@ -155,6 +189,8 @@ public:
 
 private:
     void queueSteps();
+    void updateLock(s32 elapsed);
+    void updateFade(s32 elapsed);
     // The entry of the assigned personage in the configuration's
     // PersonagesBuild list; null without one.
     const GPersonageBuildEntry* personageEntry() const;
@@ -204,6 +240,13 @@ private:
     core::array<SNameId> BuildQuestItems;
     SNameId BuildWorkerKind;
     GResourceAmounts InitialResources;
+    s32 WorkState = GORW_AVAILABLE;
+    s32 LockTimer = 0;
+    bool FirstOnRoadShown = false;
+    // -1 until the fade begins, then taken from the level's global values.
+    s32 HideDelayLeft = -1;
+    s32 HideTimeLeft = 0;
+    bool HideDone = false;
     bool FirstTutorialShown = false;
     bool TutorialShown = false;
 };

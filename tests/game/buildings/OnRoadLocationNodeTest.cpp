@@ -307,3 +307,93 @@ TEST(OnRoadLocationNode, QueriesOfTheLevel) {
 
 } // namespace
 } // namespace qen
+
+namespace qen {
+namespace {
+
+// A location that records the states played on it and can be made
+// reachable.
+class RecordingLocation : public GOnRoadLocationNode {
+public:
+    void setState(SNameId stateId, StateFallback fallback, s32 depth) override {
+        states.push_back(test::nameOf(stateId));
+        GOnRoadLocationNode::setState(stateId, fallback, depth);
+    }
+    void makeReachable() { setReachable(true); }
+    test::StateLog states;
+};
+
+TEST(OnRoadLocationNode, ALockedLocationUnlocksOnceItsLockTimeHasPassed) {
+    refptr<RecordingLocation> location(new RecordingLocation());
+    location->setLockTimeOnAppear(500);
+    location->makeReachable();
+    location->setWorkState(GORW_LOCKED);
+    location->update(300);
+    location->update(200);
+    EXPECT_EQ(location->getWorkState(), GORW_LOCKED) << "the lock holds until its time is exceeded";
+    location->update(1);
+    EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE);
+    EXPECT_EQ(location->states, test::StateLog{"FirstOnRoad"});
+
+    location->setFirstOnRoad(true);
+    location->setFirstOnRoad(false);
+    EXPECT_EQ(location->states, (test::StateLog{"FirstOnRoad", "FirstOnRoadOff"})) << "only changes are played";
+
+    // A stage that is not active holds the clock.
+    location->setWorkState(GORW_LOCKED);
+    location->setStageActive(false);
+    location->update(10000);
+    EXPECT_EQ(location->getWorkState(), GORW_LOCKED);
+}
+
+TEST(OnRoadLocationNode, AFinishedLocationWaitsThenFadesOut) {
+    GGlobalConfig global;
+    global.TimeToHideAfterBuilt = 100;
+    global.HidingAfterBuiltTime = 400;
+    refptr<GGameLevelScene> level(new GGameLevelScene());
+    level->setGlobalConfig(&global);
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    location->setLevel(level.get());
+    location->setConfiguration(onRoadRecord().get());
+    location->setWorkState(GORW_DONE);
+
+    struct SStep {
+        u32 elapsed;
+        u32 alpha;
+    };
+    const SStep steps[] = {{50, 255}, {50, 255}, {50, 255}, {50, 223}, {100, 191}, {100, 127}, {100, 63}, {100, 0}};
+    for (const SStep& step : steps) {
+        location->update(step.elapsed);
+        EXPECT_EQ(location->getTintColor().getAlpha(), step.alpha) << "after " << step.elapsed;
+    }
+    EXPECT_TRUE(location->isHideDone());
+    location->setLevel(nullptr);
+
+    // A configuration that keeps finished objects never fades them.
+    refptr<GBuildingConfiguration> keep = onRoadRecord();
+    keep->HideAfterBuilt = false;
+    refptr<GOnRoadLocationNode> kept(new GOnRoadLocationNode());
+    kept->setConfiguration(keep.get());
+    kept->setWorkState(GORW_DONE);
+    kept->update(5000);
+    EXPECT_EQ(kept->getTintColor().getAlpha(), 255u);
+    EXPECT_FALSE(kept->isHideDone());
+}
+
+TEST(OnRoadLocationNode, MissingActionStatesFallBackToTheRoundBefore) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Action1_2", "Action1_1"},
+        {"Action1_4", "Action1_3"},
+        {"Action2_1", "Action1_1"},
+        {"Action2_4", "Action1_4"},
+        {"Action3_1", "Action2_1"},
+        {"Action3_4", "Action2_4"},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(GOnRoadLocationNode::actionStateFallback(SNameId(row.first)), SNameId(row.second)) << row.first;
+    EXPECT_TRUE(GOnRoadLocationNode::actionStateFallback(SNameId("Action1_1")).isEmpty());
+    EXPECT_EQ(GOnRoadLocationNode::actionStateFallback(SNameId("Hover")), ControlNode::fallbackState(SNameId("Hover")));
+}
+
+} // namespace
+} // namespace qen
