@@ -295,6 +295,7 @@ protected:
     void bindResourceAppearPosition();
     void setChosenArrivalPoint(const core::vector2df& point) { ChosenArrivalPoint = point; }
     void setReachable(bool reachable) { Reachable = reachable; }
+    void setDepartureClock(s32 ms) { DepartureClock = ms; }
     // The kind's lists, or null when the kind has none.
     core::array<GCharacterNode*>* presentList(SNameId kind);
     core::array<GCharacterNode*>* incomingList(SNameId kind);

@@ -1,5 +1,8 @@
 #include "game/buildings/GOnRoadLocationNode.h"
 
+#include "audio/CSoundManager.h"
+#include "core/CEngineServices.h"
+#include "core/math/CRandomGenerator.h"
 #include "core/properties/PropertyReading.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
@@ -223,6 +226,7 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     if ((level && level->isPaused()) || !isStageActive())
         return true;
     const s32 step = static_cast<s32>(elapsed);
+    updateActivation(step);
     switch (WorkState) {
     case GORW_LOCKED:
         updateLock(step);
@@ -230,10 +234,94 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     case GORW_DONE:
         updateFade(step);
         break;
+    case GORW_STEP_FINISHED:
+        finishStep();
+        break;
+    case GORW_AWAITING_RESPAWN:
+        updateRespawn(step);
+        break;
     default:
         break;
     }
     return true;
+}
+
+void GOnRoadLocationNode::appear() {
+    CEngineServices* services = CEngineServices::instance();
+    CRandomGenerator* random = services ? services->getRandomGenerator() : nullptr;
+    const u32 variant = random ? random->randomInRange(1, 3) : 1;
+    const SNameId look = getTemplateName().isEmpty() ? getName() : getTemplateName();
+    setState(SNameId(look.getName() + core::stringc(variant)), nullptr, 2);
+    if (WorkState == GORW_AVAILABLE) {
+        WorkState = GORW_LOCKED;
+        LockTimer = 0;
+    }
+    static const SNameId kAppear("Appear");
+    static const SNameId kShowObject("ShowObject");
+    static const SNameId kActivate("Activate");
+    setState(kAppear);
+    if (CSoundManager* sounds = soundManager())
+        sounds->playCue(kShowObject.getId());
+    setState(kActivate, nullptr, 2);
+}
+
+void GOnRoadLocationNode::scheduleActivation(s32 delay) {
+    ActivationPending = true;
+    ActivationTimeLeft = delay;
+}
+
+void GOnRoadLocationNode::updateActivation(s32 elapsed) {
+    if (!ActivationPending)
+        return;
+    if (ActivationTimeLeft >= 0) {
+        ActivationTimeLeft -= elapsed;
+        return;
+    }
+    static const SNameId kActivate("Activate");
+    setCanBeHit(true);
+    setState(kActivate, nullptr, 2);
+    ActivationPending = false;
+}
+
+void GOnRoadLocationNode::resetCondition() {
+    GBuildingNode::resetCondition();
+    queueSteps();
+    WorkState = GORW_AVAILABLE;
+    WorkTime = 0;
+    RespawnTimer = 0;
+}
+
+void GOnRoadLocationNode::respawn() {
+    resetCondition();
+    setEnabled(true);
+    setCanBeHit(true);
+    setVisible(true);
+    static const SNameId kRespawn("Respawn");
+    setState(kRespawn);
+    getResourceAmounts() = InitialResources;
+    if (GGameLevelScene* level = getLevel())
+        level->rebuildWalkCosts();
+}
+
+void GOnRoadLocationNode::updateRespawn(s32 elapsed) {
+    RespawnTimer += elapsed;
+    const GBuildingConfiguration* record = getConfiguration();
+    if (InfiniteMode && record && RespawnTimer >= record->RewindTime)
+        respawn();
+}
+
+void GOnRoadLocationNode::finishStep() {
+    if (PendingSteps.size() == 1) {
+        PendingSteps.clear();
+        WorkState = GORW_COMPLETING;
+        return;
+    }
+    setDepartureClock(kDepartureClockAfterWork);
+    releaseWorkers(false);
+    if (!PendingSteps.empty())
+        PendingSteps.erase(PendingSteps.size() - 1);
+    WorkState = GORW_AVAILABLE;
+    enterHoverVisualState();
 }
 
 void GOnRoadLocationNode::updateLock(s32 elapsed) {

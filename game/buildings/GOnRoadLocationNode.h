@@ -86,6 +86,9 @@ public:
     static constexpr s32 kQuestCharacterTime = 3000;
     static constexpr const c8* kBuildingState = "Building";
     static constexpr const c8* kBuiltState = "Built";
+    // The departure clock after a step or a completion, so that the
+    // workers leave at once.
+    static constexpr s32 kDepartureClockAfterWork = 1000;
 
     explicit GOnRoadLocationNode(const SContentKey& key = SContentKey(),
                                  BaseNode* parent = nullptr,
@@ -125,6 +128,20 @@ public:
     // lock time has passed; a finished one waits, then fades out when its
     // configuration hides finished objects.
     bool update(u32 elapsed) override;
+    // Plays the template's look number 1 to 3 (drawn at random), "Appear"
+    // with the cue "ShowObject", and "Activate"; an available location is
+    // locked until its lock time has passed.
+    void appear();
+    // "Activate" is played, and the location becomes hittable, once the
+    // delay has passed.
+    void scheduleActivation(s32 delay);
+    bool isActivationPending() const { return ActivationPending; }
+    // The building's reset, then the steps queued again and the location
+    // available with its clocks at 0.
+    void resetCondition() override;
+    // An infinite location comes back: enabled, hittable and visible, with
+    // its initial store; "Respawn" is played and the walk grid rebuilt.
+    void respawn();
     s32 getWorkState() const override { return WorkState; }
     void setWorkState(GOnRoadWorkState state) { WorkState = state; }
     // Plays "FirstOnRoad" or "FirstOnRoadOff" when the flag changes.
@@ -191,6 +208,10 @@ private:
     void queueSteps();
     void updateLock(s32 elapsed);
     void updateFade(s32 elapsed);
+    void updateActivation(s32 elapsed);
+    void updateRespawn(s32 elapsed);
+    // The workers go home between steps; the last step completes the work.
+    void finishStep();
     // The entry of the assigned personage in the configuration's
     // PersonagesBuild list; null without one.
     const GPersonageBuildEntry* personageEntry() const;
@@ -242,6 +263,10 @@ private:
     GResourceAmounts InitialResources;
     s32 WorkState = GORW_AVAILABLE;
     s32 LockTimer = 0;
+    s32 WorkTime = 0;
+    s32 RespawnTimer = 0;
+    s32 ActivationTimeLeft = -1;
+    bool ActivationPending = false;
     bool FirstOnRoadShown = false;
     // -1 until the fade begins, then taken from the level's global values.
     s32 HideDelayLeft = -1;

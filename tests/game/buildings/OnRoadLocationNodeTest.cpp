@@ -395,5 +395,78 @@ TEST(OnRoadLocationNode, MissingActionStatesFallBackToTheRoundBefore) {
     EXPECT_EQ(GOnRoadLocationNode::actionStateFallback(SNameId("Hover")), ControlNode::fallbackState(SNameId("Hover")));
 }
 
+TEST(OnRoadLocationNode, AppearingPlaysItsLooksAndLocksAnAvailableLocation) {
+    refptr<RecordingLocation> location(new RecordingLocation());
+    location->setName(SNameId("Ruin"));
+    location->appear();
+    ASSERT_EQ(location->states.size(), 3u);
+    const std::string look = location->states[0];
+    EXPECT_TRUE(look == "Ruin1" || look == "Ruin2" || look == "Ruin3") << look;
+    EXPECT_EQ(location->states[1], "Appear");
+    EXPECT_EQ(location->states[2], "Activate");
+    EXPECT_EQ(location->getWorkState(), GORW_LOCKED);
+    location->update(1);
+    EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE) << "a lock time of 0 ends with the first tick";
+
+    location->setWorkState(GORW_DONE);
+    location->appear();
+    EXPECT_EQ(location->getWorkState(), GORW_DONE);
+}
+
+TEST(OnRoadLocationNode, ActivationWaitsUntilItsDelayHasRunOut) {
+    refptr<RecordingLocation> location(new RecordingLocation());
+    location->setCanBeHit(false);
+    location->scheduleActivation(100);
+    location->update(60);
+    location->update(60);
+    EXPECT_TRUE(location->isActivationPending());
+    EXPECT_FALSE(location->canBeHit());
+    location->update(1);
+    EXPECT_FALSE(location->isActivationPending());
+    EXPECT_TRUE(location->canBeHit());
+    EXPECT_EQ(location->states, test::StateLog{"Activate"});
+}
+
+TEST(OnRoadLocationNode, EachStepEndsItsWorkAndTheLastCompletesTheLocation) {
+    refptr<GOnRoadLocationNode> location = readLocation("<string Name=\"BuildingStateName\" Value=\"A;B;C\" />\n");
+    const std::vector<std::vector<std::string>> left = {{"C", "B"}, {"C"}};
+    for (const std::vector<std::string>& steps : left) {
+        location->setWorkState(GORW_STEP_FINISHED);
+        location->update(10);
+        EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE) << "each step needs its own click";
+        EXPECT_EQ(names(location->getPendingSteps()), steps);
+        EXPECT_EQ(location->getDepartureClock(), GOnRoadLocationNode::kDepartureClockAfterWork);
+    }
+    location->setWorkState(GORW_STEP_FINISHED);
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_COMPLETING);
+    EXPECT_TRUE(location->getPendingSteps().empty());
+}
+
+TEST(OnRoadLocationNode, AnInfiniteLocationRespawnsWithItsInitialStoreAndSteps) {
+    refptr<GOnRoadLocationNode> location = readLocation("<bool Name=\"InfiniteMode\" Value=\"true\" />\n"
+                                                        "<string Name=\"BuildingStateName\" Value=\"A;B\" />\n");
+    refptr<GBuildingConfiguration> record = onRoadRecord();
+    record->RewindTime = 1000;
+    location->setConfiguration(record.get());
+    for (int step = 0; step < 2; ++step) {
+        location->setWorkState(GORW_STEP_FINISHED);
+        location->update(10);
+    }
+    EXPECT_EQ(location->getWorkState(), GORW_COMPLETING);
+    EXPECT_TRUE(location->getPendingSteps().empty());
+    location->getResourceAmounts().clear();
+    location->setVisible(false);
+    location->setWorkState(GORW_AWAITING_RESPAWN);
+    location->update(999);
+    EXPECT_EQ(location->getWorkState(), GORW_AWAITING_RESPAWN);
+    location->update(1);
+    EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE);
+    EXPECT_EQ(entries(location->getResourceAmounts()), (std::map<std::string, s32>{{"Materials", 5}}));
+    EXPECT_EQ(names(location->getPendingSteps()), (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(location->isVisible());
+    EXPECT_EQ(location->getCondition(), GBC_NORMAL);
+}
+
 } // namespace
 } // namespace qen
