@@ -6,6 +6,7 @@
 #include "core/properties/PropertyReading.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
+#include "game/level/events/GameEvents.h"
 
 namespace qen {
 
@@ -234,6 +235,9 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     case GORW_DONE:
         updateFade(step);
         break;
+    case GORW_COMPLETING:
+        updateCompleting();
+        break;
     case GORW_STEP_FINISHED:
         finishStep();
         break;
@@ -322,6 +326,40 @@ void GOnRoadLocationNode::finishStep() {
         PendingSteps.erase(PendingSteps.size() - 1);
     WorkState = GORW_AVAILABLE;
     enterHoverVisualState();
+}
+
+void GOnRoadLocationNode::updateCompleting() {
+    setDepartureClock(kDepartureClockAfterWork);
+    complete(true);
+    if (InfiniteMode) {
+        setEnabled(true);
+        setCanBeHit(true);
+        WorkState = GORW_AWAITING_RESPAWN;
+    }
+    GGameLevelScene* level = getLevel();
+    if (IsSendBuildStateOnLevel && level)
+        level->setState(SNameId(core::stringc("OnBuild") + getName().getName()), nullptr, 2);
+}
+
+void GOnRoadLocationNode::complete(bool notify) {
+    stopBuildingSound();
+    setEnabled(false);
+    setCanBeHit(false);
+    const SNameId built(BuiltStateName);
+    setState(built);
+    if (ControlNode* visual = getTemplateRoot())
+        visual->setOwnState(built);
+    hideProducePlate(false);
+    setCondition(GBC_NORMAL);
+    WorkState = GORW_DONE;
+    releaseWorkers(false);
+    if (!notify)
+        return;
+    auto* taken = new GEventOnRoadMaterialsTaken();
+    taken->Location = this;
+    taken->Configuration = getConfiguration();
+    taken->Resources = ReportedResources;
+    routeWorkerEvent(taken);
 }
 
 void GOnRoadLocationNode::updateLock(s32 elapsed) {

@@ -139,6 +139,12 @@ public:
     // The building's reset, then the steps queued again and the location
     // available with its clocks at 0.
     void resetCondition() override;
+    // The location is finished: its sound stops, it is disabled and no
+    // longer hit, plays its built state (on its template root too), hides
+    // its plate, sends its workers home and is done; with notify the level
+    // hears GEventOnRoadMaterialsTaken with the resources reported when the
+    // work started.
+    void complete(bool notify);
     // An infinite location comes back: enabled, hittable and visible, with
     // its initial store; "Respawn" is played and the walk grid rebuilt.
     void respawn();
@@ -203,6 +209,8 @@ public:
     const core::array<SNameId>& getBuildQuestItems() const { return BuildQuestItems; }
     SNameId getBuildWorkerKind() const { return BuildWorkerKind; }
     const GResourceAmounts& getInitialResources() const { return InitialResources; }
+    // The store as it was when the work started.
+    void setReportedResources(const GResourceAmounts& resources) { ReportedResources = resources; }
 
 private:
     void queueSteps();
@@ -212,6 +220,9 @@ private:
     void updateRespawn(s32 elapsed);
     // The workers go home between steps; the last step completes the work.
     void finishStep();
+    // Completion with notification; an infinite location stays enabled
+    // and waits for its respawn.
+    void updateCompleting();
     // The entry of the assigned personage in the configuration's
     // PersonagesBuild list; null without one.
     const GPersonageBuildEntry* personageEntry() const;
@@ -261,6 +272,7 @@ private:
     core::array<SNameId> BuildQuestItems;
     SNameId BuildWorkerKind;
     GResourceAmounts InitialResources;
+    GResourceAmounts ReportedResources;
     s32 WorkState = GORW_AVAILABLE;
     s32 LockTimer = 0;
     s32 WorkTime = 0;

@@ -3,12 +3,14 @@
 #include "core/properties/CProperties.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "game/app/GameNameConstants.h"
+#include "game/level/events/GameEvents.h"
 #include "scene/CNodeFactory.h"
 
 #include "game/buildings/BuildingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -466,6 +468,59 @@ TEST(OnRoadLocationNode, AnInfiniteLocationRespawnsWithItsInitialStoreAndSteps) 
     EXPECT_EQ(names(location->getPendingSteps()), (std::vector<std::string>{"B", "A"}));
     EXPECT_TRUE(location->isVisible());
     EXPECT_EQ(location->getCondition(), GBC_NORMAL);
+}
+
+// A level that keeps the resources of every finished location it hears of.
+class TakenLevel : public GGameLevelScene {
+public:
+    bool onEvent(CEvent* event) override {
+        if (auto* taken = eventCast<GEventOnRoadMaterialsTaken>(event)) {
+            locations.push_back(taken->Location);
+            resources.push_back(entries(taken->Resources));
+            return true;
+        }
+        return GGameLevelScene::onEvent(event);
+    }
+    std::vector<GOnRoadLocationNode*> locations;
+    std::vector<std::map<std::string, s32>> resources;
+};
+
+TEST(OnRoadLocationNode, CompletingFinishesTheLocationAndTellsTheLevel) {
+    refptr<TakenLevel> level(new TakenLevel());
+    refptr<RecordingLocation> location(new RecordingLocation());
+    location->setLevel(level.get());
+    CProperties properties;
+    properties.setString("BuiltStateName", "Cleared");
+    location->readProperties(properties);
+    location->setReportedResources(test::amounts({{Gold, 3}}));
+    location->setWorkState(GORW_COMPLETING);
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_DONE);
+    EXPECT_EQ(location->getCondition(), GBC_NORMAL);
+    EXPECT_FALSE(location->isEnabled());
+    EXPECT_FALSE(location->canBeHit());
+    EXPECT_NE(std::find(location->states.begin(), location->states.end(), "Cleared"), location->states.end());
+    ASSERT_EQ(level->locations.size(), 1u);
+    EXPECT_EQ(level->locations[0], location.get());
+    EXPECT_EQ(level->resources[0], (std::map<std::string, s32>{{"Gold", 3}}));
+
+    // Finishing without notice, as a managed location is, tells nobody.
+    refptr<RecordingLocation> managed(new RecordingLocation());
+    managed->setLevel(level.get());
+    managed->complete(false);
+    EXPECT_EQ(managed->getWorkState(), GORW_DONE);
+    EXPECT_EQ(level->locations.size(), 1u);
+    managed->setLevel(nullptr);
+    location->setLevel(nullptr);
+}
+
+TEST(OnRoadLocationNode, AnInfiniteLocationStaysEnabledWhileItWaitsToRespawn) {
+    refptr<GOnRoadLocationNode> location = readLocation("<bool Name=\"InfiniteMode\" Value=\"true\" />\n");
+    location->setWorkState(GORW_COMPLETING);
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_AWAITING_RESPAWN);
+    EXPECT_TRUE(location->isEnabled());
+    EXPECT_TRUE(location->canBeHit());
 }
 
 } // namespace
