@@ -8,6 +8,8 @@
 #include "game/app/GameNameConstants.h"
 #include "game/level/events/GameEvents.h"
 
+#include <utility>
+
 namespace qen {
 
 namespace GNC = GameNameConstants;
@@ -53,6 +55,16 @@ GOnRoadLocationNode::GOnRoadLocationNode(const SContentKey& key, BaseNode* paren
     // places the location.
     PendingSteps.push_back(SNameId(kBuildingState));
 }
+
+const EventMap& GOnRoadLocationNode::getEventMap() {
+    static const EventMap map(GBuildingNode::getEventMap(),
+                              {
+                                  EventMap::row<&GOnRoadLocationNode::onTutorialFinishedEvent>(),
+                              });
+    return map;
+}
+
+bool GOnRoadLocationNode::handleEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
 
 // --- Saving and copying -----------------------------------------------------------
 
@@ -235,6 +247,13 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     case GORW_DONE:
         updateFade(step);
         break;
+    case GORW_TUTORIAL_WORK_STARTED:
+    case GORW_TUTORIAL_WORKING:
+        updateTutorialWork(step);
+        break;
+    case GORW_TUTORIAL_WORK_DONE:
+        finishTutorialWork();
+        break;
     case GORW_COMPLETING:
         updateCompleting();
         break;
@@ -360,6 +379,57 @@ void GOnRoadLocationNode::complete(bool notify) {
     taken->Configuration = getConfiguration();
     taken->Resources = ReportedResources;
     routeWorkerEvent(taken);
+}
+
+void GOnRoadLocationNode::updateTutorialWork(s32 elapsed) {
+    if (WorkState == GORW_TUTORIAL_WORK_STARTED) {
+        WorkState = GORW_TUTORIAL_WORKING;
+        return;
+    }
+    WorkTime += elapsed;
+    // With a tutorial file, only the tutorial's end moves the work on.
+    if (WorkTime > WorkDuration && TutorialFileName.empty() && FirstTutorialFileName.empty())
+        WorkState = GORW_TUTORIAL_WORK_DONE;
+}
+
+bool GOnRoadLocationNode::onTutorialFinishedEvent(GEventTutorialFinished* event) { return onTutorialEvent(event); }
+
+bool GOnRoadLocationNode::onTutorialEvent(CEvent*) {
+    if (WorkState == GORW_TUTORIAL_WORK_STARTED || WorkState == GORW_TUTORIAL_WORKING) {
+        swapWorkerKinds();
+        WorkState = GORW_TUTORIAL_WORK_DONE;
+    }
+    return false;
+}
+
+void GOnRoadLocationNode::swapWorkerKinds() {
+    if (!SavedWorkerKind.isEmpty() && !BuildWorkerKind.isEmpty())
+        std::swap(SavedWorkerKind, BuildWorkerKind);
+}
+
+void GOnRoadLocationNode::finishTutorialWork() {
+    const bool firstPending = !FirstTutorialFileName.empty() && !FirstTutorialShown;
+    const bool secondPending = !TutorialFileName.empty() && !TutorialShown;
+    if (firstPending)
+        FirstTutorialShown = true;
+    else if (secondPending)
+        TutorialShown = true;
+    const bool free = FirstTutorialShown && !hasPositiveBuildCost();
+    if (TutorialShown || free || (!firstPending && !secondPending)) {
+        WorkState = GORW_COMPLETING;
+        return;
+    }
+    WorkState = GORW_AVAILABLE;
+    enterHoverVisualState();
+    static const SNameId kNormal("Normal");
+    setState(kNormal);
+    setDepartureClock(kDepartureClockAfterWork);
+    swapWorkerKinds();
+    releaseWorkers(false);
+    if (!SavedWorkerKind.isEmpty() && !BuildWorkerKind.isEmpty()) {
+        BuildWorkerKind = SavedWorkerKind;
+        SavedWorkerKind = SNameId();
+    }
 }
 
 void GOnRoadLocationNode::updateLock(s32 elapsed) {

@@ -35,6 +35,8 @@ enum GOnRoadWorkState : s32 {
 // AltAnimAndDropValue, which files name "IsPickUp" and
 // "IsAltAnimAndDropValue". Only values that differ from a fresh location's
 // are written, so every value reads back as it was.
+class GEventTutorialFinished;
+
 class GOnRoadLocationNode : public GBuildingNode {
     QEN_REFLECTIVE_CLASS(
         GOnRoadLocationNode,
@@ -94,6 +96,15 @@ public:
                                  BaseNode* parent = nullptr,
                                  SceneManager* manager = nullptr);
 
+    bool handleEvent(CEvent* event) override;
+    static const EventMap& getEventMap();
+    // The stock changed: nothing for a location, which shows no build-state
+    // icon; the event travels on.
+    bool onResourcesChanged(CEvent*) override { return false; }
+    // A tutorial closed: a work led by it ends now. Not consumed.
+    virtual bool onTutorialEvent(CEvent* event);
+    bool onTutorialFinishedEvent(GEventTutorialFinished* event);
+
     // --- Saving and copying -------------------------------------------------------
 
     void writeProperties(CProperties& out) const override;
@@ -149,6 +160,13 @@ public:
     // its initial store; "Respawn" is played and the walk grid rebuilt.
     void respawn();
     s32 getWorkState() const override { return WorkState; }
+    // The length of the running work, set when a work is requested.
+    void setWorkDuration(s32 ms) { WorkDuration = ms; }
+    // The kind a tutorial-led work puts aside while another kind works.
+    void setSavedWorkerKind(SNameId kind) { SavedWorkerKind = kind; }
+    SNameId getSavedWorkerKind() const { return SavedWorkerKind; }
+    bool isFirstTutorialShown() const { return FirstTutorialShown; }
+    bool isTutorialShown() const { return TutorialShown; }
     void setWorkState(GOnRoadWorkState state) { WorkState = state; }
     // Plays "FirstOnRoad" or "FirstOnRoadOff" when the flag changes.
     void setFirstOnRoad(bool shown);
@@ -223,6 +241,11 @@ private:
     // Completion with notification; an infinite location stays enabled
     // and waits for its respawn.
     void updateCompleting();
+    void updateTutorialWork(s32 elapsed);
+    // After a work led by a tutorial: finished, or available again when
+    // the first tutorial's free work leaves the real work with its costs.
+    void finishTutorialWork();
+    void swapWorkerKinds();
     // The entry of the assigned personage in the configuration's
     // PersonagesBuild list; null without one.
     const GPersonageBuildEntry* personageEntry() const;
@@ -276,6 +299,8 @@ private:
     s32 WorkState = GORW_AVAILABLE;
     s32 LockTimer = 0;
     s32 WorkTime = 0;
+    s32 WorkDuration = 0;
+    SNameId SavedWorkerKind;
     s32 RespawnTimer = 0;
     s32 ActivationTimeLeft = -1;
     bool ActivationPending = false;

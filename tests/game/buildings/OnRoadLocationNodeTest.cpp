@@ -523,5 +523,69 @@ TEST(OnRoadLocationNode, AnInfiniteLocationStaysEnabledWhileItWaitsToRespawn) {
     EXPECT_TRUE(location->canBeHit());
 }
 
+TEST(OnRoadLocationNode, ATutorialLedWorkRunsItsTimeOnlyWithoutTutorialFiles) {
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    location->setWorkDuration(100);
+    location->setWorkState(GORW_TUTORIAL_WORK_STARTED);
+    location->update(50);
+    EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_WORKING) << "the start lasts one update";
+    location->update(100);
+    EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_WORKING);
+    location->update(1);
+    EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_WORK_DONE);
+    location->update(1);
+    EXPECT_EQ(location->getWorkState(), GORW_COMPLETING);
+
+    refptr<GOnRoadLocationNode> led = readLocation("<stringw Name=\"TutorialFileName\" Value=\"t.xml\" />\n");
+    led->setWorkState(GORW_TUTORIAL_WORKING);
+    led->update(100000);
+    EXPECT_EQ(led->getWorkState(), GORW_TUTORIAL_WORKING) << "only the tutorial's end moves it on";
+    refptr<GEventTutorialFinished> finished(new GEventTutorialFinished());
+    EXPECT_FALSE(led->handleEvent(finished.get())) << "the event travels on";
+    EXPECT_EQ(led->getWorkState(), GORW_TUTORIAL_WORK_DONE);
+}
+
+TEST(OnRoadLocationNode, AfterATutorialLedWorkTheLocationFinishesOrWaitsForTheRealWork) {
+    struct SCase {
+        const char* entries;
+        bool costs;
+        s32 state;
+    };
+    const char* first = "<stringw Name=\"FirstTutorialFileName\" Value=\"a.xml\" />\n";
+    const char* second = "<stringw Name=\"TutorialFileName\" Value=\"b.xml\" />\n";
+    const std::vector<SCase> cases = {
+        {first, true, GORW_AVAILABLE},   // the free first work leaves the real one
+        {first, false, GORW_COMPLETING}, // nothing to pay: the first work was all
+        {second, true, GORW_COMPLETING},
+        {"", true, GORW_COMPLETING},
+    };
+    for (const SCase& row : cases) {
+        refptr<GOnRoadLocationNode> location = readLocation(row.entries);
+        if (row.costs)
+            location->setConfiguration(onRoadRecord().get());
+        location->setWorkState(GORW_TUTORIAL_WORK_DONE);
+        location->update(10);
+        EXPECT_EQ(location->getWorkState(), row.state) << row.entries << row.costs;
+    }
+}
+
+TEST(OnRoadLocationNode, TheFirstTutorialsWorkerKindIsPutBackForTheRealWork) {
+    refptr<GOnRoadLocationNode> location = readLocation("<stringw Name=\"FirstTutorialFileName\" Value=\"a.xml\" "
+                                                        "/>\n<stringw Name=\"BuildWorkerName\" Value=\"Player1\" />\n");
+    location->setConfiguration(onRoadRecord().get());
+    location->setSavedWorkerKind(Worker1);
+    location->setWorkState(GORW_TUTORIAL_WORKING);
+    refptr<GEventTutorialFinished> finished(new GEventTutorialFinished());
+    location->handleEvent(finished.get());
+    EXPECT_EQ(location->getBuildWorkerKind(), Worker1);
+    EXPECT_EQ(location->getSavedWorkerKind(), Player1);
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE);
+    EXPECT_TRUE(location->isFirstTutorialShown());
+    EXPECT_EQ(location->getBuildWorkerKind(), Worker1);
+    EXPECT_TRUE(location->getSavedWorkerKind().isEmpty());
+    EXPECT_FALSE(location->hasPendingTutorial(false));
+}
+
 } // namespace
 } // namespace qen
