@@ -6,6 +6,8 @@
 #include "core/properties/PropertyReading.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/IBuildingWorker.h"
+#include "game/level/GCharacterNode.h"
 #include "game/level/events/GameEvents.h"
 
 #include <utility>
@@ -247,6 +249,12 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     case GORW_DONE:
         updateFade(step);
         break;
+    case GORW_TUTORIAL_AWAITING_WORKERS:
+        if (enoughWorkersPresent()) {
+            WorkState = GORW_TUTORIAL_WORK_STARTED;
+            startWorkerAnimations(!hasPendingTutorial(false));
+        }
+        break;
     case GORW_TUTORIAL_WORK_STARTED:
     case GORW_TUTORIAL_WORKING:
         updateTutorialWork(step);
@@ -379,6 +387,28 @@ void GOnRoadLocationNode::complete(bool notify) {
     taken->Configuration = getConfiguration();
     taken->Resources = ReportedResources;
     routeWorkerEvent(taken);
+}
+
+bool GOnRoadLocationNode::enoughWorkersPresent() const {
+    return presentWorkerCount(workerTemplateId()) >= RequiredWorkerCount;
+}
+
+void GOnRoadLocationNode::onWorkerArrived(GCharacterNode* worker) {
+    // Only a worker sent here takes the store.
+    const core::array<GCharacterNode*>* incoming = worker ? incomingList(worker->getTemplateName()) : nullptr;
+    const bool expected = incoming && incoming->linearSearch(worker) >= 0;
+    GBuildingNode::onWorkerArrived(worker);
+    if (!expected)
+        return;
+    if (auto* dispatched = dynamic_cast<IBuildingWorker*>(worker))
+        dispatched->setDispatched(false);
+    worker->getResourceAmounts().clear();
+    const bool firstFreeWork = WorkState == GORW_TUTORIAL_AWAITING_WORKERS && !FirstTutorialFileName.empty() &&
+                               !FirstTutorialShown && hasPositiveBuildCost();
+    if (SpawnResource || firstFreeWork)
+        return;
+    worker->getResourceAmounts() = getResourceAmounts();
+    getResourceAmounts().clear();
 }
 
 void GOnRoadLocationNode::updateTutorialWork(s32 elapsed) {

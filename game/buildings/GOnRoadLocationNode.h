@@ -160,6 +160,13 @@ public:
     // its initial store; "Respawn" is played and the walk grid rebuilt.
     void respawn();
     s32 getWorkState() const override { return WorkState; }
+    // The building's handling, then the worker is no longer dispatched and
+    // takes the whole store to the main office, unless the store is
+    // dropped on the road (SpawnResource) or this is the first tutorial's
+    // free work of a location with costs.
+    void onWorkerArrived(GCharacterNode* worker) override;
+    // The workers a requested work waits for.
+    void setRequiredWorkerCount(s32 count) { RequiredWorkerCount = count; }
     // The length of the running work, set when a work is requested.
     void setWorkDuration(s32 ms) { WorkDuration = ms; }
     // The kind a tutorial-led work puts aside while another kind works.
@@ -242,6 +249,7 @@ private:
     // and waits for its respawn.
     void updateCompleting();
     void updateTutorialWork(s32 elapsed);
+    bool enoughWorkersPresent() const;
     // After a work led by a tutorial: finished, or available again when
     // the first tutorial's free work leaves the real work with its costs.
     void finishTutorialWork();
@@ -300,6 +308,7 @@ private:
     s32 LockTimer = 0;
     s32 WorkTime = 0;
     s32 WorkDuration = 0;
+    s32 RequiredWorkerCount = 0;
     SNameId SavedWorkerKind;
     s32 RespawnTimer = 0;
     s32 ActivationTimeLeft = -1;

@@ -587,5 +587,60 @@ TEST(OnRoadLocationNode, TheFirstTutorialsWorkerKindIsPutBackForTheRealWork) {
     EXPECT_FALSE(location->hasPendingTutorial(false));
 }
 
+TEST(OnRoadLocationNode, ArrivingWorkersTakeTheStoreUnlessItStaysOnTheRoad) {
+    struct SCase {
+        const char* entries;
+        s32 state;
+        bool carries;
+    };
+    const std::vector<SCase> cases = {
+        {"", GORW_AWAITING_WORKERS, true},
+        {"<bool Name=\"SpawnResource\" Value=\"true\" />\n", GORW_AWAITING_WORKERS, false},
+        {"<stringw Name=\"FirstTutorialFileName\" Value=\"a.xml\" />\n", GORW_TUTORIAL_AWAITING_WORKERS, false},
+        {"<stringw Name=\"TutorialFileName\" Value=\"b.xml\" />\n", GORW_TUTORIAL_AWAITING_WORKERS, true},
+    };
+    for (const SCase& row : cases) {
+        test::StateLog log;
+        refptr<test::TestWorker> worker(new test::TestWorker(Worker1, &log));
+        worker->getResourceAmounts()[Food] = 1;
+        refptr<GOnRoadLocationNode> location = readLocation(row.entries);
+        location->setConfiguration(onRoadRecord().get());
+        location->setWorkState(static_cast<GOnRoadWorkState>(row.state));
+        location->addIncomingWorker(worker.get());
+        location->onWorkerArrived(worker.get());
+        EXPECT_FALSE(worker->isDispatched()) << row.entries;
+        const std::map<std::string, s32> store{{"Materials", 5}};
+        const std::map<std::string, s32> none;
+        EXPECT_EQ(entries(worker->getResourceAmounts()), row.carries ? store : none) << row.entries;
+        EXPECT_EQ(entries(location->getResourceAmounts()), row.carries ? none : store) << row.entries;
+        location->releaseWorkers(false);
+    }
+
+    // A worker that was not sent here takes nothing.
+    test::StateLog log;
+    refptr<test::TestWorker> stranger(new test::TestWorker(Worker1, &log));
+    refptr<GOnRoadLocationNode> location(new GOnRoadLocationNode());
+    location->setConfiguration(onRoadRecord().get());
+    location->onWorkerArrived(stranger.get());
+    EXPECT_TRUE(stranger->getResourceAmounts().empty());
+    EXPECT_EQ(entries(location->getResourceAmounts()), (std::map<std::string, s32>{{"Materials", 5}}));
+}
+
+TEST(OnRoadLocationNode, ATutorialLedWorkStartsOnceItsWorkersArePresent) {
+    test::StateLog log;
+    refptr<test::TestWorker> worker(new test::TestWorker(Worker1, &log));
+    refptr<GOnRoadLocationNode> location = readLocation("<stringw Name=\"BuildWorkerName\" Value=\"Worker1\" />\n");
+    location->setRequiredWorkerCount(1);
+    location->setWorkState(GORW_TUTORIAL_AWAITING_WORKERS);
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_AWAITING_WORKERS);
+    location->addIncomingWorker(worker.get());
+    location->onWorkerArrived(worker.get());
+    location->update(10);
+    EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_WORK_STARTED);
+    EXPECT_EQ(worker->WorkAnimations, 1);
+    location->releaseWorkers(false);
+}
+
 } // namespace
 } // namespace qen
