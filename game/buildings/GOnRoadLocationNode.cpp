@@ -7,6 +7,7 @@
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
 #include "game/buildings/IBuildingWorker.h"
+#include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GCharacterNode.h"
 #include "game/level/events/GameEvents.h"
 
@@ -387,6 +388,26 @@ void GOnRoadLocationNode::complete(bool notify) {
     taken->Configuration = getConfiguration();
     taken->Resources = ReportedResources;
     routeWorkerEvent(taken);
+}
+
+bool GOnRoadLocationNode::requestWork() {
+    if (WorkState != GORW_AVAILABLE || !isReachable())
+        return false;
+    RequiredWorkerCount = buildWorkers();
+    GGameLevelScene* level = getLevel();
+    auto* office = level ? dynamic_cast<IWorkerDispatcher*>(level->getMainOffice()) : nullptr;
+    const bool sent = office && office->dispatchWorkers(this, buildCosts(), RequiredWorkerCount, InfiniteMode, true);
+    if (sent) {
+        WorkTime = 0;
+        WorkDuration = totalWorkTime(dropCount());
+        setFirstOnRoad(false);
+        setSelected(true);
+        WorkState = GORW_AWAITING_WORKERS;
+        ReportedResources = getResourceAmounts();
+    }
+    if (level)
+        level->postRefreshEvent();
+    return sent;
 }
 
 bool GOnRoadLocationNode::enoughWorkersPresent() const {

@@ -160,6 +160,13 @@ public:
     // its initial store; "Respawn" is played and the walk grid rebuilt.
     void respawn();
     s32 getWorkState() const override { return WorkState; }
+    // A click asks for the normal work of an available, reachable
+    // location: the main office is asked for the workers, loaded with the
+    // build costs; once they are sent the location waits for them. The
+    // level refreshes its looks either way. False when nothing was sent.
+    bool requestWork();
+    const GResourceAmounts& getReportedResources() const { return ReportedResources; }
+    s32 getWorkDuration() const { return WorkDuration; }
     // The building's handling, then the worker is no longer dispatched and
     // takes the whole store to the main office, unless the store is
     // dropped on the road (SpawnResource) or this is the first tutorial's

@@ -3,6 +3,7 @@
 #include "core/properties/CProperties.h"
 #include "engine/core/properties/PropertyXmlHelpers.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/CNodeFactory.h"
 
@@ -640,6 +641,48 @@ TEST(OnRoadLocationNode, ATutorialLedWorkStartsOnceItsWorkersArePresent) {
     EXPECT_EQ(location->getWorkState(), GORW_TUTORIAL_WORK_STARTED);
     EXPECT_EQ(worker->WorkAnimations, 1);
     location->releaseWorkers(false);
+}
+
+// A main office that records what it is asked to send, and sends it
+// when it may.
+class AskedOffice : public GObjectNode, public IWorkerDispatcher {
+public:
+    bool dispatchWorkers(GBuildingNode*, const GResourceAmounts& demand, s32 count, bool, bool) override {
+        demands.push_back(entries(demand));
+        counts.push_back(count);
+        return sends;
+    }
+    bool sends = true;
+    std::vector<std::map<std::string, s32>> demands;
+    std::vector<s32> counts;
+};
+
+TEST(OnRoadLocationNode, ARequestedWorkAsksTheOfficeForWorkersLoadedWithTheCosts) {
+    refptr<GGameLevelScene> level(new GGameLevelScene());
+    refptr<AskedOffice> office(new AskedOffice());
+    level->setMainOffice(office.get());
+    refptr<RecordingLocation> location(new RecordingLocation());
+    location->setLevel(level.get());
+    location->setConfiguration(onRoadRecord().get());
+
+    EXPECT_FALSE(location->requestWork()) << "an unreachable location is not worked";
+    EXPECT_TRUE(office->counts.empty());
+
+    location->makeReachable();
+    office->sends = false;
+    EXPECT_FALSE(location->requestWork());
+    EXPECT_EQ(location->getWorkState(), GORW_AVAILABLE) << "a refused dispatch changes nothing";
+
+    office->sends = true;
+    EXPECT_TRUE(location->requestWork());
+    EXPECT_EQ(location->getWorkState(), GORW_AWAITING_WORKERS);
+    EXPECT_EQ(office->counts, (std::vector<s32>{3, 3}));
+    EXPECT_EQ(office->demands.back(), (std::map<std::string, s32>{{"Gold", 2}, {"Materials", 4}}));
+    EXPECT_EQ(entries(location->getReportedResources()), (std::map<std::string, s32>{{"Materials", 5}}));
+    EXPECT_FALSE(location->requestWork()) << "only an available location takes a request";
+    EXPECT_EQ(office->counts.size(), 2u);
+    location->setLevel(nullptr);
+    level->setMainOffice(nullptr);
 }
 
 } // namespace
