@@ -123,7 +123,7 @@ public:
     // included under the building's worker kind.
     virtual GResourceAmounts currentWorkCosts() const;
     virtual core::stringc workerWorkStates() const;
-    core::stringw displayName() const;
+    virtual core::stringw displayName() const;
 
     // --- Condition --------------------------------------------------------------
 
@@ -304,6 +304,7 @@ protected:
     void bindResourceAppearPosition();
     void setChosenArrivalPoint(const core::vector2df& point) { ChosenArrivalPoint = point; }
     void setReachable(bool reachable) { Reachable = reachable; }
+    void setDepartureClock(s32 ms) { DepartureClock = ms; }
     // The kind's lists, or null when the kind has none.
     core::array<GWorkerNode*>* presentList(SNameId kind);
     core::array<GWorkerNode*>* incomingList(SNameId kind);
