@@ -6,9 +6,8 @@
 #include "core/properties/PropertyReading.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GameNameConstants.h"
-#include "game/buildings/IBuildingWorker.h"
 #include "game/buildings/IWorkerDispatcher.h"
-#include "game/level/GCharacterNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 
 #include <utility>
@@ -414,15 +413,14 @@ bool GOnRoadLocationNode::enoughWorkersPresent() const {
     return presentWorkerCount(workerTemplateId()) >= RequiredWorkerCount;
 }
 
-void GOnRoadLocationNode::onWorkerArrived(GCharacterNode* worker) {
+void GOnRoadLocationNode::onWorkerArrived(GWorkerNode* worker) {
     // Only a worker sent here takes the store.
-    const core::array<GCharacterNode*>* incoming = worker ? incomingList(worker->getTemplateName()) : nullptr;
+    const core::array<GWorkerNode*>* incoming = worker ? incomingList(worker->getTemplateName()) : nullptr;
     const bool expected = incoming && incoming->linearSearch(worker) >= 0;
     GBuildingNode::onWorkerArrived(worker);
     if (!expected)
         return;
-    if (auto* dispatched = dynamic_cast<IBuildingWorker*>(worker))
-        dispatched->setDispatched(false);
+    worker->setDispatched(false);
     worker->getResourceAmounts().clear();
     const bool firstFreeWork = WorkState == GORW_TUTORIAL_AWAITING_WORKERS && !FirstTutorialFileName.empty() &&
                                !FirstTutorialShown && hasPositiveBuildCost();

@@ -171,7 +171,7 @@ public:
     // takes the whole store to the main office, unless the store is
     // dropped on the road (SpawnResource) or this is the first tutorial's
     // free work of a location with costs.
-    void onWorkerArrived(GCharacterNode* worker) override;
+    void onWorkerArrived(GWorkerNode* worker) override;
     // The workers a requested work waits for.
     void setRequiredWorkerCount(s32 count) { RequiredWorkerCount = count; }
     // The length of the running work, set when a work is requested.
