@@ -100,6 +100,8 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // The field ignores keys for a moment after its text was set.
     ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
     ASSERT_NE(input->getNameEdit(), nullptr);
+    // The field takes clicks over the whole frame its template draws.
+    EXPECT_EQ(input->getNameEdit()->getBounds(), core::vector3df(320.f, 48.f, 0.f));
     const core::stringw proposed = input->getNameEdit()->getText();
     ASSERT_FALSE(proposed.empty());
     // Enter takes the proposed name.
