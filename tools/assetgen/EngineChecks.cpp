@@ -17,12 +17,11 @@
 #include "device/DeviceServices.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GLogosConfig.h"
-#include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GameClassRegistration.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
-#include "scene/SceneNode.h"
 #include "scene/SceneServices.h"
 #include "setup/EngineNodeServices.h"
 #include "video/VideoServices.h"
@@ -32,23 +31,11 @@
 #include <cstdio>
 #include <cwchar>
 #include <functional>
-#include <set>
 
 namespace qen {
 namespace assetgen {
 
 namespace {
-
-// The scene roots of the first data, whose classes the game registers with
-// its scene code. Until the game's registration call (registerGameClasses,
-// game/scenes/GameClassRegistration.h) can be called here, these names are
-// registered as plain scene nodes for the check, so that their files load
-// through the engine and are checked against SceneNode's table, and their
-// missing registration is not a fault. Once it can: call it in
-// registerClasses() below and empty this list.
-const std::set<std::string> RootsRegisteredByTheGame = {
-    "GLogosScene", "GIntroScene", "GMainMenuScene", "GSelectPlayerScene", "GSelectPlayerInputNameScene"};
-const char* const StandInRootClass = "SceneNode";
 
 // Values that a class reads by hand and accepts in another class as well.
 struct SAllowedValue {
@@ -106,13 +93,8 @@ void registerServices() {
 
 void registerClasses(CNodeFactory& factory) {
     registerEngineNodeClasses(factory);
-    // The game's node library; the scene roots come with the game's own
-    // registration (see RootsRegisteredByTheGame).
-    registerGameNodeClasses(factory);
-    // Taken names keep their creators, so the game's own classes win once
-    // they are registered.
-    for (const std::string& root : RootsRegisteredByTheGame)
-        factory.registerNode(wide(root), &core::createInstance<SceneNode, BaseNode, const SContentKey&>);
+    // The game's scenes and its node library, as the game registers them.
+    registerGameClasses(factory);
 }
 
 class CEngineChecker {
@@ -241,8 +223,7 @@ private:
         const std::string type = document.Root.attributeOr("Type", "");
         if (getNodeFactory()->isNodeRegistered(wide(type)))
             return true;
-        if (!RootsRegisteredByTheGame.count(type))
-            Faults.push_back(path + ": the root class " + type + " is not registered: the file does not load");
+        Faults.push_back(path + ": the root class " + type + " is not registered: the file does not load");
         return false;
     }
 
@@ -280,14 +261,10 @@ private:
 
     void checkNode(const std::string& path, const SXmlElement& element, CNodeFactory& factory, bool isRoot) {
         if (element.Name == "SceneNode" && !element.attribute("File")) {
-            std::string type = element.attributeOr("Type", "");
-            if (isRoot && RootsRegisteredByTheGame.count(type)) {
-                type = StandInRootClass;
-            } else if (!factory.isNodeRegistered(wide(type))) {
-                if (!isRoot)
-                    Faults.push_back(path + ":" + std::to_string(element.Line) + ": the class " + type +
-                                     " is not registered: the node becomes a BaseNode");
-            }
+            const std::string type = element.attributeOr("Type", "");
+            if (!isRoot && !factory.isNodeRegistered(wide(type)))
+                Faults.push_back(path + ":" + std::to_string(element.Line) + ": the class " + type +
+                                 " is not registered: the node becomes a BaseNode");
             core::refptr<BaseNode> node(
                 factory.isNodeRegistered(wide(type)) ? factory.createNode(wide(type), SContentKey()) : nullptr);
             if (node)

@@ -1,10 +1,8 @@
 // The scripted run of the game on its generated data: the logos (one
 // skipped with Escape, one with a click), the loading scene, the first
 // run's name input (the proposed name taken with Enter) and the main menu
-// greeting the new player, with a golden image of the logos; the frames of
-// the loading scene and the menu are written beside the build until their
-// layers have depths of their own. Later parts of the game continue the
-// same run.
+// greeting the new player, with golden images of the logos, the loading
+// scene and the menu. Later parts of the game continue the same run.
 //
 // The golden images are reduced frames (a quarter in each direction) of
 // the 1280 x 1024 virtual screen, compared with a stated tolerance: moving
@@ -46,6 +44,8 @@ std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/ga
 
 // Still pictures: only the pace of the frames may move an edge.
 const SGoldenTolerance StillPicture{12, 0.01};
+// The menu's clouds, leaves and parallax strips never stand still.
+const SGoldenTolerance MovingPicture{48, 0.2};
 
 template <class T>
 T* sceneAs(const CGameDriver& driver) {
@@ -92,9 +92,7 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     ASSERT_TRUE(driver.waitUntil([&] { return intro->getNextStep() >= 2; }));
     core::refptr<CSoftwareImage> loadingShot = driver.shot();
     ASSERT_TRUE(loadingShot);
-    // Its picture, bar and text stand at one depth too (see the menu below):
-    // kept beside the build, not yet compared.
-    EXPECT_TRUE(writePngImage(*loadingShot, goldenOutputPath(golden("loading.png").c_str(), "actual")));
+    EXPECT_TRUE(matchesGoldenImage(*loadingShot, golden("loading.png").c_str(), StillPicture));
 
     // A first run: the name input lies over the player list and the menu.
     ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
@@ -102,6 +100,8 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // The field ignores keys for a moment after its text was set.
     ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
     ASSERT_NE(input->getNameEdit(), nullptr);
+    // The field takes clicks over the whole frame its template draws.
+    EXPECT_EQ(input->getNameEdit()->getBounds(), core::vector3df(320.f, 48.f, 0.f));
     const core::stringw proposed = input->getNameEdit()->getText();
     ASSERT_FALSE(proposed.empty());
     // Enter takes the proposed name.
@@ -117,11 +117,7 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     ASSERT_TRUE(driver.waitUntil([&] { return menu->isTicking() && menu->getElapsedTime() >= 600; }));
     core::refptr<CSoftwareImage> menuShot = driver.shot();
     ASSERT_TRUE(menuShot);
-    // The menu's sprites all stand at depth 0, and the depth sort orders
-    // equal depths by texture, so the layers' order changes from run to run
-    // until the scene gives its layers depths of their own: the frame is
-    // kept beside the build to look at, not yet compared.
-    EXPECT_TRUE(writePngImage(*menuShot, goldenOutputPath(golden("main-menu.png").c_str(), "actual")));
+    EXPECT_TRUE(matchesGoldenImage(*menuShot, golden("main-menu.png").c_str(), MovingPicture));
 }
 
 } // namespace

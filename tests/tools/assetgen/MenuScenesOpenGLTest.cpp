@@ -15,7 +15,7 @@
 #include "core/io/IFileSystem.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
-#include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GameClassRegistration.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
@@ -39,9 +39,6 @@ namespace fs = std::filesystem;
 using core::refptr;
 
 constexpr u32 ScreenWidth = 1024, ScreenHeight = 768;
-// The scene roots the game registers itself; plain scenes stand in.
-const wchar_t* const GameSceneRoots[] = {
-    L"GIntroScene", L"GMainMenuScene", L"GSelectPlayerScene", L"GSelectPlayerInputNameScene"};
 
 core::stringw wide(const std::string& text) { return core::stringw(text.c_str()); }
 
@@ -60,9 +57,7 @@ protected:
         registerSceneServices();
         CNodeFactory* factory = getNodeFactory();
         registerEngineNodeClasses(*factory);
-        registerGameNodeClasses(*factory);
-        for (const wchar_t* root : GameSceneRoots)
-            factory->registerNode(root, &core::createInstance<SceneNode, BaseNode, const SContentKey&>);
+        registerGameClasses(*factory);
 
         GL = std::make_unique<test::OpenGLTestContext>(ScreenWidth, ScreenHeight);
         ASSERT_TRUE(GL->isReady()) << GL->getError();
@@ -198,7 +193,9 @@ TEST_F(AssetgenMenuScenesOpenGL, TheLoadingSceneShowsItsPictureBarAndText) {
     ASSERT_NE(show(L"scenes/IntroScene.qscn"), nullptr);
     const SImage frame = draw("loading");
     EXPECT_TRUE(near(frame, 4, 4, 0xA7D3E8, 16)) << "the picture's sky";
-    EXPECT_TRUE(near(frame, 512, 718, 0xF2C14E, 60)) << "the bar's fill";
+    // Nothing is loaded yet: the empty bar shows its frame, not its fill.
+    EXPECT_TRUE(near(frame, 512, 718, 0x623C20, 40)) << "the bar's frame";
+    EXPECT_FALSE(near(frame, 512, 718, 0xF2C14E, 60)) << "the bar's fill";
 }
 
 } // namespace
