@@ -29,9 +29,14 @@ constexpr SLanguageFolder ExtraLocFolders[] = {
     {"de", L""},
 };
 
-void addBool(CProfile* set, const c8* name, bool value) { set->add(name, new CPropertyDataBool(value)); }
-void addInt(CProfile* set, const c8* name, s32 value) { set->add(name, new CPropertyDataInt(value)); }
-void addFloat(CProfile* set, const c8* name, f32 value) { set->add(name, new CPropertyDataFloat(value)); }
+// The set grabs the value; the reference of its making is ours to drop.
+void addValue(CProfile* set, const c8* name, IPropertyData* value) {
+    set->add(name, value);
+    value->releaseRef();
+}
+void addBool(CProfile* set, const c8* name, bool value) { addValue(set, name, new CPropertyDataBool(value)); }
+void addInt(CProfile* set, const c8* name, s32 value) { addValue(set, name, new CPropertyDataInt(value)); }
+void addFloat(CProfile* set, const c8* name, f32 value) { addValue(set, name, new CPropertyDataFloat(value)); }
 
 // The options every set has, common and player alike.
 void addSharedOptions(CProfile* set) {
