@@ -3,14 +3,12 @@
 #include "content/CContentManager.h"
 #include "content/ContentCast.h"
 #include "core/Log.h"
+#include "core/math/Rounding.h"
 #include "core/xml/IXMLReader.h"
 #include "core/xml/IXMLWriter.h"
 #include "video/IVideoTexture.h"
 #include "video/textures/AtlasTextureResource.h"
 #include "video/textures/ImageTextureResource.h"
-
-#include <cmath>
-#include <limits>
 
 namespace qen {
 
@@ -29,20 +27,6 @@ const wchar_t* const AfterAttribute = L"a";
 
 constexpr u32 RectNumbers = 4;
 constexpr u32 PairNumbers = 2;
-
-// A rectangle number as a pixel position. Numbers beyond the s32 range
-// (a stray exponent, ten digits) saturate, which puts the rectangle off its
-// page, where it is refused; the cast alone would be undefined.
-s32 toPixel(f32 value) {
-    constexpr f32 FirstFloatAboveS32 = 2147483648.f;
-    if (std::isnan(value))
-        return 0;
-    if (value >= FirstFloatAboveS32)
-        return std::numeric_limits<s32>::max();
-    if (value < -FirstFloatAboveS32)
-        return std::numeric_limits<s32>::min();
-    return static_cast<s32>(value);
-}
 
 core::stringw joinNumbers(const f32* values, u32 count) {
     core::stringw text;
@@ -113,7 +97,12 @@ void AtlasTextureCollection::readSubImage(IXMLReader* reader) {
     core::readNumberList(reader->getAttributeValue(RectAttribute).c_str(), rect, RectNumbers);
     core::readNumberList(reader->getAttributeValue(BeforeAttribute).c_str(), before, PairNumbers);
     core::readNumberList(reader->getAttributeValue(AfterAttribute).c_str(), after, PairNumbers);
-    record.rect = core::recti(toPixel(rect[0]), toPixel(rect[1]), toPixel(rect[2]), toPixel(rect[3]));
+    // Numbers beyond the s32 range (a stray exponent, ten digits) saturate,
+    // which puts the rectangle off its page, where it is refused.
+    record.rect = core::recti(core::saturatingTruncate(rect[0]),
+                              core::saturatingTruncate(rect[1]),
+                              core::saturatingTruncate(rect[2]),
+                              core::saturatingTruncate(rect[3]));
     record.offsetBefore = core::vector2df(before[0], before[1]);
     record.offsetAfter = core::vector2df(after[0], after[1]);
 
