@@ -50,8 +50,12 @@ run_program() {
 export -f run_program
 export build logs seed x11_filter
 
+# The scripted run of the game (one test, on a virtual X display only) is
+# run by CTest as it stands; it has no order to shuffle.
+x11_only="tests/game/run/qen_game_run_tests"
 runs=()
 for program in "${programs[@]}"; do
+  [[ $program == "$x11_only" ]] && continue
   runs+=("offscreen $program" "offscreen $program shuffled")
 done
 if command -v xvfb-run >/dev/null && [[ -x "$build/tests/engine/device/qen_device_tests" ]]; then
