@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace qen {
 namespace {
@@ -23,13 +26,23 @@ class GoldenImageHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("QEN_UPDATE_GOLDEN");
+        removeFiles();
+    }
+    void TearDown() override { removeFiles(); }
+
+    void removeFiles() const {
         std::filesystem::remove(golden);
         std::filesystem::remove(test::goldenOutputPath(golden.c_str(), "actual"));
         std::filesystem::remove(test::goldenOutputPath(golden.c_str(), "diff"));
     }
-    void TearDown() override { std::filesystem::remove(golden); }
 
-    const std::string golden = (std::filesystem::temp_directory_path() / "qen-golden-helper.png").string();
+    // A file of each test's own: CTest runs the tests of this fixture side by
+    // side, each in a process of its own.
+    const std::string golden =
+        (std::filesystem::temp_directory_path() /
+         ("qen-golden-helper-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+          std::to_string(getpid()) + ".png"))
+            .string();
 };
 
 TEST_F(GoldenImageHelperTest, AMissingGoldenFailsAndIsWrittenOnlyOnRequest) {
