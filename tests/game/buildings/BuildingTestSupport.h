@@ -235,6 +235,36 @@ public:
         return true;
     }
 
+    // Loads a level file of the given text whose main office is an
+    // OfficeT, binds the office's display and the mill's anchors and
+    // measures the walks; null when the level, its office or its mill is
+    // missing.
+    template <class OfficeT>
+    OfficeT* openOfficeLevel(const wchar_t* path, const std::string& text) {
+        Files->files[path] = text;
+        core::refptr<BaseNode> root = load(path);
+        Level.share(nodeCast<GGameLevelScene>(root.get()));
+        Mill = nullptr;
+        if (!Level)
+            return nullptr;
+        Level->setObjectsConfiguration(Objects.get());
+        Level->setLevelConfiguration(LevelConfiguration.get());
+        OfficeT* office = nullptr;
+        for (GObjectNode* place : Level->getPlaces()) {
+            if (auto* found = dynamic_cast<OfficeT*>(place))
+                office = found;
+            else if (auto* building = dynamic_cast<TestBuilding*>(place))
+                Mill = building;
+        }
+        if (!office || !Mill)
+            return nullptr;
+        Level->setMainOffice(office);
+        office->bindDisplay();
+        Mill->bindAnchors();
+        Level->rebuildWalkCosts();
+        return office;
+    }
+
     core::refptr<GLevelConfiguration> LevelConfiguration;
     core::refptr<GGameLevelScene> Level;
     TestOffice* Office = nullptr;

@@ -41,30 +41,16 @@ class MajorOfficeTest : public testing::Test, public test::BuildingLevelFixture 
 protected:
     void SetUp() override {
         registerNodeClass<TestMajorOffice>(*Factory);
-        const std::string text = test::roadLevel(
-            marker("185;60;0"),
-            "TestMajorOffice",
-            "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
-            "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
-            textUnder("WorkersAmount") + textUnder("ObjectsIncomeControl") +
-                test::node("BaseNode", "CharacterContainer", "", test::node("BaseNode", "Troll", test::hidden())));
-        Files->files[L"levels/office/Level.qscn"] = text;
-        core::refptr<BaseNode> root = load(L"levels/office/Level.qscn");
-        Level.share(nodeCast<GGameLevelScene>(root.get()));
-        ASSERT_TRUE(Level);
-        Level->setObjectsConfiguration(Objects.get());
-        Level->setLevelConfiguration(LevelConfiguration.get());
-        for (GObjectNode* place : Level->getPlaces()) {
-            if (auto* found = dynamic_cast<TestMajorOffice*>(place))
-                office = found;
-            else if (auto* building = dynamic_cast<test::TestBuilding*>(place))
-                Mill = building;
-        }
-        ASSERT_TRUE(office && Mill);
-        Level->setMainOffice(office);
-        office->bindDisplay();
-        Mill->bindAnchors();
-        Level->rebuildWalkCosts();
+        office = openOfficeLevel<TestMajorOffice>(
+            L"levels/office/Level.qscn",
+            test::roadLevel(
+                marker("185;60;0"),
+                "TestMajorOffice",
+                "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
+                "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
+                textUnder("WorkersAmount") + textUnder("ObjectsIncomeControl") +
+                    test::node("BaseNode", "CharacterContainer", "", test::node("BaseNode", "Troll", test::hidden()))));
+        ASSERT_TRUE(office);
         ASSERT_TRUE(Mill->isReachable());
         ASSERT_EQ(office->workerArrivalPoint(Worker1, -1), core::vector2df(70.f, 40.f));
         for (int i = 0; i < 5; ++i)
@@ -97,7 +83,6 @@ protected:
         return core::stringc(text->getText()).c_str();
     }
 
-    core::refptr<GGameLevelScene> Level;
     TestMajorOffice* office = nullptr;
     StateLog log;
     std::vector<core::refptr<test::TestWorker>> workers;

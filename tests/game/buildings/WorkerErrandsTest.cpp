@@ -61,28 +61,14 @@ protected:
         description->Velocity = kVelocity;
         Objects->WorkerDescriptions[Worker1] = description;
         const std::string counterText = test::node("BaseNode", "WorkersAmount", "", test::node("TextNode", "Text"));
-        Files->files[L"levels/errands/Level.qscn"] =
-            test::roadLevel(marker("112;50;0") + marker("144;50;0") + marker("176;50;0"),
-                            "ErrandOffice",
-                            "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
-                            "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
-                            counterText);
-        core::refptr<BaseNode> root = load(L"levels/errands/Level.qscn");
-        Level.share(nodeCast<GGameLevelScene>(root.get()));
-        ASSERT_TRUE(Level);
-        Level->setObjectsConfiguration(Objects.get());
-        Level->setLevelConfiguration(LevelConfiguration.get());
-        for (GObjectNode* place : Level->getPlaces()) {
-            if (auto* found = dynamic_cast<ErrandOffice*>(place))
-                office = found;
-            else if (auto* building = dynamic_cast<test::TestBuilding*>(place))
-                Mill = building;
-        }
-        ASSERT_TRUE(office && Mill);
-        Level->setMainOffice(office);
-        office->bindDisplay();
-        Mill->bindAnchors();
-        Level->rebuildWalkCosts();
+        office =
+            openOfficeLevel<ErrandOffice>(L"levels/errands/Level.qscn",
+                                          test::roadLevel(marker("112;50;0") + marker("144;50;0") + marker("176;50;0"),
+                                                          "ErrandOffice",
+                                                          "<vector3d Name=\"Position\" Value=\"70;40;0\" />"
+                                                          "<vector3d Name=\"Bounds\" Value=\"0;0;0\" />",
+                                                          counterText));
+        ASSERT_TRUE(office);
         ASSERT_TRUE(Mill->isReachable());
         events.Mill = Mill;
         Level->addPreHandler(&events);
