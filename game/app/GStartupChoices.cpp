@@ -137,4 +137,19 @@ resolveDataPath(const core::stringw& dataRoot, const core::stringw& assetsRoot, 
     return core::fromSystemPath(resolved.c_str());
 }
 
+core::stringw chooseDataFolder(const core::stringw& executableFolder,
+                               const std::function<bool(const core::stringw& folder)>& hasAssets) {
+    core::stringw folder = executableFolder;
+    while (folder.size() > 1 && core::isPathSeparator(folder[folder.size() - 1]))
+        folder = folder.subString(0, folder.size() - 1);
+    if (hasAssets(folder))
+        return folder;
+    const core::stringw installed = folder + L"/../share/kettlemere";
+    if (hasAssets(installed)) {
+        namespace fs = std::filesystem;
+        return core::fromSystemPath(fs::path(core::toSystemPath(installed).c_str()).lexically_normal().c_str());
+    }
+    return folder;
+}
+
 } // namespace qen

@@ -6,6 +6,8 @@
 #include "core/math/Size2d.h"
 #include "core/math/Vector2d.h"
 
+#include <functional>
+
 namespace qen {
 
 class CProfileService;
@@ -68,5 +70,15 @@ core::stringw chooseLanguageFolder(const core::stringc& firstLanguage);
 // `dataRoot`, the folder that holds every data folder.
 core::stringw
 resolveDataPath(const core::stringw& dataRoot, const core::stringw& assetsRoot, const core::stringw& relativePath);
+
+// The folder that holds the game's data folders, for an executable in
+// `executableFolder`: the executable's own folder when an "assets" folder
+// lies beside it (the build tree, or a folder unpacked whole), otherwise
+// "../share/kettlemere" of it when that holds one (an installed game:
+// bin/kettlemere and share/kettlemere/assets). When neither holds data, the
+// executable's folder, where the start-up then reports the missing data.
+// `hasAssets` tells whether a folder holds an "assets" folder.
+core::stringw chooseDataFolder(const core::stringw& executableFolder,
+                               const std::function<bool(const core::stringw& folder)>& hasAssets);
 
 } // namespace qen

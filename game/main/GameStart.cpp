@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace qen {
 
@@ -52,13 +53,22 @@ core::stringc firstPreferredLanguage() {
     return language;
 }
 
+namespace {
+
+bool holdsAssetsFolder(const core::stringw& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(core::toSystemPath(folder + L"/assets").c_str()), error);
+}
+
+} // namespace
+
 SGameStartOptions makeStartOptions(const SCommandLine& commandLine) {
     SGameStartOptions options;
     options.developer = commandLine.developer;
     options.dataFolder = commandLine.dataFolder;
     if (options.dataFolder.empty()) {
         if (char* base = SDL_GetBasePath()) {
-            options.dataFolder = core::fromSystemPath(base);
+            options.dataFolder = chooseDataFolder(core::fromSystemPath(base), &holdsAssetsFolder);
             SDL_free(base);
         }
     }

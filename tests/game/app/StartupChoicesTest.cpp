@@ -144,6 +144,35 @@ TEST(LanguageFolderTest, OnlyTheExactLanguagesTakeTheirOwnFolder) {
         EXPECT_EQ(chooseLanguageFolder(core::stringc(c.language)), core::stringw(c.folder)) << c.language;
 }
 
+TEST(DataFolderTest, TheBuildTreeFirstThenTheInstalledShareFolder) {
+    const struct {
+        const wchar_t* executableFolder;
+        std::vector<std::wstring> foldersWithAssets;
+        const wchar_t* expected;
+    } cases[] = {
+        // The build tree: the data lies beside the executable.
+        {L"/home/p/game/build/bin/", {L"/home/p/game/build/bin"}, L"/home/p/game/build/bin"},
+        // Installed: bin/kettlemere with share/kettlemere/assets.
+        {L"/usr/local/bin/", {L"/usr/local/bin/../share/kettlemere"}, L"/usr/local/share/kettlemere"},
+        {L"/opt/k/bin", {L"/opt/k/bin/../share/kettlemere"}, L"/opt/k/share/kettlemere"},
+        // Both: the folder beside the executable wins.
+        {L"/opt/k/bin", {L"/opt/k/bin", L"/opt/k/bin/../share/kettlemere"}, L"/opt/k/bin"},
+        // Neither: the executable's folder, where the start-up reports the missing data.
+        {L"/opt/k/bin/", {}, L"/opt/k/bin"},
+    };
+    for (const auto& c : cases) {
+        const auto hasAssets = [&](const core::stringw& folder) {
+            for (const std::wstring& withAssets : c.foldersWithAssets) {
+                if (folder == core::stringw(withAssets.c_str()))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_EQ(chooseDataFolder(core::stringw(c.executableFolder), hasAssets), core::stringw(c.expected))
+            << core::stringc(c.executableFolder).c_str();
+    }
+}
+
 TEST(DataPathTest, ResolvesAgainstTheDataFolderAndRefusesToLeaveIt) {
     const core::stringw root(L"/opt/game/bin"), assets(L"/opt/game/bin/assets");
     const struct {

@@ -172,8 +172,9 @@ TEST_P(StartWindowTest, ChoosesTheWindowFromTheDesktopAndThePlayer) {
     EXPECT_EQ(video.WindowSize.Width, c.windowWidth);
     EXPECT_EQ(video.WindowSize.Height, 768);
     EXPECT_EQ(world.Game->isDisplaySleepBlocked(), c.sleepBlocked);
-    if (c.sleepBlocked)
+    if (c.sleepBlocked) {
         EXPECT_TRUE(getSettingBool(world.Device->ProfileService->CommonSet, "FullScreen"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops,
@@ -327,8 +328,9 @@ TEST_F(GameApplicationTest, TheCursorFollowsTheDepthAndTheSetting) {
         game.Game->updateCursor();
         EXPECT_EQ(cursor->imageCalls, c.calls) << c.depth;
         EXPECT_EQ(cursor->lastImage != nullptr, c.image) << c.depth;
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(cursor->hotSpot, core::vector2di(2, 2));
+        }
         EXPECT_FALSE(cursor->isVisible());
         game.stop();
         game.Device->CursorControl = nullptr;

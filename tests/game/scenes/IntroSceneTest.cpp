@@ -119,7 +119,7 @@ TEST_F(IntroSceneTest, ALevelThatCannotBePlayedYetEndsBackOnTheMainMenu) {
     ASSERT_TRUE(current->goToLoader(GBaseSceneNode::ELM_LEVEL));
     EXPECT_TRUE(world.advanceUntil(
         [&] {
-            return world.currentScene() && world.currentScene()->isOfType(GMainMenuScene::StaticTypeId) ||
+            return (world.currentScene() && world.currentScene()->isOfType(GMainMenuScene::StaticTypeId)) ||
                    world.currentSceneIs(L"GSelectPlayerInputNameScene");
         },
         5000));

@@ -55,8 +55,9 @@ TEST_F(ScreenshotTest, KeepsTheOpacityAndLeavesTheClearColourAsItWas) {
     const core::recti bar = Game->getFirstBar();
     const u32 midX = shot->getSize().Width / 2, midY = shot->getSize().Height / 2;
     EXPECT_EQ(shot->getPixel(midX, midY).getAlpha(), 0u);
-    if (bar.getWidth() > 0 && bar.getHeight() > 0)
+    if (bar.getWidth() > 0 && bar.getHeight() > 0) {
         EXPECT_EQ(shot->getPixel(static_cast<u32>(bar.x1), static_cast<u32>(bar.y1)).value, 0xFF000000u);
+    }
     EXPECT_TRUE(files->fileExists(folder + L"/screenshot1.png", false));
 }
 
