@@ -7,22 +7,31 @@
 // on conditions while the run loop turns, bounded by a frame watchdog
 // instead of sleeping, and reads frames back for golden images.
 //
+// When a wait runs out, the watchdog reports what the game was doing: the
+// open scenes with their states, the last log lines and a screenshot
+// (stall-N.png in the test output folder).
+//
 // Later steps of the run add their own waits and clicks; every helper takes
 // a name or a condition, none knows a scene.
 
 #include "core/refptr.h"
+#include "device/CLogger.h"
 #include "device/CQENDevice.h"
 #include "game/app/GGameApplication.h"
 #include "scene/BaseNode.h"
 #include "scene/ControlNode.h"
+#include "scene/NodeState.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "support/GoldenImage.h"
 #include "video/CSoftwareImage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
 #include <string>
 
 namespace qen {
@@ -34,8 +43,14 @@ public:
     // handles one event or draws one frame (about a millisecond or more).
     static constexpr u32 DefaultFrameLimit = 60000;
 
+    // Log lines the watchdog's report repeats.
+    static constexpr std::size_t ReportedLogLines = 30;
+
     CGameDriver() = default;
-    ~CGameDriver() { stop(); }
+    ~CGameDriver() {
+        stop();
+        stopCopyingLog();
+    }
     CGameDriver(const CGameDriver&) = delete;
     CGameDriver& operator=(const CGameDriver&) = delete;
 
@@ -44,6 +59,7 @@ public:
         options.dataFolder = dataFolder;
         options.languageFolder = L"assets_en";
         options.developer = developer;
+        startCopyingLog();
         Game = core::refptr<GGameApplication>(new GGameApplication());
         return Game->init(options);
     }
@@ -74,16 +90,23 @@ public:
     }
 
     // Turns the run loop until the condition holds; false when the game
-    // ended or the watchdog ran out first.
+    // ended or the watchdog ran out first, after its report.
     template <class Condition>
     bool waitUntil(Condition condition, u32 frameLimit = DefaultFrameLimit) {
         for (u32 i = 0; i < frameLimit; ++i) {
             if (condition())
                 return true;
-            if (!pass())
-                return condition();
+            if (!pass()) {
+                if (condition())
+                    return true;
+                reportStall("the game ended");
+                return false;
+            }
         }
-        return condition();
+        if (condition())
+            return true;
+        reportStall("nothing advanced");
+        return false;
     }
     bool waitForScene(const wchar_t* className, u32 frameLimit = DefaultFrameLimit) {
         return waitUntil([&] { return currentSceneIs(className); }, frameLimit);
@@ -205,7 +228,74 @@ public:
 
     u32 passes() const { return Passes; }
 
+    // What the watchdog prints when a wait runs out: the open scenes (the
+    // current one marked) with their states, the last log lines, and where
+    // the screenshot of the moment went.
+    std::string describeStall(const char* why) {
+        std::string report = std::string("watchdog: ") + why + " after " + std::to_string(Passes) + " passes\n";
+        report += "open scenes:\n";
+        if (SceneManager* manager = scenes()) {
+            for (BaseNode* scene : manager->getChildren()) {
+                report += scene == currentScene() ? "  * " : "    ";
+                report += core::stringc(scene->getClassName()).c_str();
+                report += " \"" + std::string(scene->getName().getName().c_str()) + "\"";
+                if (NodeState* state = scene->getCurrentState())
+                    report += " in state " + std::string(state->getNameId().getName().c_str());
+                report += "\n";
+            }
+        }
+        report += "last log lines:\n";
+        for (const std::string& line : LogTail)
+            report += "  " + line + "\n";
+        if (core::refptr<CSoftwareImage> frame = shot(1)) {
+            std::filesystem::create_directories(QEN_TEST_OUTPUT_DIR);
+            const std::filesystem::path path =
+                std::filesystem::path(QEN_TEST_OUTPUT_DIR) / ("stall-" + std::to_string(++Stalls) + ".png");
+            report += writePngImage(*frame, path) ? "screenshot: " + path.string() + "\n" : "screenshot failed\n";
+        }
+        return report;
+    }
+
 private:
+    void reportStall(const char* why) { std::fputs(describeStall(why).c_str(), stderr); }
+
+    // The logger's console lines go on to the standard output through a
+    // stream that keeps the last lines for the report.
+    void startCopyingLog() {
+        if (LogStream)
+            return;
+        cookie_io_functions_t functions{};
+        functions.write = &CGameDriver::copyLogText;
+        LogStream = fopencookie(this, "w", functions);
+        if (!LogStream)
+            return;
+        std::setvbuf(LogStream, nullptr, _IOLBF, 0);
+        CLogger::getInstance()->setConsoleStream(LogStream);
+    }
+    void stopCopyingLog() {
+        if (!LogStream)
+            return;
+        if (!CLogger::wasDestroyed())
+            CLogger::getInstance()->setConsoleStream(stdout);
+        std::fclose(LogStream);
+        LogStream = nullptr;
+    }
+    static ssize_t copyLogText(void* cookie, const char* text, size_t size) {
+        CGameDriver* driver = static_cast<CGameDriver*>(cookie);
+        std::fwrite(text, 1, size, stdout);
+        for (size_t i = 0; i < size; ++i) {
+            if (text[i] == '\n') {
+                driver->LogTail.push_back(driver->PartialLine);
+                driver->PartialLine.clear();
+                if (driver->LogTail.size() > ReportedLogLines)
+                    driver->LogTail.pop_front();
+            } else {
+                driver->PartialLine += text[i];
+            }
+        }
+        return static_cast<ssize_t>(size);
+    }
+
     // The node's own rectangle, or the union of its parts' (or children's)
     // rectangles in its space.
     static core::rectf shownArea(BaseNode* node) {
@@ -247,6 +337,10 @@ private:
 
     core::refptr<GGameApplication> Game;
     u32 Passes = 0;
+    u32 Stalls = 0;
+    std::FILE* LogStream = nullptr;
+    std::deque<std::string> LogTail;
+    std::string PartialLine;
 };
 
 } // namespace test

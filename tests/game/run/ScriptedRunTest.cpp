@@ -118,6 +118,14 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     core::refptr<CSoftwareImage> menuShot = driver.shot();
     ASSERT_TRUE(menuShot);
     EXPECT_TRUE(matchesGoldenImage(*menuShot, golden("main-menu.png").c_str(), MovingPicture));
+
+    // A wait that never comes true ends with the watchdog's report, which
+    // names the scene the game stands in and keeps a screenshot.
+    EXPECT_FALSE(driver.waitUntil([] { return false; }, 5));
+    const std::string report = driver.describeStall("checking the report");
+    EXPECT_NE(report.find("* GMainMenuScene"), std::string::npos) << report;
+    EXPECT_NE(report.find("INF: "), std::string::npos) << report;
+    EXPECT_NE(report.find("screenshot: "), std::string::npos) << report;
 }
 
 } // namespace
