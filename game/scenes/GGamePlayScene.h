@@ -114,6 +114,8 @@ public:
     // Whether each finished stage of this run was finished in time.
     const core::array<bool>& getStageResults() const { return StageResults; }
     s32 getMisclickCount() const { return MisclickCount; }
+    // The last hovered building or on-road object while it lives.
+    GBuildingNode* getWatchedObject() const;
     GGoalsPanel* getGoalsPanel() const { return GoalsPanel.get(); }
     const core::map<SNameId, BaseNode*>& getMarkers() const { return Markers; }
     BaseNode* getStartButton() const { return StartButton; }

@@ -178,6 +178,8 @@ bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
     return false;
 }
 
+GBuildingNode* GGamePlayScene::getWatchedObject() const { return WatchedObject.get(); }
+
 // --- Hover ---------------------------------------------------------------------------
 
 bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
@@ -338,7 +340,6 @@ void GGamePlayScene::clickNormalBuilding(GBuildingNode* building, GMajorOfficeNo
     GBuildingConfiguration* next = building->nextLevelConfiguration();
     if (next && office && office->canUpgrade(building, next) && office->startUpgrade(building, next)) {
         hideGameHint();
-        MisclickCount = 0;
         return;
     }
     if (next && office && office->isUpgradeAllowed(building, next) && building->isReachable())
@@ -358,7 +359,6 @@ void GGamePlayScene::clickForeignBuilding(GBuildingNode* building, bool& counted
         Level->hasFreeWorkers(building->workerTemplateId(), building->captureWorkers())) {
         core::refptr<GGameTaskCapture> task(new GGameTaskCapture(Level.get(), building, configuration));
         building->setCondition(GBC_BUSY, task.get());
-        MisclickCount = 0;
         return;
     }
     showObjectHint(building, true);

@@ -2,7 +2,11 @@
 
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
+#include "game/app/GBuildingConfiguration.h"
+#include "game/app/GObjectsConfiguration.h"
 #include "game/app/GSettings.h"
+#include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
 #include "game/objectives/GObjectiveContainers.h"
@@ -270,6 +274,106 @@ TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
     EXPECT_NE(again->getLevel(), firstLevel.get());
     EXPECT_EQ(world.Game->getLevelSceneManager()->getCurrentScene(), again->getLevel());
     EXPECT_EQ(again->getStartState(), GGamePlayScene::ESS_WAITING_FOR_CLICK);
+}
+
+// The level started, with its office as the main office and the mill as a
+// building of the first level that can be upgraded to "Mill2".
+class GamePlayClickTest : public GamePlaySceneTest {
+protected:
+    void SetUp() override {
+        GamePlaySceneTest::SetUp();
+        ASSERT_TRUE(startOnMainMenu());
+        scene = openLevel();
+        ASSERT_NE(scene, nullptr);
+        startLevel(scene);
+        level = scene->getLevel();
+        for (GObjectNode* place : level->getPlaces()) {
+            if (auto* found = core::reflectCast<GMajorOfficeNode>(place))
+                office = found;
+            else if (auto* building = core::reflectCast<GBuildingNode>(place))
+                mill = building;
+        }
+        ASSERT_NE(office, nullptr);
+        ASSERT_NE(mill, nullptr);
+        office->setCondition(GBC_NORMAL);
+        level->setMainOffice(office);
+        // As a stage's start brings the level's workers home; enough for
+        // every work the tests start without waiting for any to return.
+        office->spawnMainWorkers(12);
+        ASSERT_TRUE(world.advanceUntil([&] { return office->getFreeWorkerCount(SNameId("Worker1")) >= 12; }, 3000));
+        level->setStageReady(true);
+        next->Level = 2;
+        world.Game->getObjectsConfiguration()->BuildingTemplates[SNameId("Mill2")] = next;
+        millConfiguration->Kind = GBK_PRODUCE;
+        millConfiguration->Level = 1;
+        millConfiguration->Repair.Costs[SNameId("Stone")] = 1;
+        mill->setConfiguration(millConfiguration.get());
+        // As the stage's preparation shows the places of its group.
+        mill->setVisible(true);
+        mill->setEnabled(true);
+        level->rebuildWalkCosts();
+        ASSERT_TRUE(mill->isReachable());
+    }
+
+    GGamePlayScene* scene = nullptr;
+    GGameLevelScene* level = nullptr;
+    GMajorOfficeNode* office = nullptr;
+    GBuildingNode* mill = nullptr;
+    core::refptr<GBuildingConfiguration> millConfiguration{new GBuildingConfiguration()};
+    core::refptr<GBuildingConfiguration> next{new GBuildingConfiguration()};
+};
+
+TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
+    const struct {
+        const char* what;
+        GBuildingCondition condition;
+        bool upgrade;
+        s32 stone;
+        bool stageReady;
+        GBuildingCondition after;
+        // A fruitless click counts one misclick.
+        bool misclick;
+    } cases[] = {
+        {"no upgrade to start", GBC_NORMAL, false, 0, true, GBC_NORMAL, true},
+        {"an upgrade", GBC_NORMAL, true, 0, true, GBC_BUSY, false},
+        {"a repair without stone", GBC_BROKEN, false, 0, true, GBC_BROKEN, true},
+        {"a repair", GBC_BROKEN, false, 1, true, GBC_BUSY, false},
+        {"a capture", GBC_FOREIGN, false, 0, true, GBC_BUSY, false},
+        {"a stage not ready: the level takes the click", GBC_NORMAL, true, 0, false, GBC_NORMAL, false},
+    };
+    for (const auto& c : cases) {
+        mill->resetCondition();
+        mill->setConfiguration(millConfiguration.get());
+        mill->setCondition(c.condition);
+        millConfiguration->NextLevelName = c.upgrade ? SNameId("Mill2") : SNameId();
+        level->addStockAmount(SNameId("Stone"), c.stone - level->getStockAmount(SNameId("Stone")));
+        level->setStageReady(c.stageReady);
+        const s32 misclicks = scene->getMisclickCount();
+        click(mill);
+        EXPECT_EQ(mill->getCondition(), c.after) << c.what;
+        EXPECT_EQ(scene->getMisclickCount(), misclicks + (c.misclick ? 1 : 0)) << c.what;
+        if (c.after == GBC_BUSY)
+            EXPECT_NE(mill->getRunningTask(), nullptr) << c.what;
+    }
+}
+
+TEST_F(GamePlayClickTest, HoveringABuildingWatchesItUntilTheStageIsNotReady) {
+    core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(mill));
+    RouteEvent(mill, ERM_BUBBLE, hover.get());
+    EXPECT_EQ(scene->getWatchedObject(), mill);
+
+    core::refptr<CEventControlHoverOut> out(new CEventControlHoverOut(mill));
+    RouteEvent(mill, ERM_BUBBLE, out.get());
+    level->setStageReady(false);
+    core::refptr<CEventControlHoverIn> office(new CEventControlHoverIn(this->office));
+    RouteEvent(this->office, ERM_BUBBLE, office.get());
+    EXPECT_EQ(scene->getWatchedObject(), mill);
+}
+
+TEST_F(GamePlayClickTest, TheNextStageButtonCompletesTheStage) {
+    EXPECT_FALSE(level->isStageCompleted());
+    click(scene->findChildByName(SNameId("NextStageButton")));
+    EXPECT_TRUE(level->isStageCompleted());
 }
 
 } // namespace
