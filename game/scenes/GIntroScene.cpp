@@ -16,6 +16,8 @@
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GSettings.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "nodes/SpriteNode.h"
 #include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
@@ -28,9 +30,7 @@ namespace qen {
 
 namespace {
 
-// Classes of scenes later parts of the game bring, known here by type id.
-constexpr u32 GameLevelSceneTypeId = 2051;
-constexpr u32 GamePlaySceneTypeId = 2015;
+// The video scene, known here by its type id.
 constexpr u32 VideoSceneTypeId = 2022;
 
 constexpr const wchar_t* ParticleCollectionPath = L"scenes/ParticleCollection.xml";
@@ -163,6 +163,7 @@ bool GIntroScene::onNavigation(CEventSceneNavigationStart* event) {
     DoneWeight = 0.f;
     TotalWeight = 0.f;
     TargetOpened = false;
+    StackReplaced = false;
     for (s32 i = 0; i < Table.count; ++i)
         TotalWeight += Table.steps[i].weight;
     updateProgress();
@@ -202,6 +203,13 @@ bool GIntroScene::onUpdate(u32 elapsedMs) {
             (this->*step.step)();
             DoneWeight += step.weight;
             ++NextStep;
+            if (StackReplaced) {
+                // Another loading scene has taken over: nothing of this
+                // table may run on the stack it replaced.
+                NextStep = Table.count;
+                releaseRef();
+                return false;
+            }
             if (NextStep == Table.count)
                 recoverFromMissingTarget();
             releaseRef();
@@ -387,15 +395,16 @@ void GIntroScene::loadLevelScene() {
     LevelScene = nullptr;
     const core::stringw path = LevelFolder + L"Level.qscn";
     SceneNode* scene = takeContentAs<SceneNode>(load(ECT_SCENE_NODE, path));
-    if (scene && scene->isOfType(GameLevelSceneTypeId)) {
-        LevelScene = core::refptr<SceneNode>(scene);
+    if (GGameLevelScene* level = core::reflectCast<GGameLevelScene>(scene)) {
+        LevelScene = core::refptr<GGameLevelScene>(level);
         return;
     }
     if (scene)
         scene->releaseRef();
     core::log(ELL_ERROR, L"Unable to load level scene: %ls", path.c_str());
-    // The map takes over; this table has nothing left to open.
-    TargetOpened = goToLoader(ELM_MAP);
+    // The map takes over in a loading scene of its own.
+    StackReplaced = goToLoader(ELM_MAP);
+    TargetOpened = StackReplaced;
 }
 
 void GIntroScene::loadGamePlayScene() {
@@ -405,12 +414,13 @@ void GIntroScene::loadGamePlayScene() {
         core::log(ELL_ERROR, "Unable to load GamePlayScene.qscn");
         return;
     }
-    if (!scene->isOfType(GamePlaySceneTypeId)) {
+    GGamePlayScene* gamePlay = core::reflectCast<GGamePlayScene>(scene);
+    if (!gamePlay) {
         scene->releaseRef();
         core::log(ELL_ERROR, "Unable to identify GamePlayScene.qscn");
         return;
     }
-    GamePlayScene = core::refptr<SceneNode>(scene);
+    GamePlayScene = core::refptr<GGamePlayScene>(gamePlay);
 }
 
 void GIntroScene::loadFirstLevelVideo() {
@@ -422,13 +432,15 @@ void GIntroScene::loadFirstLevelVideo() {
         VideoScene = core::refptr<SceneNode>(scene);
     else if (scene)
         scene->releaseRef();
+    if (VideoScene && GamePlayScene)
+        GamePlayScene->setVideoFirst(true);
 }
 
 void GIntroScene::openLevel() {
-    if (GamePlayScene && LevelScene) {
-        // The gameplay scene sets its level up once it exists in the game;
-        // until then a level cannot be played and the loading goes back.
-        core::log(ELL_ERROR, "The gameplay scene cannot set up a level in this version");
+    if (GamePlayScene && LevelScene && GamePlayScene->SetupLevel(LevelFolder, LevelScene.get())) {
+        if (navigateTo(
+                GamePlayScene.get(), false, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState()))
+            TargetOpened = true;
     }
     if (VideoScene) {
         if (navigateTo(VideoScene.get(), false, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState()))

@@ -5,6 +5,8 @@
 
 namespace qen {
 
+class GGameLevelScene;
+class GGamePlayScene;
 class SpriteNode;
 
 // The loading scene ("scenes/IntroScene.qscn"): every change between the
@@ -68,6 +70,8 @@ public:
     const core::stringw& getLevelAtlasPath() const { return LevelAtlasPath; }
     const core::stringw& getLevelTemplatesPath() const { return LevelTemplatesPath; }
     const core::stringw& getLevelSoundPackPath() const { return LevelSoundPackPath; }
+    GGameLevelScene* getLevelScene() const { return LevelScene.get(); }
+    GGamePlayScene* getGamePlayScene() const { return GamePlayScene.get(); }
 
     // --- The steps. ---
 
@@ -127,8 +131,10 @@ private:
     bool KeepPreviousVisible = false;
     // Set once a step opened the target.
     bool TargetOpened = false;
-    core::refptr<SceneNode> LevelScene;
-    core::refptr<SceneNode> GamePlayScene;
+    // Set when a step handed the stack to another loading scene.
+    bool StackReplaced = false;
+    core::refptr<GGameLevelScene> LevelScene;
+    core::refptr<GGamePlayScene> GamePlayScene;
     core::refptr<SceneNode> VideoScene;
     core::refptr<SceneNode> NamedScene;
     core::stringw LevelFolder;

@@ -5,6 +5,7 @@
 #include "game/level/LevelNodeServices.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
@@ -30,6 +31,7 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMainMenuScene>(factory);
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerNodeClass<GGamePlayScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);

@@ -5,6 +5,7 @@
 
 #include "GameTestSupport.h"
 
+#include "game/scenes/GIntroScene.h"
 #include "support/ImageFiles.h"
 
 #include <string>
@@ -32,6 +33,31 @@ inline std::string makeJpegFile(u32 width, u32 height) {
     file->seek(0);
     file->read(&bytes[0], static_cast<u32>(bytes.size()));
     return bytes;
+}
+
+// The bar's width after each step of a table whose full width is `full`.
+inline std::vector<f32> cumulativeWidths(const GIntroScene::SStepTable& table, f32 full) {
+    f32 total = 0.f;
+    for (s32 i = 0; i < table.count; ++i)
+        total += table.steps[i].weight;
+    std::vector<f32> widths;
+    f32 done = 0.f;
+    for (s32 i = 0; i < table.count; ++i) {
+        done += table.steps[i].weight;
+        widths.push_back(done / total * full);
+    }
+    return widths;
+}
+
+// The progress bar's width after each step the loading scene runs.
+inline std::vector<f32> barWidthsPerStep(SGameWorld& world, GIntroScene* scene) {
+    std::vector<f32> widths;
+    BaseNode* bar = scene->findChildByName(SNameId("Progress"));
+    for (s32 step = 1; step <= scene->getStepCount(); ++step) {
+        world.advanceUntil([&] { return scene->getNextStep() >= step; }, 1000);
+        widths.push_back(bar->getBounds().x);
+    }
+    return widths;
 }
 
 inline std::string logosXml(const std::vector<SLogoLine>& logos) {

@@ -35,30 +35,6 @@ protected:
         return intro();
     }
 
-    // The progress bar's width after each step of the table.
-    std::vector<f32> barWidthsPerStep(GIntroScene* scene) {
-        std::vector<f32> widths;
-        BaseNode* bar = scene->findChildByName(SNameId("Progress"));
-        for (s32 step = 1; step <= scene->getStepCount(); ++step) {
-            world.advanceUntil([&] { return scene->getNextStep() >= step; }, 1000);
-            widths.push_back(bar->getBounds().x);
-        }
-        return widths;
-    }
-
-    static std::vector<f32> expectedWidths(const GIntroScene::SStepTable& table, f32 full) {
-        f32 total = 0.f;
-        for (s32 i = 0; i < table.count; ++i)
-            total += table.steps[i].weight;
-        std::vector<f32> widths;
-        f32 done = 0.f;
-        for (s32 i = 0; i < table.count; ++i) {
-            done += table.steps[i].weight;
-            widths.push_back(done / total * full);
-        }
-        return widths;
-    }
-
     SDataFolder data;
     SGameWorld world;
 };
@@ -89,8 +65,8 @@ TEST_F(IntroSceneTest, TheBarGrowsByTheCumulativeWeights) {
     GIntroScene* scene = startLoading();
     ASSERT_NE(scene, nullptr);
     EXPECT_FLOAT_EQ(scene->getTotalWeight(), 1062.f);
-    const std::vector<f32> widths = barWidthsPerStep(scene);
-    const std::vector<f32> expected = expectedWidths(GIntroScene::mainMenuFirstTable(), 600.f);
+    const std::vector<f32> widths = barWidthsPerStep(world, scene);
+    const std::vector<f32> expected = cumulativeWidths(GIntroScene::mainMenuFirstTable(), 600.f);
     ASSERT_EQ(widths.size(), expected.size());
     for (size_t i = 0; i < widths.size(); ++i)
         EXPECT_FLOAT_EQ(widths[i], expected[i]) << "after step " << i + 1;

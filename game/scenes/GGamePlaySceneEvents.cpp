@@ -1,0 +1,371 @@
+// The gameplay scene's answers to the level's game events and to the
+// pointer: hovers and clicks on the level's objects turned into work.
+
+#include "game/scenes/GGamePlayScene.h"
+
+#include "audio/CSoundManager.h"
+#include "controls/ButtonNode.h"
+#include "core/events/EventMap.h"
+#include "core/events/RouteEvent.h"
+#include "device/CQENDevice.h"
+#include "game/app/GBuildingConfiguration.h"
+#include "game/app/GLevelConfiguration.h"
+#include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GGameTaskCapture.h"
+#include "game/buildings/GMajorOfficeNode.h"
+#include "game/buildings/GOnRoadLocationNode.h"
+#include "game/level/GCraftWindowNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/level/GInventoryNode.h"
+#include "game/level/GWorkerNode.h"
+#include "game/level/events/GameEvents.h"
+#include "game/nodes/GProgressBarWithCheckpointsNode.h"
+#include "game/objectives/GObjectiveBase.h"
+#include "game/objectives/GObjectiveContainers.h"
+#include "scene/events/CEventControl.h"
+
+namespace qen {
+
+namespace {
+
+// Objectives of the stage's own course, which announce no task of their own.
+bool isStageFlowObjective(SNameId kind) {
+    static const SNameId kinds[] = {
+        SNameId("UserStageCompleteObjective"),
+        SNameId("LeaveDilizhansObjectiveName"),
+        SNameId("MajorCompressedObjectiveName"),
+        SNameId("FirstPhantomObjective"),
+    };
+    for (SNameId flow : kinds)
+        if (kind == flow)
+            return true;
+    return false;
+}
+
+SNameId kindOf(const GObjectiveBase* objective) { return objective ? objective->getKindId() : SNameId(); }
+
+} // namespace
+
+const EventMap& GGamePlayScene::getEventMap() {
+    static const EventMap map(GBaseSceneNode::getEventMap(),
+                              {
+                                  EventMap::row<&GGamePlayScene::onBuildingCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onLevelCompletedEvent>(),
+                                  EventMap::row<&GGamePlayScene::onResourcesChanged>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryChanged>(),
+                                  EventMap::row<&GGamePlayScene::onWorkerArrived>(),
+                                  EventMap::row<&GGamePlayScene::onStageReady>(),
+                                  EventMap::row<&GGamePlayScene::onStageStarted>(),
+                                  EventMap::row<&GGamePlayScene::onStageCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onGroupStarted>(),
+                                  EventMap::row<&GGamePlayScene::onObjectiveActivated>(),
+                                  EventMap::row<&GGamePlayScene::onObjectiveCompleted>(),
+                              });
+    return map;
+}
+
+bool GGamePlayScene::handleEvent(CEvent* event) { return dispatchThroughMap(getEventMap(), event); }
+
+void GGamePlayScene::forwardToCraftWindow(CEvent* event) {
+    if (CraftWindow)
+        RouteEvent(CraftWindow, ERM_DIRECT, event);
+}
+
+// --- Game events -------------------------------------------------------------------
+
+bool GGamePlayScene::onBuildingCompleted(GEventBuildingCompleted*) {
+    refreshPanels();
+    return true;
+}
+
+bool GGamePlayScene::onLevelCompletedEvent(GEventLevelCompleted*) {
+    OnLevelCompleted();
+    return true;
+}
+
+bool GGamePlayScene::onResourcesChanged(GEventResourcesChanged*) {
+    refreshPanels();
+    return true;
+}
+
+bool GGamePlayScene::onInventoryChanged(GEventInventoryChanged* event) {
+    if (Inventory)
+        RouteEvent(Inventory, ERM_DIRECT, event);
+    return true;
+}
+
+bool GGamePlayScene::onWorkerArrived(GEventWorkerArrived* event) {
+    if (Level && Level->isStagecoachStarted() && event->Worker &&
+        event->Worker->getTemplateName() == SNameId("Player1")) {
+        core::refptr<GEventDilizhansLeave> leave(new GEventDilizhansLeave());
+        RouteEvent(Level.get(), ERM_TUNNEL, leave.get());
+    }
+    return true;
+}
+
+bool GGamePlayScene::onStageReady(GEventStageReady*) {
+    if (GMajorOfficeNode* office = mainOffice())
+        office->restoreResidentDescriptions();
+    return true;
+}
+
+bool GGamePlayScene::onStageStarted(GEventStageStarted* event) {
+    if (event->TimeLimitMs > 0 && Level) {
+        if (Level->isPaused()) {
+            CaptionPending = true;
+        } else if (PressClickPrompt) {
+            showCaption(PressClickPrompt, event->StageIndex);
+            PressClickPrompt->setVisible(true);
+        }
+    }
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onStageCompleted(GEventStageCompleted* event) {
+    // Whether the stage ended within its time, for the level's rank.
+    const GLevelConfiguration* configuration = Level ? Level->getLevelConfiguration() : nullptr;
+    const GLevelObjective* objective = levelObjective();
+    const bool inTime = !Level || event->TimeLimitMs >= Level->getStageElapsed() ||
+                        (configuration && !configuration->IsClockOn) ||
+                        (objective && objective->isStageWithoutTime(event->StageIndex));
+    StageResults.push_back(inTime);
+    forwardToCraftWindow(event);
+    hideGameHint();
+    return false;
+}
+
+bool GGamePlayScene::onGroupStarted(GEventObjectiveGroupStarted* event) {
+    TimeOverPlayed = false;
+    GLevelObjective* objective = levelObjective();
+    if (event->StageCompleteTutorialGroup && TimeBar && Level && objective) {
+        const s32 stage = objective->getCurrentStage();
+        GStageObjective* running = stage >= 0 ? objective->getStage(static_cast<u32>(stage)) : nullptr;
+        const s32 limit = running ? running->getTimeLimitMs() : 0;
+        const GLevelConfiguration* configuration = Level->getLevelConfiguration();
+        if (Level->getStageElapsed() > limit && configuration && configuration->IsClockOn) {
+            TimeBar->passCheckpointFail(static_cast<u32>(stage));
+        } else {
+            TimeBar->passCheckpointOk(static_cast<u32>(stage));
+            TimeBar->setValue(static_cast<f32>(Level->getStageCountedTime() + limit - Level->getStageElapsed()) /
+                              1000.f);
+        }
+        if (CSoundManager* sounds = getDevice()->SoundManager.get())
+            sounds->stopCue(SNameId("TimeOver").getId(), 500);
+    }
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onObjectiveActivated(GEventObjectiveActivated* event) {
+    if (event->ObjectiveName == SNameId("UserStageCompleteObjective")) {
+        if (NextStageButton)
+            NextStageButton->setState(SNameId("Show"));
+        playSound(SNameId("EndTask"));
+    }
+    if (!isStageFlowObjective(kindOf(event->Objective)))
+        playSound(SNameId("NewTask"));
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
+    if (event->ObjectiveName == SNameId("MajorCompressedObjectiveName") && NextStageButton)
+        NextStageButton->setState(SNameId("Hide"));
+    if (!isStageFlowObjective(kindOf(event->Objective)))
+        playSound(SNameId("TaskComplete"));
+    forwardToCraftWindow(event);
+    return false;
+}
+
+GBuildingNode* GGamePlayScene::getWatchedObject() const { return WatchedObject.get(); }
+
+// --- Hover ---------------------------------------------------------------------------
+
+bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
+    if (GBaseSceneNode::onControlHoverIn(event))
+        return true;
+    hideGameHint();
+    if (!Level)
+        return false;
+    if ((Level->isPaused() && Level->isExpandingOffice()) || !Level->isStageReady())
+        return true;
+    BaseNode* control = event->gained;
+    if (!control)
+        return false;
+    if (control->getParent() && control->getParent()->getName() == SNameId("PersonageHint"))
+        playSound(SNameId("ButtonOver"));
+    if (control->getName() == SNameId("SkipTutorialButton"))
+        return true;
+    if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
+        WatchedObject = location;
+        if (location->getWorkState() == GORW_AVAILABLE && !location->isReachable()) {
+            showPathHint(location, false);
+            Level->setHoveredObject(location);
+        }
+        return false;
+    }
+    if (auto* building = core::reflectCast<GBuildingNode>(control)) {
+        if (!core::reflectCast<GMajorOfficeNode>(control))
+            Level->setHoveredObject(building);
+        WatchedObject = building;
+        showObjectHint(building, false);
+        if (!building->isReachable())
+            showPathHint(building, false);
+    }
+    return false;
+}
+
+bool GGamePlayScene::onControlHoverOut(CEventControlHoverOut* event) {
+    if (GBaseSceneNode::onControlHoverOut(event))
+        return true;
+    if (Level)
+        Level->setHoveredObject(nullptr);
+    hideGameHint();
+    if (Level)
+        Level->hidePathHint();
+    (void)event;
+    return false;
+}
+
+// --- Clicks ---------------------------------------------------------------------------
+
+bool GGamePlayScene::onButtonClick(CEventControlClicked* event) {
+    if (GBaseSceneNode::onButtonClick(event))
+        return true;
+    if (StartState == ESS_WAITING_FOR_CLICK) {
+        // Whatever was clicked, the first click that reaches the scene
+        // starts the level on the next tick.
+        StartState = ESS_START_NEXT_TICK;
+        if (StartButton)
+            StartButton->setVisible(false);
+    }
+    if (!Level || !Level->getMainOffice())
+        return false;
+    if (!Level->isClockStopped() && PressClickPrompt && PressClickPrompt->isVisible()) {
+        PressClickPrompt->setVisible(false);
+        core::refptr<GEventPressClickDismissed> dismissed(new GEventPressClickDismissed());
+        RouteEvent(this, ERM_TUNNEL, dismissed.get());
+    }
+    ControlNode* control = event->control;
+    if (!control)
+        return false;
+    if (control->getName() == SNameId("MenuButton")) {
+        openInGameMenu();
+        return true;
+    }
+    if (control->getName() == SNameId("ShowHintButton"))
+        return Level->isPaused();
+    if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
+        clickLocation(location);
+        return false;
+    }
+    if (auto* building = core::reflectCast<GBuildingNode>(control)) {
+        clickBuilding(building);
+        return false;
+    }
+    if (control->getName() == SNameId("NextStageButton") && !Level->isStageCompleted())
+        Level->setStageCompletedFlag(true);
+    return false;
+}
+
+void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
+    if (location->isCraftGnome()) {
+        if (CraftWindow)
+            CraftWindow->open(Level.get());
+        MisclickCount = 0;
+        return;
+    }
+    if (location->getWorkState() != GORW_AVAILABLE)
+        return;
+    bool counted = false;
+    const bool reachable = location->isReachable();
+    if (!reachable) {
+        showPathHint(location, true);
+        location->playInaccessibleSound();
+        countMisclick();
+        counted = true;
+    }
+    SWorkDemand demand;
+    demand.Costs = location->buildCosts();
+    demand.Workers = location->buildWorkers();
+    demand.WorkerKind = location->workerTemplateId();
+    if (Level->canStartWork(demand)) {
+        hideGameHint();
+        if (reachable && location->requestWork())
+            MisclickCount = 0;
+    } else {
+        location->playInaccessibleSound();
+        showObjectHint(location, true);
+        if (!counted)
+            countMisclick();
+        return;
+    }
+    location->playClickSound();
+}
+
+void GGamePlayScene::clickBuilding(GBuildingNode* building) {
+    GMajorOfficeNode* office = mainOffice();
+    building->playClickSound();
+    bool counted = false;
+    const bool reachable = building->isReachable();
+    if (!reachable) {
+        showPathHint(building, true);
+        countMisclick();
+        counted = true;
+    }
+    switch (building->getCondition()) {
+    case GBC_BROKEN:
+    case GBC_ON_FIRE:
+        if (office && office->startRepair(building)) {
+            hideGameHint();
+        } else if (reachable) {
+            showObjectHint(building, true);
+            if (!counted)
+                countMisclick();
+        }
+        break;
+    case GBC_NORMAL:
+        clickNormalBuilding(building, office, counted);
+        break;
+    case GBC_FOREIGN:
+        clickForeignBuilding(building, counted);
+        break;
+    default:
+        break;
+    }
+}
+
+void GGamePlayScene::clickNormalBuilding(GBuildingNode* building, GMajorOfficeNode* office, bool& counted) {
+    GBuildingConfiguration* next = building->nextLevelConfiguration();
+    if (next && office && office->canUpgrade(building, next) && office->startUpgrade(building, next)) {
+        hideGameHint();
+        return;
+    }
+    if (next && office && office->isUpgradeAllowed(building, next) && building->isReachable())
+        showObjectHint(building, true);
+    if (!counted) {
+        countMisclick();
+        counted = true;
+    }
+}
+
+void GGamePlayScene::clickForeignBuilding(GBuildingNode* building, bool& counted) {
+    hideGameHint();
+    if (!building->isReachable())
+        return;
+    GBuildingConfiguration* configuration = building->getConfiguration();
+    if (configuration && Level->canAfford(building->captureCosts()) &&
+        Level->hasFreeWorkers(building->workerTemplateId(), building->captureWorkers())) {
+        core::refptr<GGameTaskCapture> task(new GGameTaskCapture(Level.get(), building, configuration));
+        building->setCondition(GBC_BUSY, task.get());
+        return;
+    }
+    showObjectHint(building, true);
+    if (!counted) {
+        countMisclick();
+        counted = true;
+    }
+}
+
+} // namespace qen

@@ -1,0 +1,87 @@
+#pragma once
+
+// The small files of one playable level: the gameplay screen with the
+// nodes its scene class looks up, a level of one road with a main office
+// and a mill, and the level's configuration of two timed stages.
+
+#include "GameDataFixtures.h"
+
+#include <string>
+
+namespace qen {
+namespace test {
+
+inline std::string vector3Property(const char* name, const char* value) {
+    return std::string("<vector3d Name=\"") + name + "\" Value=\"" + value + "\" />";
+}
+
+inline std::string withText(const std::string& type, const std::string& name) {
+    return sceneNode(type, name, sceneNode("TextNode", "TextLevel"), boundsProperty(100, 40));
+}
+
+inline std::string gamePlayScene() {
+    const std::string gameMenu =
+        sceneNode("BaseNode",
+                  "GameMenu",
+                  withText("ButtonNode", "StartLevelButton") + withText("BaseNode", "PressClickNode") +
+                      sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode")) +
+                      sceneNode("BaseNode", "LeftPanel"));
+    const std::string rightPanel =
+        sceneNode("BaseNode", "RightPanel", button("NextStageButton") + button("MenuButton"));
+    const std::string hints = sceneNode("BaseNode", "HintNode", sceneNode("BaseNode", "PersonageHint"));
+    const std::string markers =
+        sceneNode("GMarkerNode", "Marker1") + sceneNode("BaseNode", "Deep", sceneNode("GMarkerNode", "Marker2"));
+    return sceneFile(
+        "GGamePlayScene", "GamePlay", sceneNode("BaseNode", "Scene", gameMenu + rightPanel + hints + markers));
+}
+
+// A grid of 4 x 2 cells of 32 units at (64, 32) with the road along its
+// first row; the office's arrival point (70, 40) and the mill's (185, 60)
+// lie on the road's first and last cells.
+inline std::string roadLevelScene() {
+    const std::string grid = sceneNode(
+        "GWGridNode", "WGrid", "", vector3Property("Position", "64;32;0") + vector3Property("Bounds", "128;64;0"));
+    const std::string roads =
+        sceneNode("BaseNode",
+                  "SplineRoads",
+                  sceneNode("GSplineNode", "Road", "", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
+    const std::string house = "<string Name=\"TemplateName\" Value=\"House\" />";
+    const std::string office =
+        sceneNode("GMajorOfficeNode",
+                  "Office",
+                  "",
+                  house + vector3Property("Position", "70;40;0") + vector3Property("Bounds", "0;0;0"));
+    const std::string mill =
+        sceneNode("GBuildingNode",
+                  "Mill",
+                  sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "185;60;0")),
+                  house);
+    const std::string buildings = sceneNode("ControlNode", "Buildings", office + mill);
+    return sceneFile(
+        "GGameLevelScene",
+        "Level",
+        sceneNode("BaseNode", "Scene", grid + roads + buildings + sceneNode("BaseNode", "OnRoadLocations")));
+}
+
+inline std::string levelConfiguration(bool clockOn = true) {
+    return std::string("<?xml version=\"1.0\"?>\n<Level>\n<IsClockOn Value=\"") + (clockOn ? "true" : "false") +
+           "\"/>\n<Workers Name=\"Worker1\" Value=\"3\"/>\n<Objectives>\n"
+           "<Stage Name=\"S1\" Time=\"60\"><ObjectivesGroup Name=\"G1\"><Objective Type=\"Workers\" Value=\"2\"/>"
+           "</ObjectivesGroup></Stage>\n"
+           "<Stage Name=\"S2\" Time=\"90\"><ObjectivesGroup Name=\"G2\"><Objective Type=\"Workers\" Value=\"3\"/>"
+           "</ObjectivesGroup></Stage>\n</Objectives>\n</Level>\n";
+}
+
+// The first-run data, a dictionary with the level caption, and level 1.
+inline void writeLevelData(const SDataFolder& data) {
+    writeFirstRunData(data);
+    data.write("assets_en/strings/Dictionary.xml",
+               dictionary("<s n=\"PlayerName\">Wren</s><s n=\"TitleName\">Kettlemere</s>"
+                          "<s n=\"MainMenu_WelcomeTxt\">Hello, #P!</s><s n=\"GamePlay_LEVEL\">Level #P</s>"));
+    data.write("assets/scenes/GamePlayScene.qscn", gamePlayScene());
+    data.write("assets/levels/level1/Level.qscn", roadLevelScene());
+    data.write("assets/levels/level1/LevelConfiguration.xml", levelConfiguration());
+}
+
+} // namespace test
+} // namespace qen

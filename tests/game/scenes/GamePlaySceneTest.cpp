@@ -1,0 +1,381 @@
+#include "GamePlayFixtures.h"
+
+#include "device/profiles/CProfile.h"
+#include "device/profiles/CProfileService.h"
+#include "game/app/GBuildingConfiguration.h"
+#include "game/app/GObjectsConfiguration.h"
+#include "game/app/GSettings.h"
+#include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GMajorOfficeNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/level/events/GameEvents.h"
+#include "game/objectives/GObjectiveContainers.h"
+#include "game/scenes/GGamePlayScene.h"
+#include "game/scenes/GIntroScene.h"
+#include "game/scenes/GMainMenuScene.h"
+#include "nodes/TextNode.h"
+#include "scene/events/CEventControl.h"
+#include "support/LogRecorder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace qen {
+namespace test {
+namespace {
+
+class GamePlaySceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeLevelData(data);
+        GIntroScene::resetMainMenuLoadedBefore();
+        std::error_code ignored;
+        std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
+    }
+
+    CProfile* profile() const { return world.Device->ProfileService->getActiveProfile(); }
+
+    // The game on its main menu with a player who has passed no level yet.
+    bool startOnMainMenu() {
+        if (!world.start(data))
+            return false;
+        CProfileService* profiles = world.Device->ProfileService;
+        profiles->addProfile(L"Ann");
+        profiles->setActiveProfile(profiles->getProfileCount() - 1);
+        setSettingInt(profile(), "LevelIndex", 0);
+        setSettingInt(profile(), "MaxUnlockedLevelIndex", -1);
+        return world.advanceUntil([&] { return onMainMenu(); }, 5000);
+    }
+    bool onMainMenu() const {
+        return world.currentScene() && world.currentScene()->isOfType(GMainMenuScene::StaticTypeId);
+    }
+
+    // The loading switch to level 1 from the current scene.
+    core::refptr<GIntroScene> loadLevel() {
+        auto* current = core::reflectCast<GBaseSceneNode>(world.currentScene());
+        if (!current || !current->goToLoader(GBaseSceneNode::ELM_LEVEL))
+            return nullptr;
+        core::refptr<GIntroScene> intro;
+        intro.share(core::reflectCast<GIntroScene>(world.currentScene()));
+        return intro;
+    }
+
+    GGamePlayScene* waitForGamePlay() {
+        world.advanceUntil([&] { return core::reflectCast<GGamePlayScene>(world.currentScene()) != nullptr; }, 5000);
+        auto* scene = core::reflectCast<GGamePlayScene>(world.currentScene());
+        // Until the navigation ends the scene waits; then it waits for a click.
+        if (scene)
+            world.advanceUntil([&] { return scene->hasArrived(); }, 3000);
+        return scene;
+    }
+
+    GGamePlayScene* openLevel() {
+        if (!loadLevel())
+            return nullptr;
+        return waitForGamePlay();
+    }
+
+    static void click(BaseNode* control) {
+        core::refptr<CEventControlClicked> clicked(new CEventControlClicked(core::reflectCast<ControlNode>(control)));
+        RouteEvent(control, ERM_BUBBLE, clicked.get());
+    }
+
+    // A click on the start button, then the tick that starts the level.
+    void startLevel(GGamePlayScene* scene) {
+        click(scene->getStartButton());
+        world.advanceUntil([&] { return scene->isStarted(); }, 1000);
+    }
+
+    // The level's stages end (in time or late), then the level itself.
+    void finishLevel(GGamePlayScene* scene, std::initializer_list<bool> inTime) {
+        GGameLevelScene* level = scene->getLevel();
+        s32 index = 0;
+        for (bool late : inTime) {
+            core::refptr<GEventStageCompleted> stage(new GEventStageCompleted());
+            stage->StageIndex = index++;
+            // A limit the stage's clock has already passed, or a full minute.
+            stage->TimeLimitMs = late ? 60000 : -1;
+            RouteEvent(level, ERM_BUBBLE, stage.get());
+        }
+        core::refptr<GEventLevelCompleted> completed(new GEventLevelCompleted());
+        RouteEvent(level, ERM_BUBBLE, completed.get());
+    }
+
+    std::string setting(const char* key) const {
+        core::refptr<IPropertyData> value = profile()->get(key);
+        return value ? core::stringc(value->toStringW()).c_str() : std::string();
+    }
+
+    // The bytes of the players' file.
+    std::string profileFile() const {
+        std::ifstream file(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    SDataFolder data;
+    SGameWorld world;
+};
+
+TEST_F(GamePlaySceneTest, TheLevelTableRunsItsThirteenStepsAndOpensTheLevel) {
+    ASSERT_TRUE(startOnMainMenu());
+    core::refptr<GIntroScene> intro = loadLevel();
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(intro->getStepCount(), 13);
+    EXPECT_FLOAT_EQ(intro->getTotalWeight(), 1495.f);
+    const std::vector<f32> widths = barWidthsPerStep(world, intro.get());
+    const std::vector<f32> expected = cumulativeWidths(GIntroScene::levelTable(), 600.f);
+    ASSERT_EQ(widths.size(), expected.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_FLOAT_EQ(widths[i], expected[i]) << "after step " << i + 1;
+
+    GGamePlayScene* scene = waitForGamePlay();
+    ASSERT_NE(scene, nullptr);
+    GGameLevelScene* level = scene->getLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level, intro->getLevelScene());
+    EXPECT_EQ(scene->getLevelFolder(), core::stringw(L"levels/level1/"));
+    SceneManager* levelManager = world.Game->getLevelSceneManager();
+    EXPECT_EQ(levelManager->getCurrentScene(), level);
+    // The level is drawn inside the screen, below its furniture.
+    BaseNode* sceneNode = scene->findChildByName(SNameId("Scene"), 1);
+    ASSERT_FALSE(sceneNode->getChildren().empty());
+    EXPECT_EQ(sceneNode->getChildren()[0], levelManager);
+    EXPECT_EQ(level->getSceneManager(), levelManager);
+    EXPECT_FALSE(level->isPaused());
+    ASSERT_NE(level->getLevelObjective(), nullptr);
+    EXPECT_EQ(level->getLevelObjective()->getStageCount(), 2u);
+    EXPECT_EQ(level->getTotalStageTime(), 150);
+    EXPECT_TRUE(scene->getTimeNode()->isVisible());
+    EXPECT_EQ(scene->getMarkers().size(), 2u);
+}
+
+TEST_F(GamePlaySceneTest, TheStartButtonShowsTheCaptionAndTheFirstClickStartsTheLevel) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    BaseNode* start = scene->getStartButton();
+    ASSERT_TRUE(start->isVisible());
+    auto* caption = core::reflectCast<TextNode>(start->findChildByName(SNameId("TextLevel")));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getText(), core::stringw(L"Level 1.1"));
+    EXPECT_FALSE(scene->getPressClickPrompt()->isVisible());
+
+    world.advance(200);
+    EXPECT_EQ(scene->getStartState(), GGamePlayScene::ESS_WAITING_FOR_CLICK);
+    EXPECT_FALSE(scene->isStarted());
+    auto* objective = dynamic_cast<GLevelObjective*>(scene->getLevel()->getLevelObjective());
+    ASSERT_NE(objective, nullptr);
+    EXPECT_EQ(objective->getCurrentStage(), -1);
+
+    click(start);
+    EXPECT_EQ(scene->getStartState(), GGamePlayScene::ESS_START_NEXT_TICK);
+    EXPECT_FALSE(start->isVisible());
+    world.advanceUntil([&] { return scene->isStarted(); }, 1000);
+    EXPECT_EQ(scene->getStartState(), GGamePlayScene::ESS_RUNNING);
+    EXPECT_EQ(objective->getCurrentStage(), 0);
+}
+
+TEST_F(GamePlaySceneTest, TheLevelEndWritesRanksAndStagesThatAReplayNeverLowers) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    startLevel(scene);
+    const std::string before = profileFile();
+    finishLevel(scene, {true, true});
+    // Saved at once.
+    EXPECT_NE(profileFile(), before);
+    EXPECT_EQ(setting("LevelsRanksAdventure"), "2");
+    EXPECT_EQ(setting("LevelsStages"), "3");
+    EXPECT_EQ(getSettingInt(profile(), "MaxUnlockedLevelIndex"), 0);
+    EXPECT_EQ(getSettingInt(profile(), "LevelIndex"), 1);
+    // No results scene yet: back to the main menu.
+    ASSERT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
+
+    // The replay of level 1 with its second stage late.
+    setSettingInt(profile(), "LevelIndex", 0);
+    scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    startLevel(scene);
+    finishLevel(scene, {true, false});
+    EXPECT_EQ(setting("LevelsRanksAdventure"), "2");
+    EXPECT_EQ(setting("LevelsStages"), "3");
+    EXPECT_EQ(getSettingInt(profile(), "MaxUnlockedLevelIndex"), 0);
+    EXPECT_EQ(getSettingInt(profile(), "LevelIndex"), 0);
+}
+
+TEST_F(GamePlaySceneTest, ALateStageKeepsTheRankBelowFull) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    startLevel(scene);
+    finishLevel(scene, {false, true});
+    EXPECT_EQ(setting("LevelsRanksAdventure"), "1");
+    EXPECT_EQ(setting("LevelsStages"), "2");
+}
+
+TEST_F(GamePlaySceneTest, AMissingLevelSceneGoesBackAndStopsTheTable) {
+    data.remove("assets/levels/level1/Level.qscn");
+    ASSERT_TRUE(startOnMainMenu());
+    LogRecorder log;
+    core::refptr<GIntroScene> intro = loadLevel();
+    ASSERT_TRUE(intro);
+    ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 3000));
+    EXPECT_TRUE(log.has("Unable to load level scene: levels/level1/Level.qscn")) << log.all();
+    // The table stopped at the level scene's step: nothing after it ran on
+    // the stack the map's loading scene replaced.
+    EXPECT_EQ(intro->getNextStep(), intro->getStepCount());
+    EXPECT_EQ(intro->getGamePlayScene(), nullptr);
+    f32 upToLevelScene = 0.f;
+    for (s32 i = 0; i < 10; ++i)
+        upToLevelScene += GIntroScene::levelTable().steps[i].weight;
+    EXPECT_FLOAT_EQ(intro->getDoneWeight(), upToLevelScene);
+    EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
+}
+
+TEST_F(GamePlaySceneTest, AMissingConfigurationFailsTheSetUpWithItsErrorLine) {
+    data.remove("assets/levels/level1/LevelConfiguration.xml");
+    ASSERT_TRUE(startOnMainMenu());
+    LogRecorder log;
+    core::refptr<GIntroScene> intro = loadLevel();
+    ASSERT_TRUE(intro);
+    ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 5000));
+    EXPECT_TRUE(log.has("Unable to find configuration for the level: levels/level1/")) << log.all();
+    EXPECT_EQ(core::reflectCast<GGamePlayScene>(world.currentScene()), nullptr);
+    EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
+}
+
+TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
+    ASSERT_TRUE(startOnMainMenu());
+    core::refptr<GIntroScene> intro = loadLevel();
+    ASSERT_TRUE(intro);
+    GGamePlayScene* first = waitForGamePlay();
+    ASSERT_NE(first, nullptr);
+    core::refptr<GGameLevelScene> firstLevel;
+    firstLevel.share(first->getLevel());
+    startLevel(first);
+
+    ASSERT_TRUE(first->restartLevel());
+    ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() == intro.get(); }, 3000));
+    EXPECT_EQ(intro->getStepCount(), 4);
+    EXPECT_FLOAT_EQ(intro->getTotalWeight(), 434.f);
+    EXPECT_EQ(intro->getLevelFolder(), core::stringw(L"levels/level1/"));
+    const std::vector<f32> widths = barWidthsPerStep(world, intro.get());
+    const std::vector<f32> expected = cumulativeWidths(GIntroScene::levelRestartTable(), 600.f);
+    ASSERT_EQ(widths.size(), expected.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_FLOAT_EQ(widths[i], expected[i]) << "after step " << i + 1;
+
+    GGamePlayScene* again = waitForGamePlay();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->getLevel(), nullptr);
+    EXPECT_NE(again->getLevel(), firstLevel.get());
+    EXPECT_EQ(world.Game->getLevelSceneManager()->getCurrentScene(), again->getLevel());
+    EXPECT_EQ(again->getStartState(), GGamePlayScene::ESS_WAITING_FOR_CLICK);
+}
+
+// The level started, with its office as the main office and the mill as a
+// building of the first level that can be upgraded to "Mill2".
+class GamePlayClickTest : public GamePlaySceneTest {
+protected:
+    void SetUp() override {
+        GamePlaySceneTest::SetUp();
+        ASSERT_TRUE(startOnMainMenu());
+        scene = openLevel();
+        ASSERT_NE(scene, nullptr);
+        startLevel(scene);
+        level = scene->getLevel();
+        for (GObjectNode* place : level->getPlaces()) {
+            if (auto* found = core::reflectCast<GMajorOfficeNode>(place))
+                office = found;
+            else if (auto* building = core::reflectCast<GBuildingNode>(place))
+                mill = building;
+        }
+        ASSERT_NE(office, nullptr);
+        ASSERT_NE(mill, nullptr);
+        office->setCondition(GBC_NORMAL);
+        level->setMainOffice(office);
+        // As a stage's start brings the level's workers home; enough for
+        // every work the tests start without waiting for any to return.
+        office->spawnMainWorkers(12);
+        ASSERT_TRUE(world.advanceUntil([&] { return office->getFreeWorkerCount(SNameId("Worker1")) >= 12; }, 3000));
+        level->setStageReady(true);
+        next->Level = 2;
+        world.Game->getObjectsConfiguration()->BuildingTemplates[SNameId("Mill2")] = next;
+        millConfiguration->Kind = GBK_PRODUCE;
+        millConfiguration->Level = 1;
+        millConfiguration->Repair.Costs[SNameId("Stone")] = 1;
+        mill->setConfiguration(millConfiguration.get());
+        // As the stage's preparation shows the places of its group.
+        mill->setVisible(true);
+        mill->setEnabled(true);
+        level->rebuildWalkCosts();
+        ASSERT_TRUE(mill->isReachable());
+    }
+
+    GGamePlayScene* scene = nullptr;
+    GGameLevelScene* level = nullptr;
+    GMajorOfficeNode* office = nullptr;
+    GBuildingNode* mill = nullptr;
+    core::refptr<GBuildingConfiguration> millConfiguration{new GBuildingConfiguration()};
+    core::refptr<GBuildingConfiguration> next{new GBuildingConfiguration()};
+};
+
+TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
+    const struct {
+        const char* what;
+        GBuildingCondition condition;
+        bool upgrade;
+        s32 stone;
+        bool stageReady;
+        GBuildingCondition after;
+        // A fruitless click counts one misclick.
+        bool misclick;
+    } cases[] = {
+        {"no upgrade to start", GBC_NORMAL, false, 0, true, GBC_NORMAL, true},
+        {"an upgrade", GBC_NORMAL, true, 0, true, GBC_BUSY, false},
+        {"a repair without stone", GBC_BROKEN, false, 0, true, GBC_BROKEN, true},
+        {"a repair", GBC_BROKEN, false, 1, true, GBC_BUSY, false},
+        {"a capture", GBC_FOREIGN, false, 0, true, GBC_BUSY, false},
+        {"a stage not ready: the level takes the click", GBC_NORMAL, true, 0, false, GBC_NORMAL, false},
+    };
+    for (const auto& c : cases) {
+        mill->resetCondition();
+        mill->setConfiguration(millConfiguration.get());
+        mill->setCondition(c.condition);
+        millConfiguration->NextLevelName = c.upgrade ? SNameId("Mill2") : SNameId();
+        level->addStockAmount(SNameId("Stone"), c.stone - level->getStockAmount(SNameId("Stone")));
+        level->setStageReady(c.stageReady);
+        const s32 misclicks = scene->getMisclickCount();
+        click(mill);
+        EXPECT_EQ(mill->getCondition(), c.after) << c.what;
+        EXPECT_EQ(scene->getMisclickCount(), misclicks + (c.misclick ? 1 : 0)) << c.what;
+        if (c.after == GBC_BUSY)
+            EXPECT_NE(mill->getRunningTask(), nullptr) << c.what;
+    }
+}
+
+TEST_F(GamePlayClickTest, HoveringABuildingWatchesItUntilTheStageIsNotReady) {
+    core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(mill));
+    RouteEvent(mill, ERM_BUBBLE, hover.get());
+    EXPECT_EQ(scene->getWatchedObject(), mill);
+
+    core::refptr<CEventControlHoverOut> out(new CEventControlHoverOut(mill));
+    RouteEvent(mill, ERM_BUBBLE, out.get());
+    level->setStageReady(false);
+    core::refptr<CEventControlHoverIn> office(new CEventControlHoverIn(this->office));
+    RouteEvent(this->office, ERM_BUBBLE, office.get());
+    EXPECT_EQ(scene->getWatchedObject(), mill);
+}
+
+TEST_F(GamePlayClickTest, TheNextStageButtonCompletesTheStage) {
+    EXPECT_FALSE(level->isStageCompleted());
+    click(scene->findChildByName(SNameId("NextStageButton")));
+    EXPECT_TRUE(level->isStageCompleted());
+}
+
+} // namespace
+} // namespace test
+} // namespace qen
