@@ -191,6 +191,7 @@ public:
     const core::array<core::vector2df>& getFootprintPoints() const override;
     s32 getWorkState() const override { return kWorkStateOpen; }
     bool hidesUnreachableAfterBuild() const override { return false; }
+    void updateDroppedPickupsReachability() override;
 
     // --- Workers ------------------------------------------------------------------
 

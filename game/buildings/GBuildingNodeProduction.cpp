@@ -345,6 +345,11 @@ bool GBuildingNode::spawnRandomResource(GBuildingNode* pickup, f32 fraction) {
     return true;
 }
 
+void GBuildingNode::updateDroppedPickupsReachability() {
+    for (const core::refptr<GBuildingNode>& pickup : DroppedPickups)
+        pickup->updateReachability();
+}
+
 void GBuildingNode::removeCollectedDrops() {
     for (u32 i = 0; i < DroppedPickups.size();) {
         GBuildingNode* pickup = DroppedPickups[i].get();

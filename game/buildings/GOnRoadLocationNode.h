@@ -195,7 +195,7 @@ public:
 
     // A resource pickup of the OnRoadFood, OnRoadGold, OnRoadMaterials or
     // OnRoadStone templates.
-    bool isResourcePickup() const;
+    bool isResourcePickup() const override;
     bool hasPositiveBuildCost() const;
     bool needsWorkerKind(SNameId kind) const;
     bool isHeroBuild() const;

@@ -106,8 +106,13 @@ public:
     void playDropJump(const core::vector3df& from, const core::vector3df& to, const SJumpAnimation& jump) override {
         Jumps.push_back(SJump{from, to, jump});
     }
+    void updateReachability() override {
+        ++Measured;
+        GBuildingNode::updateReachability();
+    }
     s32 WorkState = kWorkStateOpen;
     std::vector<SJump> Jumps;
+    int Measured = 0;
 };
 
 inline GBuildingNode* TestBuilding::newPickupNode(BaseNode* parent) { return new TestPickup(parent); }
