@@ -335,6 +335,7 @@ protected:
     void bindStarIcons();
     void bindProducePlate();
     s32 plateShowTime() const;
+    void restartPlateCountdown() { PlateCountdown = plateShowTime(); }
     void bindSpawnSpline();
     // The node a pickup is made of, a child of the parent holding the
     // creation reference: an on-road object. The base makes none (and so
