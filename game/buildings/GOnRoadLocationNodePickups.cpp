@@ -65,13 +65,16 @@ void GOnRoadLocationNode::dropResources(bool perStep) {
     prepareDropPositions();
     GResourceAmounts& store = getResourceAmounts();
     const s32 steps = static_cast<s32>(getPendingSteps().size());
+    // A configuration may ask for no containers; the share taken from the
+    // store must still reach the road.
+    const s32 containers = containerCount() < 1 ? 1 : containerCount();
     if (getResourceKindCount() <= 1) {
         for (auto entry = store.getIterator(); !entry.atEnd(); ++entry) {
             const s32 amount = entry->getValue();
             if (amount <= 0)
                 continue;
             const s32 share = perStep ? stepShare(amount, steps) : amount;
-            createDrops(entry->getKey(), containerCount(), share, 0);
+            createDrops(entry->getKey(), containers, share, 0);
             entry->getValue() -= share;
         }
         return;

@@ -148,6 +148,17 @@ TEST_F(OnRoadPickupsTest, EachStepDropsItsShareAndTheCompletionTheRest) {
     EXPECT_EQ(store->getResourceAmounts().findOrEmpty(Gold), 5);
     EXPECT_EQ(store->getResourceAmounts().findOrEmpty(Food), 1);
     EXPECT_EQ(level->getResourcePickups().size(), 6u);
+
+    // A configuration without containers still drops what leaves the store.
+    refptr<GBuildingConfiguration> record(new GBuildingConfiguration());
+    record->ContainerCount = 0;
+    RecordingLocation* bare = spawning("Bare", -1, -1);
+    bare->setConfiguration(record.get());
+    bare->getResourceAmounts()[Food] = 4;
+    bare->dropResources(false);
+    EXPECT_EQ(bare->getResourceAmounts().findOrEmpty(Food), 0);
+    EXPECT_EQ(level->getResourcePickups().size(), 7u);
+    EXPECT_EQ(level->getResourcePickups()[6]->getResourceAmounts().findOrEmpty(Food), 4);
 }
 
 TEST_F(OnRoadPickupsTest, AProgressiveDropSharesTheStepsAmountOverTheWorksActions) {
