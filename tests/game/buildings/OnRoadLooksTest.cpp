@@ -4,6 +4,7 @@
 #include "game/buildings/GOnRoadLocationNode.h"
 
 #include "core/properties/CProperties.h"
+#include "device/events/CEventMouseInput.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GameNameConstants.h"
 #include "game/nodes/GProgressBarWithSignNode.h"
@@ -256,6 +257,53 @@ TEST(OnRoadLocationPointer, AClickLocksAnUnreachableLocationButNotAPickupOrTheCr
         location->enterClickVisualState();
         EXPECT_EQ(location->states, c.states) << c.name << c.reachable;
     }
+}
+
+// A child that the pointer hits left of x 50.
+class HitArea : public BaseNode {
+public:
+    using BaseNode::BaseNode;
+    bool isHitAt(const core::vector2df& point) const override { return point.x < 50.f; }
+};
+
+TEST(OnRoadLocationPointer, ReleasingTheButtonClicksOnlyAnAvailableLocation) {
+    struct SCase {
+        const char* what;
+        s32 workState;
+        bool enabled;
+        bool pressed;
+        s32 x;
+        bool handled;
+        bool clicked;
+        bool stillPressed;
+    };
+    const SCase cases[] = {
+        {"available", GORW_AVAILABLE, true, true, 10, false, true, false},
+        {"working", GORW_WORKING, true, true, 10, true, false, true},
+        {"not pressed", GORW_AVAILABLE, true, false, 10, false, false, false},
+        {"released beside it", GORW_AVAILABLE, true, true, 90, false, false, false},
+        {"disabled", GORW_AVAILABLE, false, true, 10, false, false, false},
+    };
+    refptr<GGameLevelScene> level(new GGameLevelScene());
+    for (const SCase& c : cases) {
+        refptr<LookingLocation> location(new LookingLocation());
+        location->setLevel(level.get());
+        test::addNamed<HitArea>(location.get(), "Area");
+        location->setWorkState(static_cast<GOnRoadWorkState>(c.workState));
+        location->setPressed(c.pressed);
+        location->setEnabled(c.enabled);
+        location->states.clear();
+        refptr<CEventMouseInputLeftUp> up(new CEventMouseInputLeftUp(c.x, 10));
+        EXPECT_EQ(location->onMouseUp(up.get()), c.handled) << c.what;
+        const bool clicked = !location->states.empty() && location->states[0] == "Press";
+        EXPECT_EQ(clicked, c.clicked) << c.what;
+        EXPECT_EQ(location->isPressed(), c.stillPressed) << c.what;
+    }
+    refptr<LookingLocation> location(new LookingLocation());
+    location->setLevel(level.get());
+    level->setPaused(true);
+    refptr<CEventMouseInputLeftUp> up(new CEventMouseInputLeftUp(10, 10));
+    EXPECT_TRUE(location->onMouseUp(up.get())) << "a paused level keeps the button";
 }
 
 } // namespace
