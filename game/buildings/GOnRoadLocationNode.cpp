@@ -386,6 +386,7 @@ void GOnRoadLocationNode::complete(bool notify) {
     setCondition(GBC_NORMAL);
     WorkState = GORW_DONE;
     releaseWorkers(false);
+    hideQuestHint();
     if (!notify)
         return;
     auto* taken = new GEventOnRoadMaterialsTaken();

@@ -123,6 +123,8 @@ TEST_F(OnRoadLooksTest, TheQuestHintSitsOverTheVisualMirroredWithTheLocationAndT
         ASSERT_EQ(location->getFootprintPoints().size(), 1u);
         EXPECT_TRUE(location->getFootprintPoints()[0].equals(core::vector2df(3.f, 4.f), 1e-6f));
         EXPECT_EQ(location->states.back(), "FirstOnRoadOff");
+        location->complete(false);
+        EXPECT_EQ(hint->states.back(), "Hide") << "a finished location has no quest";
         open.scene->removeChild(location);
     }
 }
