@@ -11,7 +11,7 @@
 #include "nodes/TextNode.h"
 #include "scene/TemplateCollectionNode.h"
 
-#include "game/buildings/BuildingTestSupport.h"
+#include "game/buildings/OnRoadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,6 @@ namespace {
 
 using namespace GameNameConstants;
 using core::refptr;
-
-class LookingLocation : public GOnRoadLocationNode {
-public:
-    using GOnRoadLocationNode::GOnRoadLocationNode;
-    void setState(SNameId stateId, StateFallback fallback, s32 depth) override {
-        states.push_back(test::nameOf(stateId));
-        GOnRoadLocationNode::setState(stateId, fallback, depth);
-    }
-    void makeReachable(bool reachable) { setReachable(reachable); }
-    test::StateLog states;
-};
 
 // The look "Ruin" of 100 x 80 with its markers 10 from the left, the look
 // "Well" with a quest hint of its own, and the quest hint template whose
@@ -61,8 +50,8 @@ protected:
 
     // A location of the scene with the first tutorial given, mirrored when
     // asked, with its own work bar 50 wide and a footprint marker.
-    LookingLocation* place(const char* look, const wchar_t* firstTutorial, bool mirrored) {
-        auto* location = test::addNamed<LookingLocation>(open.scene.get(), "Place");
+    test::StateRecordingLocation* place(const char* look, const wchar_t* firstTutorial, bool mirrored) {
+        auto* location = test::addNamed<test::StateRecordingLocation>(open.scene.get(), "Place");
         CProperties properties;
         properties.setStringW("FirstTutorialFileName", firstTutorial);
         location->readProperties(properties);
@@ -96,7 +85,7 @@ TEST_F(OnRoadLooksTest, TheQuestHintSitsOverTheVisualMirroredWithTheLocationAndT
     for (const SCase& c :
          {SCase{false, 30.f, 1.f, 10.f, 1.f, 0.f, 1.f}, SCase{true, 70.f, -1.f, 90.f, -1.f, 50.f, -1.f}}) {
         SCOPED_TRACE(c.mirrored);
-        LookingLocation* location = place("Ruin", L"first.xml", c.mirrored);
+        test::StateRecordingLocation* location = place("Ruin", L"first.xml", c.mirrored);
         auto* hint = static_cast<test::RecordingIcon*>(location->getQuestHintNode());
         ASSERT_NE(hint, nullptr);
         EXPECT_FLOAT_EQ(hint->getPosition().x, c.hintX);
@@ -130,7 +119,7 @@ TEST_F(OnRoadLooksTest, TheQuestHintSitsOverTheVisualMirroredWithTheLocationAndT
 }
 
 TEST_F(OnRoadLooksTest, WithoutAFirstTutorialTheVisualsQuestHintIsHidden) {
-    LookingLocation* location = place("Well", L"", false);
+    test::StateRecordingLocation* location = place("Well", L"", false);
     EXPECT_EQ(location->getQuestHintNode(), nullptr);
     const BaseNode* hint = location->getTemplateRoot()->findChildByName(SNameId("GameQuestHint"), 1);
     ASSERT_NE(hint, nullptr);
@@ -152,7 +141,7 @@ TEST_F(OnRoadLooksTest, AFinishedResourcePickupShowsWhatItGave) {
     BaseNode* look = test::addNamed(templates.get(), "OnRoadGold");
     test::addNamed<TextNode>(test::addNamed<ControlNode>(look, "Label"), "Text");
     templates->onLoaded();
-    auto* pickup = test::addNamed<LookingLocation>(open.scene.get(), "OnRoadGold");
+    auto* pickup = test::addNamed<test::StateRecordingLocation>(open.scene.get(), "OnRoadGold");
     pickup->setPickUp(true);
     pickup->setLevel(level.get());
     pickup->setTemplateName(SNameId("OnRoadGold"));
@@ -195,7 +184,7 @@ TEST(OnRoadLocationPointer, TheHoverAndPressLooksFollowTheLocationsState) {
     };
     refptr<GGameLevelScene> level(new GGameLevelScene());
     for (const SCase& c : cases) {
-        refptr<LookingLocation> location(new LookingLocation());
+        refptr<test::StateRecordingLocation> location(new test::StateRecordingLocation());
         location->setLevel(level.get());
         location->setPickUp(c.pickUp);
         location->setWorkState(static_cast<GOnRoadWorkState>(c.workState));
@@ -208,7 +197,7 @@ TEST(OnRoadLocationPointer, TheHoverAndPressLooksFollowTheLocationsState) {
     }
 
     // A paused level plays nothing.
-    refptr<LookingLocation> location(new LookingLocation());
+    refptr<test::StateRecordingLocation> location(new test::StateRecordingLocation());
     location->setLevel(level.get());
     location->setHovered(true);
     location->states.clear();
@@ -219,7 +208,7 @@ TEST(OnRoadLocationPointer, TheHoverAndPressLooksFollowTheLocationsState) {
 
 TEST(OnRoadLocationPointer, TheCraftGnomeLooksReadyOnlyWithSomethingToCraft) {
     refptr<GGameLevelScene> level(new GGameLevelScene());
-    refptr<LookingLocation> gnome(new LookingLocation());
+    refptr<test::StateRecordingLocation> gnome(new test::StateRecordingLocation());
     gnome->setName(SNameId("CraftGnome"));
     gnome->setLevel(level.get());
     gnome->makeReachable(true);
@@ -250,7 +239,7 @@ TEST(OnRoadLocationPointer, AClickLocksAnUnreachableLocationButNotAPickupOrTheCr
     };
     refptr<GGameLevelScene> level(new GGameLevelScene());
     for (const SCase& c : cases) {
-        refptr<LookingLocation> location(new LookingLocation());
+        refptr<test::StateRecordingLocation> location(new test::StateRecordingLocation());
         location->setName(SNameId(c.name));
         location->setLevel(level.get());
         location->setPickUp(c.pickUp);
@@ -288,7 +277,7 @@ TEST(OnRoadLocationPointer, ReleasingTheButtonClicksOnlyAnAvailableLocation) {
     };
     refptr<GGameLevelScene> level(new GGameLevelScene());
     for (const SCase& c : cases) {
-        refptr<LookingLocation> location(new LookingLocation());
+        refptr<test::StateRecordingLocation> location(new test::StateRecordingLocation());
         location->setLevel(level.get());
         test::addNamed<HitArea>(location.get(), "Area");
         location->setWorkState(static_cast<GOnRoadWorkState>(c.workState));
@@ -301,7 +290,7 @@ TEST(OnRoadLocationPointer, ReleasingTheButtonClicksOnlyAnAvailableLocation) {
         EXPECT_EQ(clicked, c.clicked) << c.what;
         EXPECT_EQ(location->isPressed(), c.stillPressed) << c.what;
     }
-    refptr<LookingLocation> location(new LookingLocation());
+    refptr<test::StateRecordingLocation> location(new test::StateRecordingLocation());
     location->setLevel(level.get());
     level->setPaused(true);
     refptr<CEventMouseInputLeftUp> up(new CEventMouseInputLeftUp(10, 10));

@@ -12,7 +12,7 @@
 #include "game/level/events/GameEvents.h"
 #include "scene/events/CEventNode.h"
 
-#include "game/buildings/BuildingTestSupport.h"
+#include "game/buildings/OnRoadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +40,6 @@ public:
     std::vector<std::string> heard;
 };
 
-// A location that records its states and can be made reachable.
-class RecordingLocation : public GOnRoadLocationNode {
-public:
-    using GOnRoadLocationNode::GOnRoadLocationNode;
-    void setState(SNameId stateId, StateFallback fallback, s32 depth) override {
-        states.push_back(test::nameOf(stateId));
-        GOnRoadLocationNode::setState(stateId, fallback, depth);
-    }
-    void makeReachable() { setReachable(true); }
-    test::StateLog states;
-};
-
 // A level of one "OnRoadLocations" layer with pickup configurations for
 // gold and the item "Key".
 class OnRoadPickupsTest : public testing::Test {
@@ -72,8 +60,8 @@ protected:
     ~OnRoadPickupsTest() override { level->setGlobalConfig(nullptr); }
 
     // A location under the layer, read from the properties given.
-    RecordingLocation* location(const char* name, const CProperties& properties = CProperties()) {
-        auto* made = test::addNamed<RecordingLocation>(onRoad, name);
+    test::StateRecordingLocation* location(const char* name, const CProperties& properties = CProperties()) {
+        auto* made = test::addNamed<test::StateRecordingLocation>(onRoad, name);
         made->readProperties(properties);
         made->setLevel(level.get());
         return made;
@@ -89,7 +77,7 @@ protected:
 
     // A location that drops its store on the road in the actions and
     // containers given.
-    RecordingLocation* spawning(const char* name, s32 dropCount, s32 containerCount, bool spawn = true) {
+    test::StateRecordingLocation* spawning(const char* name, s32 dropCount, s32 containerCount, bool spawn = true) {
         CProperties properties;
         properties.setBool("SpawnResource", spawn);
         properties.setInt("DropCount", dropCount);
@@ -120,7 +108,7 @@ TEST_F(OnRoadPickupsTest, AnAmountIsSpreadOverItsContainersTheLastTakingTheRest)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.containers * 100 + c.amount);
-        RecordingLocation* ruin = location("Ruin");
+        test::StateRecordingLocation* ruin = location("Ruin");
         ruin->createDrops(Gold, c.containers, c.amount, 0);
         EXPECT_EQ(pickupAmounts(Gold), c.pickups);
         while (!level->getResourcePickups().empty())
@@ -131,7 +119,7 @@ TEST_F(OnRoadPickupsTest, AnAmountIsSpreadOverItsContainersTheLastTakingTheRest)
 }
 
 TEST_F(OnRoadPickupsTest, EachStepDropsItsShareAndTheCompletionTheRest) {
-    RecordingLocation* ruin = spawning("Ruin", -1, 2);
+    test::StateRecordingLocation* ruin = spawning("Ruin", -1, 2);
     ruin->getResourceAmounts()[Gold] = 7;
     ruin->dropResources(true); // three steps pending: 7 / 3
     EXPECT_EQ(pickupAmounts(Gold), (std::vector<s32>{1, 1}));
@@ -142,7 +130,7 @@ TEST_F(OnRoadPickupsTest, EachStepDropsItsShareAndTheCompletionTheRest) {
 
     // Several kinds drop one pickup each; a kind of less than the steps
     // drops one at a time.
-    RecordingLocation* store = spawning("Store", -1, 2);
+    test::StateRecordingLocation* store = spawning("Store", -1, 2);
     store->getResourceAmounts() = test::amounts({{Gold, 7}, {Food, 2}});
     store->dropResources(true);
     EXPECT_EQ(store->getResourceAmounts().findOrEmpty(Gold), 5);
@@ -152,7 +140,7 @@ TEST_F(OnRoadPickupsTest, EachStepDropsItsShareAndTheCompletionTheRest) {
     // A configuration without containers still drops what leaves the store.
     refptr<GBuildingConfiguration> record(new GBuildingConfiguration());
     record->ContainerCount = 0;
-    RecordingLocation* bare = spawning("Bare", -1, -1);
+    test::StateRecordingLocation* bare = spawning("Bare", -1, -1);
     bare->setConfiguration(record.get());
     bare->getResourceAmounts()[Food] = 4;
     bare->dropResources(false);
@@ -162,7 +150,7 @@ TEST_F(OnRoadPickupsTest, EachStepDropsItsShareAndTheCompletionTheRest) {
 }
 
 TEST_F(OnRoadPickupsTest, AProgressiveDropSharesTheStepsAmountOverTheWorksActions) {
-    RecordingLocation* ruin = spawning("Ruin", 3, 2);
+    test::StateRecordingLocation* ruin = spawning("Ruin", 3, 2);
     ruin->getResourceAmounts()[Gold] = 27; // 9 for each of the three steps
     ASSERT_TRUE(ruin->beginProgressiveDrops());
     EXPECT_EQ(ruin->getResourceAmounts().findOrEmpty(Gold), 18) << "the step's share leaves the store at once";
@@ -189,7 +177,7 @@ TEST_F(OnRoadPickupsTest, AProgressiveDropSharesTheStepsAmountOverTheWorksAction
         {"a single unit", true, 3, test::amounts({{Gold, 1}})},
     };
     for (const SCase& c : refused) {
-        RecordingLocation* other = spawning("Other", c.dropCount, 2, c.spawn);
+        test::StateRecordingLocation* other = spawning("Other", c.dropCount, 2, c.spawn);
         other->getResourceAmounts() = c.store;
         EXPECT_FALSE(other->beginProgressiveDrops()) << c.what;
         EXPECT_EQ(entries(other->getResourceAmounts()), entries(c.store)) << c.what;
@@ -197,7 +185,7 @@ TEST_F(OnRoadPickupsTest, AProgressiveDropSharesTheStepsAmountOverTheWorksAction
 }
 
 TEST_F(OnRoadPickupsTest, HoverAndClickCollectIntoTheStockAndTheEmptiedPickupFinishes) {
-    RecordingLocation* ruin = location("Ruin");
+    test::StateRecordingLocation* ruin = location("Ruin");
     ruin->createDrops(Gold, 1, 6, 0);
     ASSERT_EQ(level->getResourcePickups().size(), 1u);
     auto* gold = nodeCast<GOnRoadLocationNode>(level->getResourcePickups()[0]);
@@ -215,7 +203,7 @@ TEST_F(OnRoadPickupsTest, HoverAndClickCollectIntoTheStockAndTheEmptiedPickupFin
 
     CProperties pickUp;
     pickUp.setBool("IsPickUp", true);
-    RecordingLocation* key = location("Chest", pickUp);
+    test::StateRecordingLocation* key = location("Chest", pickUp);
     key->getResourceAmounts()[SNameId("Key")] = 1;
     EXPECT_FALSE(key->collectByHover());
     ASSERT_TRUE(key->collectByClick());
@@ -226,7 +214,7 @@ TEST_F(OnRoadPickupsTest, HoverAndClickCollectIntoTheStockAndTheEmptiedPickupFin
     CProperties spawned;
     spawned.setBool("IsPickUp", true);
     spawned.setBool("SpawnResource", true);
-    RecordingLocation* dropper = location("Dropper", spawned);
+    test::StateRecordingLocation* dropper = location("Dropper", spawned);
     dropper->getResourceAmounts()[Food] = 1;
     EXPECT_FALSE(dropper->collectByClick()) << "its store is dropped on the road instead";
 }
@@ -265,7 +253,7 @@ TEST_F(OnRoadPickupsTest, AResourcePickupLeavesTheLevelWhenItsRemoveDelayEnds) {
 }
 
 TEST_F(OnRoadPickupsTest, ACraftOfThreeItemsEndsWithOnePickupAfterTheCraftTime) {
-    RecordingLocation* gnome = location("CraftGnome");
+    test::StateRecordingLocation* gnome = location("CraftGnome");
     gnome->startCraft(SNameId("Key"), 3);
     EXPECT_TRUE(gnome->isCrafting());
     EXPECT_EQ(gnome->states, test::StateLog{"Craft"});
@@ -291,7 +279,7 @@ TEST_F(OnRoadPickupsTest, QuestItemsComeFromTheStockAndTheAffordableCostsArePaid
     properties.setStringW("BuildQuest", L"Key;Key");
     properties.setInt("BuildMaterials", 3);
     properties.setInt("BuildGold", 9);
-    RecordingLocation* gate = location("Gate", properties);
+    test::StateRecordingLocation* gate = location("Gate", properties);
     const SNameId key("Key");
     EXPECT_FALSE(gate->deliverQuestItem(key)) << "no key in the stock";
     EXPECT_EQ(gate->getBuildQuestItems().size(), 2u);
@@ -308,7 +296,7 @@ TEST_F(OnRoadPickupsTest, QuestItemsComeFromTheStockAndTheAffordableCostsArePaid
     // Workers brought as quest items stay in the stock.
     CProperties workers;
     workers.setStringW("BuildQuest", L"Worker1;Worker1");
-    RecordingLocation* camp = location("Camp", workers);
+    test::StateRecordingLocation* camp = location("Camp", workers);
     level->addStockAmount(Worker1, 1);
     EXPECT_TRUE(camp->deliverQuestItem(Worker1));
     EXPECT_EQ(level->getStockAmount(Worker1), 1);
