@@ -7,6 +7,7 @@
 #include "device/events/CEventMouseInput.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GameNameConstants.h"
+#include "game/level/GWGridNode.h"
 #include "game/nodes/GProgressBarWithSignNode.h"
 #include "nodes/TextNode.h"
 #include "scene/TemplateCollectionNode.h"
@@ -135,6 +136,31 @@ TEST_F(OnRoadLooksTest, WithoutAFirstTutorialTheVisualsQuestHintIsHidden) {
     level->addStockAmount(Gold, 5);
     location->update(50);
     EXPECT_EQ(location->getQuestHintNode(), hint);
+}
+
+TEST_F(OnRoadLooksTest, TheFootprintMovesIntoTheWorldWithTheAnchorPoints) {
+    test::StateRecordingLocation* location = place("Ruin", L"", false);
+    location->setPosition(core::vector3df(100.f, 50.f, 0.f));
+    refptr<GWGridNode> grid(new GWGridNode());
+    location->convertAnchorPoints(grid.get(), open.scene.get());
+    ASSERT_EQ(location->getFootprintPoints().size(), 1u);
+    EXPECT_TRUE(location->getFootprintPoints()[0].equals(core::vector2df(103.f, 54.f), 1e-4f));
+}
+
+TEST_F(OnRoadLooksTest, ThePopupShowsTheLastResourceHeldButNeverForTheCraftGnome) {
+    for (const char* name : {"Place", "CraftGnome"}) {
+        test::StateRecordingLocation* location = place("Ruin", L"", false);
+        location->setName(SNameId(name));
+        auto* plate = test::addNamed<test::RecordingIcon>(location, "ProducePlate");
+        test::addNamed(plate, "Container");
+        location->setTemplateName(SNameId("Ruin")); // binds the plate
+        location->getResourceAmounts()[SNameId("Key")] = 2;
+        location->showRandomResourcePopup(false, false);
+        const bool gnome = std::string(name) == "CraftGnome";
+        EXPECT_EQ(plate->isVisible(), !gnome) << name;
+        EXPECT_EQ(plate->states, gnome ? test::StateLog{} : test::StateLog{"Big"}) << name;
+        open.scene->removeChild(location);
+    }
 }
 
 TEST_F(OnRoadLooksTest, AFinishedResourcePickupShowsWhatItGave) {
