@@ -268,6 +268,10 @@ TEST_F(OnRoadPickupsTest, ACraftOfThreeItemsEndsWithOnePickupAfterTheCraftTime) 
     EXPECT_EQ(gnome->states.back(), "Idle") << "played although Craft was the craft state";
     ASSERT_EQ(level->getResourcePickups().size(), 1u);
     EXPECT_EQ(entries(level->getResourcePickups()[0]->getResourceAmounts()), (std::map<std::string, s32>{{"Key", 3}}));
+    auto* item = nodeCast<GOnRoadLocationNode>(level->getResourcePickups()[0]);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getWorkState(), GORW_LOCKED) << "an item appears where it lands instead of jumping";
+    EXPECT_TRUE(item->isPickUp());
     gnome->setCraftState(SNameId("Ready"), false);
     EXPECT_EQ(gnome->states.back(), "Ready");
     gnome->setCraftState(SNameId("Ready"), false);
