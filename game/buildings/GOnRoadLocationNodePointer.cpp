@@ -60,8 +60,10 @@ void GOnRoadLocationNode::applyTemplate() {
     ControlNode* visual = getTemplateRoot();
     const bool mirrored = getScale().x == -1.f;
     if (mirrored && visual) {
-        // The markers read the same way on a mirrored location.
-        if (BaseNode* markers = visual->findChildByName(kMarkerContainer, 1)) {
+        // The markers read the same way on a mirrored location; binding the
+        // template again leaves them so.
+        BaseNode* markers = visual->findChildByName(kMarkerContainer, 1);
+        if (markers && markers->getScale().x != -1.f) {
             core::vector3df position = markers->getPosition();
             position.x = visual->getBounds().x - position.x;
             markers->setPosition(position);
@@ -85,8 +87,9 @@ void GOnRoadLocationNode::bindProgressBars() {
     WorkProgressBar = findBar(*this, visual, kWorkBar);
     RespawnProgressBar = findBar(*this, visual, kRespawnBar);
     CraftProgressBar = findBar(*this, visual, kCraftBar);
-    if (WorkProgressBar && getScale().x == -1.f) {
-        // Unmirrored, it still fills from the left.
+    if (WorkProgressBar && getScale().x == -1.f && WorkProgressBar->getScale().x != -1.f) {
+        // Unmirrored, it still fills from the left (once, however often the
+        // template is bound).
         const BaseNode* bg = WorkProgressBar->findChildByName(kBg, 1);
         const f32 width = bg ? bg->getBounds().x : WorkProgressBar->getBounds().x;
         WorkProgressBar->setScale(core::vector3df(-1.f, 1.f, 1.f));

@@ -95,8 +95,10 @@ TEST_F(OnRoadLooksTest, TheQuestHintSitsOverTheVisualMirroredWithTheLocationAndT
         EXPECT_FLOAT_EQ(hint->getScale().x, c.hintScaleX);
         EXPECT_EQ(hint->states, test::StateLog{"Show"}) << "an available location shows it";
 
-        // Placing it again keeps it where it is.
+        // Placing it, or binding the template, again keeps everything where
+        // it is.
         location->ensureQuestHint();
+        location->applyTemplate();
         EXPECT_FLOAT_EQ(hint->getScale().x, c.hintScaleX);
         EXPECT_FLOAT_EQ(hint->getPosition().x, c.hintX);
 
