@@ -191,6 +191,7 @@ public:
     const core::array<core::vector2df>& getFootprintPoints() const override;
     s32 getWorkState() const override { return kWorkStateOpen; }
     bool hidesUnreachableAfterBuild() const override { return false; }
+    void updateDroppedPickupsReachability() override;
 
     // --- Workers ------------------------------------------------------------------
 
@@ -279,6 +280,27 @@ public:
     // without a configuration for its template.
     GBuildingNode* createPickup(SNameId resource, s32 amount);
     void dropPickup(s32 positionIndex);
+    // A pickup of the resource put into the level at once (the level holds
+    // it) and thrown to the drop position; the building keeps no list of
+    // it. Null without a level, its on-road layer or a configuration for
+    // the pickup's template.
+    GBuildingNode* createDrop(SNameId resource, s32 amount, s32 positionIndex);
+    // Attaches a pickup the level made to the spawn spline at the fraction
+    // (clamped to [0, 1]); its collecting workers stand at the resource
+    // appear position. False for a null pickup.
+    bool spawnRandomResource(GBuildingNode* pickup, f32 fraction);
+    struct SJumpAnimation {
+        SNameId state;
+        s32 durationMs;
+    };
+    // "JumpRotate" and a number drawn in [1, 13]; the numbers below 10 are
+    // the short jumps.
+    SJumpAnimation randomJumpAnimation() const;
+    // How a pickup moves from the building into its place: on-road pickups
+    // animate the move and play the jump; a plain building only stands
+    // where it was put.
+    virtual void
+    playDropJump(const core::vector3df& /*from*/, const core::vector3df& /*to*/, const SJumpAnimation& /*jump*/) {}
     // Forgets the collected pickups (work state completed) and restarts
     // the production clock.
     void removeCollectedDrops();
@@ -313,11 +335,24 @@ protected:
     void bindStarIcons();
     void bindProducePlate();
     s32 plateShowTime() const;
+    void restartPlateCountdown() { PlateCountdown = plateShowTime(); }
     void bindSpawnSpline();
     // The node a pickup is made of, a child of the parent holding the
     // creation reference: an on-road object. The base makes none (and so
     // produces nothing to collect) until the on-road objects supply it.
     virtual GBuildingNode* newPickupNode(BaseNode* parent);
+    // A new pickup of the resource under the level's on-road layer, with
+    // the creation reference; null without a configuration for its
+    // template.
+    core::refptr<GBuildingNode> makePickup(SNameId resource, s32 amount);
+    // Puts a pickup at the drop position (or below the building), shows it
+    // and, when asked, throws it there from the building's centre.
+    void placePickup(GBuildingNode* pickup, s32 positionIndex, bool jump);
+    // Gives the pickup its scene (so that it applies its template) and its
+    // transforms, its Bounds taken from the template root when asked.
+    static void attachToScene(GBuildingNode* pickup, bool takeTemplateBounds);
+    // The centre of the building's (template root's) Bounds at depth z.
+    core::vector3df jumpStart(f32 z) const;
     // One production step while the building works.
     void updateProduction(u32 elapsed);
 

@@ -9,11 +9,15 @@
 #include "core/CEngineServices.h"
 #include "core/Log.h"
 #include "core/math/CRandomGenerator.h"
+#include "game/app/GGlobalConfig.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
+#include "game/level/events/GameEvents.h"
 #include "game/nodes/GSplineNode.h"
+#include "scene/events/CEventNode.h"
 
 namespace qen {
 
@@ -189,42 +193,64 @@ void GBuildingNode::prepareProducedPickups(const GRandomResourceSpec& spec) {
     }
 }
 
-GBuildingNode* GBuildingNode::newPickupNode(BaseNode*) { return nullptr; }
+GBuildingNode* GBuildingNode::newPickupNode(BaseNode* parent) {
+    return new GOnRoadLocationNode(SContentKey(), parent, parent->getSceneManager());
+}
 
-GBuildingNode* GBuildingNode::createPickup(SNameId resource, s32 amount) {
+core::refptr<GBuildingNode> GBuildingNode::makePickup(SNameId resource, s32 amount) {
     GGameLevelScene* level = getLevel();
     BaseNode* onRoad = level ? level->getOnRoadNode() : nullptr;
     const GObjectsConfiguration* objects = getObjectsConfiguration();
     if (!onRoad || !objects)
-        return nullptr;
+        return core::refptr<GBuildingNode>();
     const SNameId templateId = pickupTemplate(resource);
     GBuildingConfiguration* configuration = objects->findBuildingTemplate(templateId);
     if (!configuration) {
         core::log(ELL_WARNING, "No building configuration for the pickup %s.", templateId.getName().c_str());
-        return nullptr;
+        return core::refptr<GBuildingNode>();
     }
     core::refptr<GBuildingNode> pickup(newPickupNode(onRoad));
     if (!pickup)
-        return nullptr;
+        return pickup;
     pickup->setLevel(level);
     pickup->setConfiguration(configuration);
     pickup->setTemplateName(templateId);
     pickup->setName(templateId);
-    pickup->setVisible(false);
+    if (auto* location = nodeCast<GOnRoadLocationNode>(pickup.get()))
+        location->setPickUp(true);
     if (GGameLevelScene::isBasicResource(resource))
         pickup->setCanBeHit(false);
     pickup->getResourceAmounts()[resource] += amount;
+    return pickup;
+}
+
+GBuildingNode* GBuildingNode::createPickup(SNameId resource, s32 amount) {
+    core::refptr<GBuildingNode> pickup = makePickup(resource, amount);
+    if (!pickup)
+        return nullptr;
+    pickup->setVisible(false);
     PendingPickups.insert(pickup, 0);
     return pickup.get();
 }
 
-void GBuildingNode::dropPickup(s32 positionIndex) {
-    GGameLevelScene* level = getLevel();
-    if (PendingPickups.empty() || !level)
-        return;
-    core::refptr<GBuildingNode> pickup = PendingPickups[PendingPickups.size() - 1];
-    PendingPickups.erase(PendingPickups.size() - 1);
-    level->addOnRoadResource(pickup.get());
+core::vector3df GBuildingNode::jumpStart(f32 z) const {
+    const ControlNode* root = getTemplateRoot();
+    const core::vector3df& size = root ? root->getBounds() : getBounds();
+    const core::vector3df& own = getPosition();
+    return core::vector3df(own.x + size.x / 2.f, own.y + size.y / 2.f, z);
+}
+
+GBuildingNode::SJumpAnimation GBuildingNode::randomJumpAnimation() const {
+    CRandomGenerator* random = CEngineServices::instance()->getRandomGenerator();
+    const s32 n = static_cast<s32>(random->randomInRange(1u, 13u));
+    const GGameLevelScene* level = getLevel();
+    const GGlobalConfig defaults;
+    const GGlobalConfig& global = level && level->getGlobalConfig() ? *level->getGlobalConfig() : defaults;
+    const SNameId state((core::stringc("JumpRotate") + core::stringc(n)).c_str());
+    return SJumpAnimation{state, n < 10 ? global.ShortDropTime : global.LongDropTime};
+}
+
+void GBuildingNode::placePickup(GBuildingNode* pickup, s32 positionIndex, bool jump) {
     core::vector3df target;
     if (SpawnSpline && positionIndex >= 0 && positionIndex < static_cast<s32>(DropPositions.size())) {
         target = DropPositions[static_cast<u32>(positionIndex)];
@@ -235,10 +261,93 @@ void GBuildingNode::dropPickup(s32 positionIndex) {
     }
     pickup->setPosition(target);
     pickup->setVisible(true);
+    attachToScene(pickup, true);
+    if (jump)
+        pickup->playDropJump(jumpStart(target.z), target, randomJumpAnimation());
+}
+
+void GBuildingNode::attachToScene(GBuildingNode* pickup, bool takeTemplateBounds) {
     if (const ControlNode* root = pickup->getTemplateRoot())
-        pickup->setBounds(root->getBounds());
+        if (takeTemplateBounds)
+            pickup->setBounds(root->getBounds());
+    core::refptr<CEventNodeAttachedToScene> attached(new CEventNodeAttachedToScene(pickup->getSceneManager()));
+    pickup->handleEvent(attached.get());
     pickup->updateAbsoluteTransform();
+}
+
+void GBuildingNode::dropPickup(s32 positionIndex) {
+    GGameLevelScene* level = getLevel();
+    if (PendingPickups.empty() || !level)
+        return;
+    core::refptr<GBuildingNode> pickup = PendingPickups[PendingPickups.size() - 1];
+    PendingPickups.erase(PendingPickups.size() - 1);
+    level->addOnRoadResource(pickup.get());
+    placePickup(pickup.get(), positionIndex, true);
     DroppedPickups.push_back(pickup);
+}
+
+GBuildingNode* GBuildingNode::createDrop(SNameId resource, s32 amount, s32 positionIndex) {
+    GGameLevelScene* level = getLevel();
+    core::refptr<GBuildingNode> pickup = makePickup(resource, amount);
+    if (!pickup || !level)
+        return nullptr;
+    level->addOnRoadResource(pickup.get());
+    // An item of its own kind shows up where it lands instead of jumping.
+    const bool item = pickupTemplate(resource) == resource;
+    placePickup(pickup.get(), positionIndex, !item);
+    if (item)
+        if (auto* location = nodeCast<GOnRoadLocationNode>(pickup.get()))
+            location->appear();
+    return pickup.get();
+}
+
+bool GBuildingNode::spawnRandomResource(GBuildingNode* pickup, f32 fraction) {
+    if (!pickup)
+        return false;
+    core::vector3df offset;
+    if (SpawnSpline) {
+        const f32 at = fraction < 0.f ? 0.f : (fraction > 1.f ? 1.f : fraction);
+        const core::vector2df point = SpawnSpline->getCurve().getPointAt(at);
+        const core::vector3df& spline = SpawnSpline->getPosition();
+        const core::vector3df& own = getPosition();
+        offset = core::vector3df(spline.x + own.x + point.x - ResourceAppearPosition.x,
+                                 spline.y + own.y + point.y - ResourceAppearPosition.y,
+                                 spline.z + own.z - ResourceAppearPosition.z);
+    }
+    core::vector3df position = ResourceAppearPosition + offset;
+    pickup->setPosition(position);
+    // The workers who collect it stand at the resource appear position.
+    auto* arrival = new BaseNode(SContentKey(), pickup);
+    arrival->setName(SNameId("WorkerArrivalPosition"));
+    arrival->setPosition(-offset);
+    arrival->releaseRef();
+    attachToScene(pickup, false);
+
+    ProductionElapsed = 0;
+    Indicator.setProgress(0.f);
+    core::refptr<GBuildingNode> held;
+    held.share(pickup);
+    DroppedPickups.push_back(held);
+    if (pickup->getName().isEmpty())
+        pickup->setName(SNameId("RandomResource"));
+    position.z = position.x * kDepthPerX + position.y + pickup->getBounds().y;
+    pickup->setPosition(position);
+
+    if (GGameLevelScene* level = getLevel()) {
+        auto* appeared = new GEventRandomResourceAppeared();
+        appeared->Building = this;
+        const GBuildingConfiguration* configuration = pickup->getConfiguration();
+        appeared->PickupName = configuration ? configuration->Name : SNameId();
+        RouteEvent(level, ERM_BUBBLE, appeared);
+        appeared->releaseRef();
+    }
+    pickup->playDropJump(jumpStart(position.z), position, randomJumpAnimation());
+    return true;
+}
+
+void GBuildingNode::updateDroppedPickupsReachability() {
+    for (const core::refptr<GBuildingNode>& pickup : DroppedPickups)
+        pickup->updateReachability();
 }
 
 void GBuildingNode::removeCollectedDrops() {

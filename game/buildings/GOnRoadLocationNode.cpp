@@ -242,9 +242,14 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
         return true;
     const s32 step = static_cast<s32>(elapsed);
     updateActivation(step);
+    updateCraft(step);
+    updateQuestHintNeed();
     switch (WorkState) {
     case GORW_LOCKED:
         updateLock(step);
+        break;
+    case GORW_AVAILABLE:
+        updateAutoPickUp(step);
         break;
     case GORW_DONE:
         updateFade(step);
@@ -369,6 +374,7 @@ void GOnRoadLocationNode::updateCompleting() {
 }
 
 void GOnRoadLocationNode::complete(bool notify) {
+    showTakenAmount();
     stopBuildingSound();
     setEnabled(false);
     setCanBeHit(false);
@@ -380,6 +386,7 @@ void GOnRoadLocationNode::complete(bool notify) {
     setCondition(GBC_NORMAL);
     WorkState = GORW_DONE;
     releaseWorkers(false);
+    hideQuestHint();
     if (!notify)
         return;
     auto* taken = new GEventOnRoadMaterialsTaken();

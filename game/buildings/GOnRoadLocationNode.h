@@ -4,6 +4,7 @@
 #include "core/containers/SNameId.h"
 #include "core/containers/String.h"
 #include "game/buildings/GBuildingNode.h"
+#include "game/level/ICraftGnome.h"
 
 namespace qen {
 
@@ -36,8 +37,11 @@ enum GOnRoadWorkState : s32 {
 // "IsAltAnimAndDropValue". Only values that differ from a fresh location's
 // are written, so every value reads back as it was.
 class GEventTutorialFinished;
+class GProgressBarWithSignNode;
+class CEventNodeChildStateFinished;
+class CEventMouseInputLeftUp;
 
-class GOnRoadLocationNode : public GBuildingNode {
+class GOnRoadLocationNode : public GBuildingNode, public ICraftGnome {
     QEN_REFLECTIVE_CLASS(
         GOnRoadLocationNode,
         GBuildingNode,
@@ -195,7 +199,7 @@ public:
 
     // A resource pickup of the OnRoadFood, OnRoadGold, OnRoadMaterials or
     // OnRoadStone templates.
-    bool isResourcePickup() const;
+    bool isResourcePickup() const override;
     bool hasPositiveBuildCost() const;
     bool needsWorkerKind(SNameId kind) const;
     bool isHeroBuild() const;
@@ -205,6 +209,92 @@ public:
     // The store's share for one step: each positive entry divided by the
     // step count when larger than it, else 1.
     GResourceAmounts resourcesPerState() const;
+
+    // --- Drops, pickups, craft, quest items and the pointer --------------------------
+
+    // Spreads the amount of the kind over the containers, one pickup per
+    // container from the drop index on, each the amount left divided by
+    // the containers left. Nothing without containers, amount or kind.
+    void createDrops(SNameId kind, s32 containers, s32 amount, s32 dropIndex);
+    // Drops the store on the road: one step's share (per step) or all of
+    // it, spread over the containers for a single kind, one pickup per
+    // kind otherwise. Nothing without a level, its on-road layer or the
+    // objects configuration.
+    void dropResources(bool perStep);
+    // A work of a SpawnResource location of one kind dropped in at least
+    // two actions drops its step's share progressively: the share leaves
+    // the store now and each action drops a part. False (and nothing
+    // changes) when the work does not drop progressively.
+    bool beginProgressiveDrops();
+    bool hasProgressiveDrops() const { return ProgressiveDrops; }
+    void endProgressiveDrops() { ProgressiveDrops = false; }
+    // The next part of a progressive drop after `actionsDone` actions of
+    // the work; the plate shows what is still to come.
+    void releaseProgressiveDrop(s32 actionsDone);
+    // The next part of a progressive drop, counting the drops made so far
+    // as the actions done.
+    void releaseProduce() override;
+    s32 getDropAmountLeft() const { return DropAmountLeft; }
+    // Both take the building's way; a pickup left with nothing is
+    // finished on the next update.
+    GResourceAmounts::Node* takeResource(SNameId id, s32 amount) override;
+    // Also keeps the first positive amount taken, which a finished resource
+    // pickup shows.
+    void takeResources(const GResourceAmounts& amounts) override;
+    s32 getLastTakenAmount() const { return LastTakenAmount; }
+    // A resource pickup collected without a click: the store joins the
+    // level's stock and the pickup is finished without telling the level
+    // of finished work; the level hears that its stock changed.
+    void autoPickUp();
+    // The pointer passed over a resource pickup: its store joins the stock
+    // ("ResourcesAppear"). False when nothing was collected.
+    bool collectByHover();
+    // A click on an available plain pickup (not a resource pickup, not
+    // dropped on the road): its store joins the stock ("HideObject").
+    bool collectByClick();
+    // The stage's craft object, or the location named "CraftGnome".
+    bool isStageCraftGnome() const;
+    void startCraft(SNameId item, s32 amount) override;
+    void setCraftState(SNameId state, bool force) override;
+    void setItemsReadyForCrafting(const core::array<SNameId>& items) override { ReadyCraftItems = items; }
+    const core::array<SNameId>& getReadyCraftItems() const { return ReadyCraftItems; }
+    bool isCrafting() const { return Crafting; }
+    SNameId getCraftState() const { return CraftState; }
+    // Hands the quest item from the stock over: every listed occurrence
+    // goes while the stock holds the item, then the material costs the
+    // stock can pay are paid. True when no quest item is left to bring.
+    virtual bool deliverQuestItem(SNameId item);
+    // The hint over the location that it has a quest; placed over the
+    // visual once, mirrored with the location.
+    void ensureQuestHint();
+    void showQuestHint();
+    void hideQuestHint();
+    // Shown while the location is available.
+    void updateQuestHint();
+    BaseNode* getQuestHintNode() const { return QuestHintNode.get(); }
+    // The work, respawn and craft progress bars of the template.
+    GProgressBarWithSignNode* getWorkProgressBar() const { return WorkProgressBar; }
+    GProgressBarWithSignNode* getRespawnProgressBar() const { return RespawnProgressBar; }
+    GProgressBarWithSignNode* getCraftProgressBar() const { return CraftProgressBar; }
+    // The positions of the "UnwalkableRect" children: where the location
+    // blocks the road.
+    const core::array<core::vector2df>& getFootprintPoints() const override { return UnwalkablePoints; }
+    // The building's binding, then the bars, the unmirrored markers, the
+    // footprint, the quest hint; nothing more when done.
+    void applyTemplate() override;
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
+    void enterClickVisualState() override;
+    void enterPressVisualState() override;
+    void enterHoverVisualState() override;
+    bool onMouseUp(CEventMouseInputLeftUp* event) override;
+    // The building's plate countdown does not apply to locations.
+    bool onPointerEntered(CEvent*) override { return false; }
+    bool onPointerLeft(CEvent*) override { return false; }
+    // The last store entry and its amount, unless this is the craft gnome.
+    void showRandomResourcePopup(bool keepShown, bool bright) override;
+    // A resource pickup leaves the level once its "RemoveDelay" child ends
+    // that state.
+    bool onChildStateFinished(CEventNodeChildStateFinished* event) override;
 
     // --- Properties ------------------------------------------------------------------
 
@@ -327,6 +417,42 @@ private:
     bool HideDone = false;
     bool FirstTutorialShown = false;
     bool TutorialShown = false;
+
+    // Drops, pickups, craft and the pointer.
+    void updateCraft(s32 elapsed);
+    void updateAutoPickUp(s32 elapsed);
+    // The quest hint comes once the level can afford the second
+    // tutorial's work.
+    void updateQuestHintNeed();
+    void showTakenAmount();
+    void bindProgressBars();
+    void collectUnwalkablePoints();
+    // Puts the collected store into the level's stock with the cue.
+    bool collectInto(const char* cue);
+    SWorkDemand workDemand() const;
+    bool isAvailableForPointer() const;
+    bool isPlainPickup() const { return PickUp && !SpawnResource; }
+    s32 LastTakenAmount = -1;
+    s32 AutoPickUpTimer = 0;
+    bool ProgressiveDrops = false;
+    SNameId ProgressiveKind;
+    s32 DropAmountLeft = 0;
+    s32 AmountPerDrop = 0;
+    s32 ContainersLeft = 0;
+    s32 ContainersPerDrop = 0;
+    s32 DropIndex = 0;
+    s32 DropsMade = 0;
+    bool Crafting = false;
+    s32 CraftTimeLeft = 0;
+    SNameId CraftItem;
+    s32 CraftAmount = 0;
+    SNameId CraftState;
+    core::array<SNameId> ReadyCraftItems;
+    GProgressBarWithSignNode* WorkProgressBar = nullptr;
+    GProgressBarWithSignNode* RespawnProgressBar = nullptr;
+    GProgressBarWithSignNode* CraftProgressBar = nullptr;
+    NodeWatchPtr<BaseNode> QuestHintNode;
+    core::array<core::vector2df> UnwalkablePoints;
 };
 
 } // namespace qen

@@ -12,6 +12,7 @@
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/IWalkSite.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
@@ -46,6 +47,11 @@ BaseNode* makeRunTimeLayer(BaseNode* parent) {
     layer->setPartNode(true);
     layer->releaseRef();
     return layer;
+}
+
+bool isResourcePickupNode(const GObjectNode* location) {
+    const IWalkSite* site = walkSiteOf(location);
+    return site && site->isResourcePickup();
 }
 
 template <class T>
@@ -140,6 +146,9 @@ void GGameLevelScene::afterLoad() {
     HiddenOnRoadByGroup.clear();
     HiddenOthersByGroup.clear();
     AllObjects.clear();
+    for (GObjectNode* pickup : ResourcePickups)
+        pickup->releaseRef();
+    ResourcePickups.clear();
     SceneLayer = findChildByName(kSceneName, 1);
     if (!SceneLayer)
         SceneLayer = this;
@@ -199,8 +208,13 @@ void GGameLevelScene::bindOnRoadLocations() {
         return;
     for (BaseNode* child : OnRoadNode->getChildren()) {
         if (child->isOfType(ELT_ON_ROAD_LOCATION)) {
-            OnRoadLocations.push_back(static_cast<GObjectNode*>(child));
-            AllObjects.push_back(static_cast<GObjectNode*>(child));
+            auto* location = static_cast<GObjectNode*>(child);
+            if (isResourcePickupNode(location)) {
+                addOnRoadResource(location);
+                continue;
+            }
+            OnRoadLocations.push_back(location);
+            AllObjects.push_back(location);
             continue;
         }
         // A group, revealed as a whole later.
@@ -209,8 +223,10 @@ void GGameLevelScene::bindOnRoadLocations() {
         core::array<BaseNode*>& others = HiddenOthersByGroup[child->getName()];
         for (BaseNode* member : child->getChildren()) {
             if (member->isOfType(ELT_ON_ROAD_LOCATION)) {
-                locations.push_back(static_cast<GObjectNode*>(member));
-                AllObjects.push_back(static_cast<GObjectNode*>(member));
+                auto* location = static_cast<GObjectNode*>(member);
+                locations.push_back(location);
+                if (!isResourcePickupNode(location))
+                    AllObjects.push_back(location);
             } else {
                 others.push_back(member);
             }

@@ -323,7 +323,8 @@ public:
     // objects and the working places update their reachability.
     void rebuildWalkCosts();
     // Writes the cost into the footprint cells of every visible, enabled
-    // on-road object that is not completed, except the one given.
+    // on-road object that is not completed, except the one given; then the
+    // pickups dropped by the working places measure their walks again.
     void setFootprintCost(u8 value, const GObjectNode* except);
 
     // The on-road object that first blocks the road from the main office

@@ -39,6 +39,9 @@ void GGameLevelScene::setFootprintCost(u8 value, const GObjectNode* except) {
         if (location->isVisible() && location->isEnabled())
             setFootprintCells(*Grid, PathFinder, site->getFootprintPoints(), value);
     }
+    for (GObjectNode* place : getWorkingPlaces())
+        if (IWalkSite* site = walkSiteOf(place))
+            site->updateDroppedPickupsReachability();
 }
 
 GObjectNode* GGameLevelScene::findBlockingObstacle(GObjectNode* target) {

@@ -38,6 +38,12 @@ public:
     virtual void updateReachability() = 0;
     // A completed object that no longer blocks the road.
     virtual bool hidesUnreachableAfterBuild() const = 0;
+    // A pickup of a stock resource lying on the road, which the level keeps
+    // apart from the other on-road objects.
+    virtual bool isResourcePickup() const { return false; }
+    // Lets the pickups a building dropped on the road measure their walks
+    // again.
+    virtual void updateDroppedPickupsReachability() {}
 
     // --- The workers that come, work and leave -----------------------------
     //

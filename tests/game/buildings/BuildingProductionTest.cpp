@@ -210,5 +210,96 @@ TEST_F(BuildingProductionTest, ThePlateShowsForAWhileOrStaysWhileKeptAndJoinsThe
     EXPECT_TRUE(Level->getShownPlates().empty());
 }
 
+TEST_F(BuildingProductionTest, DroppedPickupsJumpFromTheBuildingsCentreToTheirPlaces) {
+    GGlobalConfig global;
+    global.ShortDropTime = 900;
+    global.LongDropTime = 1600;
+    open();
+    Level->setGlobalConfig(&global);
+    Mill->setPosition(core::vector3df(10.f, 20.f, 0.f));
+    Mill->setBounds(core::vector3df(40.f, 30.f, 0.f));
+    tick(22);
+    ASSERT_EQ(Mill->getDroppedPickups().size(), 4u);
+    for (const core::refptr<GBuildingNode>& dropped : Mill->getDroppedPickups()) {
+        auto* pickup = static_cast<test::TestPickup*>(dropped.get());
+        ASSERT_EQ(pickup->Jumps.size(), 1u);
+        const test::TestPickup::SJump& jump = pickup->Jumps[0];
+        EXPECT_TRUE(jump.from.equals(core::vector3df(30.f, 35.f, pickup->getPosition().z), 1e-4f));
+        EXPECT_TRUE(jump.to.equals(pickup->getPosition(), 1e-4f));
+        EXPECT_TRUE(pickup->isVisible());
+        // "JumpRotate1" to "JumpRotate9" are short, 10 to 13 long.
+        const std::string state = test::nameOf(jump.animation.state);
+        ASSERT_EQ(state.rfind("JumpRotate", 0), 0u) << state;
+        const int n = std::stoi(state.substr(10));
+        EXPECT_TRUE(n >= 1 && n <= 13) << n;
+        EXPECT_EQ(jump.animation.durationMs, n < 10 ? 900 : 1600) << n;
+    }
+    Level->setGlobalConfig(nullptr);
+}
+
+TEST_F(BuildingProductionTest, ADropGoesIntoTheLevelAtOnceAndThePendingListStaysEmpty) {
+    open();
+    Mill->prepareDropPositions();
+    GBuildingNode* drop = Mill->createDrop(Gold, 6, 1);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_TRUE(drop->isVisible());
+    EXPECT_FALSE(drop->canBeHit()) << "a stock resource is taken by hovering, not hit";
+    EXPECT_EQ(drop->getResourceAmounts().findOrEmpty(Gold), 6);
+    EXPECT_EQ(drop->getTemplateName(), SNameId("OnRoadGold"));
+    const core::vector3df& place = Mill->getDropPositions()[1];
+    EXPECT_TRUE(drop->getPosition().equals(core::vector3df(place.x, place.y, place.z + drop->getBounds().y), 1e-4f));
+    EXPECT_EQ(static_cast<test::TestPickup*>(drop)->Jumps.size(), 1u);
+    ASSERT_EQ(Level->getResourcePickups().size(), 1u);
+    EXPECT_EQ(Level->getResourcePickups()[0], drop);
+    EXPECT_TRUE(Mill->getPendingPickups().empty());
+    EXPECT_TRUE(Mill->getDroppedPickups().empty());
+
+    // Outside the drop positions it lands below the building.
+    GBuildingNode* below = Mill->createDrop(Gold, 1, 99);
+    ASSERT_NE(below, nullptr);
+    EXPECT_TRUE(
+        below->getPosition().equals(core::vector3df(0.f, Mill->getBounds().y, Mill->getPosition().z + 1.f), 1e-4f));
+    EXPECT_EQ(Mill->createDrop(Stone, 1, 0), nullptr) << "no configuration for the stone pickup";
+    EXPECT_EQ(Level->getResourcePickups().size(), 2u);
+}
+
+TEST_F(BuildingProductionTest, ARandomResourceLiesOnTheSpawnSplineAndItsWorkersStandAtTheAppearPosition) {
+    open();
+    Mill->setPosition(core::vector3df(10.f, 20.f, 0.f));
+    test::addNamed(Mill, "ResourceAppearPosition")->setPosition(core::vector3df(5.f, 6.f, 0.f));
+    Mill->bindResourceAppearPosition();
+    EXPECT_FALSE(Mill->spawnRandomResource(nullptr, 0.5f));
+    tick(3); // the production clock runs, and the spawn restarts it
+    ASSERT_GT(Mill->getProductionElapsed(), 0);
+
+    struct SCase {
+        f32 fraction;
+        f32 x; // on the spline "0;0,100;0" beside the mill at x 10
+    };
+    for (const SCase& c : {SCase{0.5f, 60.f}, SCase{2.f, 110.f}, SCase{-1.f, 10.f}}) {
+        SCOPED_TRACE(c.fraction);
+        auto* pickup = new test::TestPickup(Level->getOnRoadNode());
+        core::refptr<GBuildingNode> made(pickup);
+        pickup->setBounds(core::vector3df(8.f, 4.f, 0.f));
+        ASSERT_TRUE(Mill->spawnRandomResource(pickup, c.fraction));
+        const core::vector3df& at = pickup->getPosition();
+        EXPECT_FLOAT_EQ(at.x, c.x);
+        EXPECT_FLOAT_EQ(at.y, 20.f);
+        EXPECT_FLOAT_EQ(at.z, c.x * 0.0001f + 20.f + 4.f);
+        const BaseNode* arrival = pickup->findChildByName(SNameId("WorkerArrivalPosition"), 1);
+        ASSERT_NE(arrival, nullptr);
+        EXPECT_FLOAT_EQ(at.x + arrival->getPosition().x, 5.f);
+        EXPECT_FLOAT_EQ(at.y + arrival->getPosition().y, 6.f);
+        EXPECT_EQ(pickup->getName(), SNameId("RandomResource"));
+        EXPECT_EQ(Mill->getProductionElapsed(), 0);
+        EXPECT_EQ(Mill->getDroppedPickups()[Mill->getDroppedPickups().size() - 1].get(), pickup);
+        ASSERT_EQ(pickup->Jumps.size(), 1u);
+        EXPECT_TRUE(pickup->Jumps[0].to.equals(at, 1e-4f));
+    }
+    // While a random resource lies there the production clock stands.
+    tick(10);
+    EXPECT_EQ(Mill->getProductionElapsed(), 0);
+}
+
 } // namespace
 } // namespace qen

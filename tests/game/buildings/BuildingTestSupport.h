@@ -86,17 +86,33 @@ public:
     RecordingIcon* icon() const { return static_cast<RecordingIcon*>(getBuildStateIcon()); }
     void bindSpline() { bindSpawnSpline(); }
     using GBuildingNode::bindProducePlate;
+    using GBuildingNode::bindResourceAppearPosition;
     GBuildingNode* newPickupNode(BaseNode* parent) override;
 
     StateLog states;
 };
 
-// A pickup whose work state the test sets.
+// A pickup whose work state the test sets and that records the jumps it
+// is given.
 class TestPickup : public GBuildingNode {
 public:
+    struct SJump {
+        core::vector3df from;
+        core::vector3df to;
+        SJumpAnimation animation;
+    };
     explicit TestPickup(BaseNode* parent) : GBuildingNode(SContentKey(), parent) {}
     s32 getWorkState() const override { return WorkState; }
+    void playDropJump(const core::vector3df& from, const core::vector3df& to, const SJumpAnimation& jump) override {
+        Jumps.push_back(SJump{from, to, jump});
+    }
+    void updateReachability() override {
+        ++Measured;
+        GBuildingNode::updateReachability();
+    }
     s32 WorkState = kWorkStateOpen;
+    std::vector<SJump> Jumps;
+    int Measured = 0;
 };
 
 inline GBuildingNode* TestBuilding::newPickupNode(BaseNode* parent) { return new TestPickup(parent); }
