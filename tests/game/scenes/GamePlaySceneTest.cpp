@@ -9,12 +9,16 @@
 #include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
+#include "game/nodes/GameNodeServices.h"
 #include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/ILevelEndScenes.h"
 #include "nodes/TextNode.h"
+#include "scene/CNodeFactory.h"
 #include "scene/events/CEventControl.h"
+#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 
 #include <filesystem>
@@ -26,6 +30,27 @@
 namespace qen {
 namespace test {
 namespace {
+
+// The scenes that may follow a level, as stand-ins that note what the
+// gameplay scene asked of them.
+class ResultSceneDouble : public GBaseSceneNode, public ILevelResultScene {
+    QEN_REFLECTIVE_CLASS(ResultSceneDouble, GBaseSceneNode, 2998, L"ResultSceneDouble")
+    QEN_NODE_CLONE(ResultSceneDouble)
+
+public:
+    using GBaseSceneNode::GBaseSceneNode;
+    void setLevel(GGameLevelScene* level) override { Level = level; }
+    GGameLevelScene* Level = nullptr;
+};
+
+class ClipSceneDouble : public GBaseSceneNode, public IFinalClipScene {
+    QEN_REFLECTIVE_CLASS(ClipSceneDouble, GBaseSceneNode, 2999, L"ClipSceneDouble")
+    QEN_NODE_CLONE(ClipSceneDouble)
+
+public:
+    using GBaseSceneNode::GBaseSceneNode;
+    bool selectSecondClip() override { return true; }
+};
 
 class GamePlaySceneTest : public ::testing::Test {
 protected:
@@ -274,6 +299,50 @@ TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
     EXPECT_NE(again->getLevel(), firstLevel.get());
     EXPECT_EQ(world.Game->getLevelSceneManager()->getCurrentScene(), again->getLevel());
     EXPECT_EQ(again->getStartState(), GGamePlayScene::ESS_WAITING_FOR_CLICK);
+}
+
+TEST_F(GamePlaySceneTest, TheLevelEndOpensTheResultsOrAfterTheLastLevelTheClosingClip) {
+    const struct {
+        const char* what;
+        bool lastLevel;
+        bool clipScene;
+        bool resultScene;
+        const wchar_t* opened;
+    } cases[] = {
+        {"results", false, true, true, L"ResultSceneDouble"},
+        {"the closing clip after the last level", true, true, true, L"ClipSceneDouble"},
+        {"results when the clip is missing", true, false, true, L"ResultSceneDouble"},
+        {"the main menu when nothing follows", true, false, false, L"GMainMenuScene"},
+    };
+    for (const auto& c : cases) {
+        if (c.clipScene)
+            data.write("assets/scenes/VideoScene.qscn", sceneFile("ClipSceneDouble", "Video"));
+        else
+            data.remove("assets/scenes/VideoScene.qscn");
+        if (c.resultScene)
+            data.write("assets/scenes/LevelCompletedScene.qscn", sceneFile("ResultSceneDouble", "Results"));
+        else
+            data.remove("assets/scenes/LevelCompletedScene.qscn");
+        world.stop();
+        ASSERT_TRUE(startOnMainMenu()) << c.what;
+        CNodeFactory* factory = getNodeFactory();
+        if (!factory->isNodeRegistered(L"ResultSceneDouble")) {
+            registerNodeClass<ResultSceneDouble>(*factory);
+            registerNodeClass<ClipSceneDouble>(*factory);
+        }
+        world.Game->getGlobalConfig()->MaxLevelIndex = c.lastLevel ? 0 : 29;
+        GGamePlayScene* scene = openLevel();
+        ASSERT_NE(scene, nullptr) << c.what;
+        startLevel(scene);
+        GGameLevelScene* level = scene->getLevel();
+        finishLevel(scene, {true, true});
+        ASSERT_TRUE(world.advanceUntil([&] { return world.currentSceneIs(c.opened); }, 5000)) << c.what;
+        if (auto* results = core::reflectCast<ResultSceneDouble>(world.currentScene()))
+            EXPECT_EQ(results->Level, level) << c.what;
+        EXPECT_EQ(getSettingBool(profile(), "ShowFinalCredits"), c.lastLevel) << c.what;
+        world.stop();
+        world.Device->ProfileService->deleteProfile(0);
+    }
 }
 
 // The level started, with its office as the main office and the mill as a
