@@ -1,5 +1,6 @@
 #include "GamePlayFixtures.h"
 
+#include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GBuildingConfiguration.h"
@@ -343,6 +344,52 @@ TEST_F(GamePlaySceneTest, TheLevelEndOpensTheResultsOrAfterTheLastLevelTheClosin
         world.stop();
         world.Device->ProfileService->deleteProfile(0);
     }
+}
+
+TEST_F(GamePlaySceneTest, LosingTheFocusOpensTheMenuOnlyOnceTheLevelHasStarted) {
+    data.write("assets/scenes/InGameMenuScene.qscn", sceneFile("SceneNode", "InGameMenu"));
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    const auto loseFocus = [&] {
+        core::refptr<CEventSystemFlowWindowFocus> focus(new CEventSystemFlowWindowFocus(false));
+        RouteEvent(scene, ERM_DIRECT, focus.get());
+    };
+    loseFocus();
+    world.advance(100);
+    EXPECT_EQ(world.currentScene(), scene) << "before the first click";
+    startLevel(scene);
+    loseFocus();
+    EXPECT_TRUE(world.advanceUntil([&] { return world.currentScene() && world.currentScene() != scene; }, 2000));
+    EXPECT_EQ(world.currentScene()->getName(), SNameId("InGameMenu"));
+}
+
+TEST_F(GamePlaySceneTest, AStageStartShowsItsCaptionOnThePressClickPrompt) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    startLevel(scene);
+    BaseNode* prompt = scene->getPressClickPrompt();
+    const struct {
+        bool paused;
+        s32 timeLimitMs;
+        bool shown;
+    } cases[] = {
+        {false, 90000, true},
+        {true, 90000, false},
+        {false, 0, false},
+    };
+    for (const auto& c : cases) {
+        prompt->setVisible(false);
+        scene->getLevel()->setPaused(c.paused);
+        core::refptr<GEventStageStarted> started(new GEventStageStarted());
+        started->StageIndex = 1;
+        started->TimeLimitMs = c.timeLimitMs;
+        RouteEvent(scene->getLevel(), ERM_BUBBLE, started.get());
+        EXPECT_EQ(prompt->isVisible(), c.shown) << c.paused << " " << c.timeLimitMs;
+    }
+    auto* caption = core::reflectCast<TextNode>(prompt->findChildByName(SNameId("TextLevel")));
+    EXPECT_EQ(caption->getText(), core::stringw(L"Level 1.2"));
 }
 
 // The level started, with its office as the main office and the mill as a
