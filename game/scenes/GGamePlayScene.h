@@ -128,6 +128,7 @@ protected:
     virtual void hideGameHint() {}
     virtual void showObjectHint(GBuildingNode*, bool /*onlyMissing*/) {}
     virtual void showPathHint(GBuildingNode*, bool /*clicked*/) {}
+    virtual void showLocationHint(GOnRoadLocationNode*, bool /*onlyMissing*/) {}
     // A click that started nothing.
     void countMisclick() { ++MisclickCount; }
 

@@ -296,10 +296,9 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
             MisclickCount = 0;
     } else {
         location->playInaccessibleSound();
-        showObjectHint(location, true);
+        showLocationHint(location, true);
         if (!counted)
             countMisclick();
-        return;
     }
     location->playClickSound();
 }

@@ -8,6 +8,7 @@
 #include "game/app/GSettings.h"
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/GMajorOfficeNode.h"
+#include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
 #include "game/nodes/GameNodeServices.h"
@@ -471,6 +472,32 @@ TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
         if (c.after == GBC_BUSY)
             EXPECT_NE(mill->getRunningTask(), nullptr) << c.what;
     }
+}
+
+TEST_F(GamePlayClickTest, AClickOnAnOnRoadObjectSendsWorkersWhenTheWorkCanStart) {
+    GOnRoadLocationNode* rock = nullptr;
+    for (GObjectNode* object : level->getOnRoadLocations())
+        rock = rock ? rock : core::reflectCast<GOnRoadLocationNode>(object);
+    ASSERT_NE(rock, nullptr);
+    core::refptr<GBuildingConfiguration> rockConfiguration(new GBuildingConfiguration());
+    rockConfiguration->Kind = GBK_ON_ROAD;
+    rockConfiguration->Build.Workers = 1;
+    rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
+    rock->setConfiguration(rockConfiguration.get());
+    rock->setVisible(true);
+    rock->setEnabled(true);
+    level->rebuildWalkCosts();
+    ASSERT_TRUE(rock->isReachable());
+
+    const s32 misclicks = scene->getMisclickCount();
+    click(rock);
+    EXPECT_EQ(rock->getWorkState(), GORW_AVAILABLE) << "without the stone it costs";
+    EXPECT_EQ(scene->getMisclickCount(), misclicks + 1);
+
+    level->addStockAmount(SNameId("Stone"), 2);
+    click(rock);
+    EXPECT_EQ(rock->getWorkState(), GORW_AWAITING_WORKERS);
+    EXPECT_EQ(scene->getMisclickCount(), 0);
 }
 
 TEST_F(GamePlayClickTest, HoveringABuildingWatchesItUntilTheStageIsNotReady) {
