@@ -453,6 +453,23 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
     case 'E':
         OnLevelCompleted();
         return true;
+    case 'g':
+        addDeveloperStock("Food", 10);
+        return true;
+    case 'i':
+        addDeveloperStock("Stone", 10);
+        return true;
+    case 'j':
+        addDeveloperStock("Materials", 1000);
+        return true;
+    case 'm':
+        addDeveloperStock("Gold", 10);
+        return true;
+    case 'o':
+        if (GMajorOfficeNode* office = mainOffice())
+            office->spawnMainWorkers(1);
+        refreshPanels();
+        return true;
     case 'D':
     case 'q':
     case 'r':
@@ -460,6 +477,12 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
     default:
         return false;
     }
+}
+
+void GGamePlayScene::addDeveloperStock(const char* resource, s32 amount) {
+    if (Level)
+        Level->addStockAmount(SNameId(resource), amount);
+    refreshPanels();
 }
 
 // --- The end of the level --------------------------------------------------------

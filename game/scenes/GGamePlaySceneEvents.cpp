@@ -19,6 +19,7 @@
 #include "game/level/GInventoryNode.h"
 #include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
+#include "game/nodes/GNineGridHoleNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GObjectiveBase.h"
 #include "game/objectives/GObjectiveContainers.h"
@@ -60,6 +61,14 @@ const EventMap& GGamePlayScene::getEventMap() {
                                   EventMap::row<&GGamePlayScene::onGroupStarted>(),
                                   EventMap::row<&GGamePlayScene::onObjectiveActivated>(),
                                   EventMap::row<&GGamePlayScene::onObjectiveCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onTutorialFinished>(),
+                                  EventMap::row<&GGamePlayScene::onObjectiveTutorialRequest>(),
+                                  EventMap::row<&GGamePlayScene::onStagePrepared>(),
+                                  EventMap::row<&GGamePlayScene::onGroupCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onWorkersSent>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryItemUnhover>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryClick>(),
+                                  EventMap::row<&GGamePlayScene::onHoleOverlayEnter>(),
                               });
     return map;
 }
@@ -179,6 +188,64 @@ bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
 }
 
 GBuildingNode* GGamePlayScene::getWatchedObject() const { return WatchedObject.get(); }
+
+bool GGamePlayScene::onTutorialFinished(GEventTutorialFinished*) {
+    // A stage caption held back while a tutorial ran.
+    if (PressClickPrompt && !PressClickPrompt->isVisible() && CaptionPending && Level) {
+        const GLevelObjective* objective = levelObjective();
+        showCaption(PressClickPrompt, objective ? objective->getCurrentStage() : 0);
+        PressClickPrompt->setVisible(true);
+        CaptionPending = false;
+    }
+    return true;
+}
+
+bool GGamePlayScene::onObjectiveTutorialRequest(GEventObjectiveTutorialRequest* event) {
+    if (!event->TutorialFile.empty()) {
+        showTutorialFile(event->TutorialFile, false);
+        if (Level)
+            Level->setTutorialFinished(false);
+    }
+    return true;
+}
+
+bool GGamePlayScene::onStagePrepared(GEventStagePrepared* event) {
+    hideGameHint();
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onGroupCompleted(GEventObjectiveGroupCompleted* event) {
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onWorkersSent(GEventWorkersSent* event) {
+    BaseNode* bottom = findDirectChild<BaseNode>(GameMenu, "BottomPanel");
+    if (bottom && event->WorkerTemplate == SNameId("Worker1")) {
+        for (BaseNode* child : bottom->getChildren())
+            child->setState(SNameId("NotPress"));
+    }
+    return false;
+}
+
+bool GGamePlayScene::onInventoryItemUnhover(GEventInventoryItemUnhover*) {
+    if (InventoryHint)
+        InventoryHint->setState(SNameId("Disappear"));
+    return true;
+}
+
+bool GGamePlayScene::onInventoryClick(GEventInventoryClick*) {
+    if (InventoryHint)
+        InventoryHint->setState(SNameId("Disappear"));
+    return true;
+}
+
+bool GGamePlayScene::onHoleOverlayEnter(GEventHoleOverlayEnter*) {
+    if (GBuildingNode* watched = WatchedObject.get())
+        watched->setHovered(false);
+    return true;
+}
 
 // --- Hover ---------------------------------------------------------------------------
 

@@ -391,6 +391,47 @@ TEST_F(GamePlaySceneTest, AStageStartShowsItsCaptionOnThePressClickPrompt) {
     }
     auto* caption = core::reflectCast<TextNode>(prompt->findChildByName(SNameId("TextLevel")));
     EXPECT_EQ(caption->getText(), core::stringw(L"Level 1.2"));
+
+    // The caption held back while paused comes once the tutorial finishes.
+    core::refptr<GEventTutorialFinished> finished(new GEventTutorialFinished());
+    RouteEvent(scene->getLevel(), ERM_BUBBLE, finished.get());
+    EXPECT_TRUE(prompt->isVisible());
+}
+
+TEST_F(GamePlaySceneTest, AnObjectiveTutorialRequestWithoutAFileLeavesTheTutorialFlag) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    GGameLevelScene* level = scene->getLevel();
+    for (const wchar_t* file : {L"", L"Hint.xml"}) {
+        level->setTutorialFinished(true);
+        core::refptr<GEventObjectiveTutorialRequest> request(new GEventObjectiveTutorialRequest());
+        request->TutorialFile = file;
+        RouteEvent(level, ERM_BUBBLE, request.get());
+        EXPECT_EQ(level->isTutorialFinished(), *file == L'\0') << core::stringc(file).c_str();
+    }
+}
+
+TEST_F(GamePlaySceneTest, DeveloperKeysAddStockOnlyInTheDeveloperMode) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    GGameLevelScene* level = scene->getLevel();
+    const struct {
+        u32 key;
+        const char* resource;
+        s32 amount;
+    } keys[] = {{'g', "Food", 10}, {'i', "Stone", 10}, {'j', "Materials", 1000}, {'m', "Gold", 10}};
+    for (bool developer : {false, true}) {
+        GGameApplication::developerMode = developer;
+        for (const auto& k : keys) {
+            const s32 before = level->getStockAmount(SNameId(k.resource));
+            core::refptr<CEventKeyInputUp> up(new CEventKeyInputUp(k.key, k.key, false, false));
+            RouteEvent(scene, ERM_DIRECT, up.get());
+            EXPECT_EQ(level->getStockAmount(SNameId(k.resource)) - before, developer ? k.amount : 0) << k.resource;
+        }
+    }
+    GGameApplication::developerMode = false;
 }
 
 // The level started, with its office as the main office and the mill as a
