@@ -62,6 +62,12 @@ protected:
         std::error_code ignored;
         std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
     }
+    // The next test finds no player of this one.
+    void TearDown() override {
+        world.stop();
+        std::error_code ignored;
+        std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
+    }
 
     CProfile* profile() const { return world.Device->ProfileService->getActiveProfile(); }
 
