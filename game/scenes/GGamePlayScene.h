@@ -139,6 +139,8 @@ protected:
     virtual void showLocationHint(GOnRoadLocationNode*, bool /*onlyMissing*/) {}
     // A tutorial file of the level's folder, else (with the fallback) of
     // the common tutorials.
+    // The choice of the character who does a hero's work.
+    virtual void showPersonageHint(GOnRoadLocationNode*) {}
     virtual void showTutorialFile(const core::stringw& /*file*/, bool /*commonFallback*/) {}
     // A click that started nothing.
     void countMisclick() { ++MisclickCount; }
@@ -168,6 +170,8 @@ private:
     // --- Clicks on the level's objects. ---
     void clickLocation(GOnRoadLocationNode* location);
     void clickBuilding(GBuildingNode* building);
+    // The pickup's resources go into the stock.
+    void collectPickup(GOnRoadLocationNode* pickup, const char* cue);
     void clickNormalBuilding(GBuildingNode* building, GMajorOfficeNode* office, bool& counted);
     void clickForeignBuilding(GBuildingNode* building, bool& counted);
 

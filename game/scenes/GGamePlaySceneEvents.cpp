@@ -266,7 +266,16 @@ bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
         return true;
     if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
         WatchedObject = location;
-        if (location->getWorkState() == GORW_AVAILABLE && !location->isReachable()) {
+        if (location->isPickUp()) {
+            // Resources lying on the road are collected by pointing at them.
+            if (location->isResourcePickup() && !location->isResourceStoreEmpty())
+                collectPickup(location, "ResourcesAppear");
+            return false;
+        }
+        if (location->getWorkState() != GORW_AVAILABLE || location->isCraftGnome())
+            return false;
+        showLocationHint(location, false);
+        if (!location->isReachable()) {
             showPathHint(location, false);
             Level->setHoveredObject(location);
         }
@@ -345,6 +354,12 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     }
     if (location->getWorkState() != GORW_AVAILABLE)
         return;
+    if (location->isPickUp() && !location->isResourcePickup() && !location->isSpawnResource() &&
+        !location->isResourceStoreEmpty()) {
+        collectPickup(location, "HideObject");
+        MisclickCount = 0;
+        return;
+    }
     bool counted = false;
     const bool reachable = location->isReachable();
     if (!reachable) {
@@ -359,7 +374,9 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     demand.WorkerKind = location->workerTemplateId();
     if (Level->canStartWork(demand)) {
         hideGameHint();
-        if (reachable && location->requestWork())
+        if (location->isHeroBuild())
+            showPersonageHint(location);
+        else if (reachable && location->requestWork())
             MisclickCount = 0;
     } else {
         location->playInaccessibleSound();
@@ -368,6 +385,13 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
             countMisclick();
     }
     location->playClickSound();
+}
+
+void GGamePlayScene::collectPickup(GOnRoadLocationNode* pickup, const char* cue) {
+    const GResourceAmounts store = pickup->getResourceAmounts();
+    Level->addStock(store);
+    playSound(SNameId(cue));
+    pickup->takeResources(store);
 }
 
 void GGamePlayScene::clickBuilding(GBuildingNode* building) {

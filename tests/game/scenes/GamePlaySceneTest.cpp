@@ -547,6 +547,45 @@ TEST_F(GamePlayClickTest, AClickOnAnOnRoadObjectSendsWorkersWhenTheWorkCanStart)
     EXPECT_EQ(scene->getMisclickCount(), 0);
 }
 
+TEST_F(GamePlayClickTest, PickupsAreCollectedByHoverOrByClickAsTheirKindSays) {
+    const struct {
+        const char* templateName;
+        bool hover;
+        s32 collected;
+    } cases[] = {
+        {"OnRoadStone", true, 3},
+        {"Rock", true, 0},
+        {"Rock", false, 3},
+    };
+    GOnRoadLocationNode* rock = core::reflectCast<GOnRoadLocationNode>(level->findObjectByName(SNameId("Rock")));
+    ASSERT_NE(rock, nullptr);
+    for (const auto& c : cases) {
+        rock->getResourceAmounts().clear();
+        rock->setTemplateName(SNameId(c.templateName));
+        rock->setPickUp(true);
+        rock->getResourceAmounts()[SNameId("Stone")] = 3;
+        const s32 before = level->getStockAmount(SNameId("Stone"));
+        if (c.hover) {
+            core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(rock));
+            RouteEvent(rock, ERM_BUBBLE, hover.get());
+        } else {
+            click(rock);
+        }
+        EXPECT_EQ(level->getStockAmount(SNameId("Stone")) - before, c.collected) << c.templateName << c.hover;
+        EXPECT_EQ(rock->isResourceStoreEmpty(), c.collected > 0) << c.templateName << c.hover;
+    }
+}
+
+TEST_F(GamePlayClickTest, TheFirstClickWithTheClockRunningDismissesThePressClickPrompt) {
+    BaseNode* prompt = scene->getPressClickPrompt();
+    for (bool clockStopped : {true, false}) {
+        prompt->setVisible(true);
+        level->setClockStopped(clockStopped);
+        click(scene->findChildByName(SNameId("MenuButton")));
+        EXPECT_EQ(prompt->isVisible(), clockStopped) << clockStopped;
+    }
+}
+
 TEST_F(GamePlayClickTest, HoveringABuildingWatchesItUntilTheStageIsNotReady) {
     core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(mill));
     RouteEvent(mill, ERM_BUBBLE, hover.get());
