@@ -19,12 +19,20 @@ inline std::string withText(const std::string& type, const std::string& name) {
     return sceneNode(type, name, sceneNode("TextNode", "TextLevel"), boundsProperty(100, 40));
 }
 
+// The level's clock: one checkpoint per stage, copied from "Checkpoint".
+inline std::string timeBar() {
+    return sceneNode("GProgressBarWithCheckpointsNode",
+                     "TimeProgressBar",
+                     sceneNode("BaseNode", "Checkpoint"),
+                     boundsProperty(300, 20));
+}
+
 inline std::string gamePlayScene() {
     const std::string gameMenu =
         sceneNode("BaseNode",
                   "GameMenu",
                   withText("ButtonNode", "StartLevelButton") + withText("BaseNode", "PressClickNode") +
-                      sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode")) +
+                      sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode", timeBar())) +
                       sceneNode("BaseNode", "LeftPanel"));
     const std::string rightPanel =
         sceneNode("BaseNode", "RightPanel", button("NextStageButton") + button("MenuButton"));

@@ -11,6 +11,7 @@
 #include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
+#include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/nodes/GameNodeServices.h"
 #include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GGamePlayScene.h"
@@ -402,6 +403,27 @@ TEST_F(GamePlaySceneTest, AStageStartShowsItsCaptionOnThePressClickPrompt) {
     core::refptr<GEventTutorialFinished> finished(new GEventTutorialFinished());
     RouteEvent(scene->getLevel(), ERM_BUBBLE, finished.get());
     EXPECT_TRUE(prompt->isVisible());
+}
+
+TEST_F(GamePlaySceneTest, TheTimeBarHasACheckpointPerStageThatTheStageCompletePasses) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    auto* bar = core::reflectCast<GProgressBarWithCheckpointsNode>(
+        scene->getTimeNode()->findChildByName(SNameId("TimeProgressBar"), 1));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getMaxValue(), 150.f);
+    ASSERT_EQ(bar->getCheckpointCount(), 2u);
+    ASSERT_EQ(bar->getWeights().size(), 2u);
+    EXPECT_FLOAT_EQ(bar->getWeights()[0], 0.4f);
+    EXPECT_FLOAT_EQ(bar->getWeights()[1], 0.6f);
+    startLevel(scene);
+
+    core::refptr<GEventObjectiveGroupStarted> group(new GEventObjectiveGroupStarted());
+    group->StageCompleteTutorialGroup = true;
+    RouteEvent(scene->getLevel(), ERM_BUBBLE, group.get());
+    EXPECT_TRUE(bar->isCheckpointPassed(0));
+    EXPECT_FALSE(bar->isCheckpointPassed(1));
 }
 
 TEST_F(GamePlaySceneTest, AnObjectiveTutorialRequestWithoutAFileLeavesTheTutorialFlag) {
