@@ -18,6 +18,7 @@
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GSettings.h"
+#include "game/app/events/GEventBuildingRequest.h"
 #include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GCraftWindowNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -452,6 +453,25 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
     switch (event->keyCode) {
     case 'E':
         OnLevelCompleted();
+        return true;
+    case 'K':
+        if (Level) {
+            core::refptr<GEventBreakBuildingRequest> breakRequest(new GEventBreakBuildingRequest());
+            RouteEvent(Level.get(), ERM_DIRECT, breakRequest.get());
+            core::refptr<GEventFireBuildingRequest> fireRequest(new GEventFireBuildingRequest());
+            RouteEvent(Level.get(), ERM_DIRECT, fireRequest.get());
+        }
+        return true;
+    case 'O':
+        // The tutorials close with the tutorial windows; the running group
+        // completes at once.
+        if (Level && !Level->isPaused())
+            Level->updateObjectives(true);
+        return true;
+    case 'P':
+        if (Level && GameHint)
+            Level->addStock(GameHint->getMissingResources());
+        refreshPanels();
         return true;
     case 'g':
         addDeveloperStock("Food", 10);
