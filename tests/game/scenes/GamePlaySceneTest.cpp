@@ -269,16 +269,29 @@ TEST_F(GamePlaySceneTest, AMissingLevelSceneGoesBackAndStopsTheTable) {
     EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
 }
 
-TEST_F(GamePlaySceneTest, AMissingConfigurationFailsTheSetUpWithItsErrorLine) {
-    data.remove("assets/levels/level1/LevelConfiguration.xml");
-    ASSERT_TRUE(startOnMainMenu());
-    LogRecorder log;
-    core::refptr<GIntroScene> intro = loadLevel();
-    ASSERT_TRUE(intro);
-    ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 5000));
-    EXPECT_TRUE(log.has("Unable to find configuration for the level: levels/level1/")) << log.all();
-    EXPECT_EQ(core::reflectCast<GGamePlayScene>(world.currentScene()), nullptr);
-    EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
+TEST_F(GamePlaySceneTest, AMissingFileOfTheLevelLogsAndReturnsToTheMainMenu) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"assets/levels/level1/LevelConfiguration.xml", "Unable to find configuration for the level: levels/level1/"},
+        {"assets/scenes/GamePlayScene.qscn", "Unable to load GamePlayScene.qscn"},
+    };
+    for (const auto& c : cases) {
+        writeLevelData(data);
+        data.remove(c.file);
+        world.stop();
+        ASSERT_TRUE(startOnMainMenu()) << c.file;
+        LogRecorder log;
+        core::refptr<GIntroScene> intro = loadLevel();
+        ASSERT_TRUE(intro) << c.file;
+        ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 5000)) << c.file;
+        EXPECT_TRUE(log.has(c.line)) << log.all();
+        EXPECT_EQ(core::reflectCast<GGamePlayScene>(world.currentScene()), nullptr) << c.file;
+        EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000)) << c.file;
+        world.stop();
+        world.Device->ProfileService->deleteProfile(0);
+    }
 }
 
 TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
