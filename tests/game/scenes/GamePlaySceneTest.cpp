@@ -294,6 +294,19 @@ TEST_F(GamePlaySceneTest, AMissingFileOfTheLevelLogsAndReturnsToTheMainMenu) {
     }
 }
 
+TEST_F(GamePlaySceneTest, ATruncatedConfigurationOpensTheLevelWithTheStagesItHolds) {
+    const std::string whole = levelConfiguration();
+    data.write("assets/levels/level1/LevelConfiguration.xml", whole.substr(0, whole.find("<Stage Name=\"S2\"") + 20));
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getLevel()->getLevelObjective(), nullptr);
+    EXPECT_EQ(scene->getLevel()->getLevelObjective()->getStageCount(), 2u);
+    startLevel(scene);
+    finishLevel(scene, {true});
+    EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
+}
+
 TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
     ASSERT_TRUE(startOnMainMenu());
     core::refptr<GIntroScene> intro = loadLevel();
