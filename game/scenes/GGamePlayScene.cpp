@@ -96,7 +96,7 @@ GGamePlayScene::~GGamePlayScene() {
     ResourcesPanel.reset();
     GGameApplication* game = GGameApplication::instance;
     if (SceneManager* levelManager = game ? game->getLevelSceneManager() : nullptr) {
-        if (!Level || levelManager->getCurrentScene() == Level.get())
+        if (Level && levelManager->getCurrentScene() == Level.get())
             levelManager->setScene(nullptr);
         // Only from this scene: a restarted level's scene may hold it now.
         BaseNode* scene = findDirectChild<BaseNode>(this, "Scene");
