@@ -18,6 +18,7 @@
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GSettings.h"
+#include "game/app/events/GEventBuildingRequest.h"
 #include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GCraftWindowNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -95,7 +96,7 @@ GGamePlayScene::~GGamePlayScene() {
     ResourcesPanel.reset();
     GGameApplication* game = GGameApplication::instance;
     if (SceneManager* levelManager = game ? game->getLevelSceneManager() : nullptr) {
-        if (!Level || levelManager->getCurrentScene() == Level.get())
+        if (Level && levelManager->getCurrentScene() == Level.get())
             levelManager->setScene(nullptr);
         // Only from this scene: a restarted level's scene may hold it now.
         BaseNode* scene = findDirectChild<BaseNode>(this, "Scene");
@@ -453,6 +454,42 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
     case 'E':
         OnLevelCompleted();
         return true;
+    case 'K':
+        if (Level) {
+            core::refptr<GEventBreakBuildingRequest> breakRequest(new GEventBreakBuildingRequest());
+            RouteEvent(Level.get(), ERM_DIRECT, breakRequest.get());
+            core::refptr<GEventFireBuildingRequest> fireRequest(new GEventFireBuildingRequest());
+            RouteEvent(Level.get(), ERM_DIRECT, fireRequest.get());
+        }
+        return true;
+    case 'O':
+        // The tutorials close with the tutorial windows; the running group
+        // completes at once.
+        if (Level && !Level->isPaused())
+            Level->updateObjectives(true);
+        return true;
+    case 'P':
+        if (Level && GameHint)
+            Level->addStock(GameHint->getMissingResources());
+        refreshPanels();
+        return true;
+    case 'g':
+        addDeveloperStock("Food", 10);
+        return true;
+    case 'i':
+        addDeveloperStock("Stone", 10);
+        return true;
+    case 'j':
+        addDeveloperStock("Materials", 1000);
+        return true;
+    case 'm':
+        addDeveloperStock("Gold", 10);
+        return true;
+    case 'o':
+        if (GMajorOfficeNode* office = mainOffice())
+            office->spawnMainWorkers(1);
+        refreshPanels();
+        return true;
     case 'D':
     case 'q':
     case 'r':
@@ -460,6 +497,12 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
     default:
         return false;
     }
+}
+
+void GGamePlayScene::addDeveloperStock(const char* resource, s32 amount) {
+    if (Level)
+        Level->addStockAmount(SNameId(resource), amount);
+    refreshPanels();
 }
 
 // --- The end of the level --------------------------------------------------------

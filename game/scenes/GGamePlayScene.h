@@ -20,7 +20,15 @@ class GEventInventoryChanged;
 class GEventLevelCompleted;
 class GEventObjectiveActivated;
 class GEventObjectiveCompleted;
+class GEventHoleOverlayEnter;
+class GEventInventoryClick;
+class GEventInventoryItemUnhover;
+class GEventObjectiveGroupCompleted;
 class GEventObjectiveGroupStarted;
+class GEventObjectiveTutorialRequest;
+class GEventStagePrepared;
+class GEventTutorialFinished;
+class GEventWorkersSent;
 class GEventResourcesChanged;
 class GEventStageCompleted;
 class GEventStageReady;
@@ -128,6 +136,12 @@ protected:
     virtual void hideGameHint() {}
     virtual void showObjectHint(GBuildingNode*, bool /*onlyMissing*/) {}
     virtual void showPathHint(GBuildingNode*, bool /*clicked*/) {}
+    virtual void showLocationHint(GOnRoadLocationNode*, bool /*onlyMissing*/) {}
+    // A tutorial file of the level's folder, else (with the fallback) of
+    // the common tutorials.
+    // The choice of the character who does a hero's work.
+    virtual void showPersonageHint(GOnRoadLocationNode*) {}
+    virtual void showTutorialFile(const core::stringw& /*file*/, bool /*commonFallback*/) {}
     // A click that started nothing.
     void countMisclick() { ++MisclickCount; }
 
@@ -144,10 +158,20 @@ private:
     bool onObjectiveActivated(GEventObjectiveActivated* event);
     bool onObjectiveCompleted(GEventObjectiveCompleted* event);
     bool onWorkerArrived(GEventWorkerArrived* event);
+    bool onTutorialFinished(GEventTutorialFinished* event);
+    bool onObjectiveTutorialRequest(GEventObjectiveTutorialRequest* event);
+    bool onStagePrepared(GEventStagePrepared* event);
+    bool onGroupCompleted(GEventObjectiveGroupCompleted* event);
+    bool onWorkersSent(GEventWorkersSent* event);
+    bool onInventoryItemUnhover(GEventInventoryItemUnhover* event);
+    bool onInventoryClick(GEventInventoryClick* event);
+    bool onHoleOverlayEnter(GEventHoleOverlayEnter* event);
 
     // --- Clicks on the level's objects. ---
     void clickLocation(GOnRoadLocationNode* location);
     void clickBuilding(GBuildingNode* building);
+    // The pickup's resources go into the stock.
+    void collectPickup(GOnRoadLocationNode* pickup, const char* cue);
     void clickNormalBuilding(GBuildingNode* building, GMajorOfficeNode* office, bool& counted);
     void clickForeignBuilding(GBuildingNode* building, bool& counted);
 
@@ -159,6 +183,8 @@ private:
     void updateTimeBar();
     void startLevelNow();
     void openInGameMenu();
+    // The developer keys' stock.
+    void addDeveloperStock(const char* resource, s32 amount);
     // The results of the level, the closing clip after the last level, or
     // back to the main menu when neither can be opened.
     void openLevelResult();

@@ -19,6 +19,7 @@
 #include "game/level/GInventoryNode.h"
 #include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
+#include "game/nodes/GNineGridHoleNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GObjectiveBase.h"
 #include "game/objectives/GObjectiveContainers.h"
@@ -60,6 +61,14 @@ const EventMap& GGamePlayScene::getEventMap() {
                                   EventMap::row<&GGamePlayScene::onGroupStarted>(),
                                   EventMap::row<&GGamePlayScene::onObjectiveActivated>(),
                                   EventMap::row<&GGamePlayScene::onObjectiveCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onTutorialFinished>(),
+                                  EventMap::row<&GGamePlayScene::onObjectiveTutorialRequest>(),
+                                  EventMap::row<&GGamePlayScene::onStagePrepared>(),
+                                  EventMap::row<&GGamePlayScene::onGroupCompleted>(),
+                                  EventMap::row<&GGamePlayScene::onWorkersSent>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryItemUnhover>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryClick>(),
+                                  EventMap::row<&GGamePlayScene::onHoleOverlayEnter>(),
                               });
     return map;
 }
@@ -180,6 +189,64 @@ bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
 
 GBuildingNode* GGamePlayScene::getWatchedObject() const { return WatchedObject.get(); }
 
+bool GGamePlayScene::onTutorialFinished(GEventTutorialFinished*) {
+    // A stage caption held back while a tutorial ran.
+    if (PressClickPrompt && !PressClickPrompt->isVisible() && CaptionPending && Level) {
+        const GLevelObjective* objective = levelObjective();
+        showCaption(PressClickPrompt, objective ? objective->getCurrentStage() : 0);
+        PressClickPrompt->setVisible(true);
+        CaptionPending = false;
+    }
+    return true;
+}
+
+bool GGamePlayScene::onObjectiveTutorialRequest(GEventObjectiveTutorialRequest* event) {
+    if (!event->TutorialFile.empty()) {
+        showTutorialFile(event->TutorialFile, false);
+        if (Level)
+            Level->setTutorialFinished(false);
+    }
+    return true;
+}
+
+bool GGamePlayScene::onStagePrepared(GEventStagePrepared* event) {
+    hideGameHint();
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onGroupCompleted(GEventObjectiveGroupCompleted* event) {
+    forwardToCraftWindow(event);
+    return false;
+}
+
+bool GGamePlayScene::onWorkersSent(GEventWorkersSent* event) {
+    BaseNode* bottom = findDirectChild<BaseNode>(GameMenu, "BottomPanel");
+    if (bottom && event->WorkerTemplate == SNameId("Worker1")) {
+        for (BaseNode* child : bottom->getChildren())
+            child->setState(SNameId("NotPress"));
+    }
+    return false;
+}
+
+bool GGamePlayScene::onInventoryItemUnhover(GEventInventoryItemUnhover*) {
+    if (InventoryHint)
+        InventoryHint->setState(SNameId("Disappear"));
+    return true;
+}
+
+bool GGamePlayScene::onInventoryClick(GEventInventoryClick*) {
+    if (InventoryHint)
+        InventoryHint->setState(SNameId("Disappear"));
+    return true;
+}
+
+bool GGamePlayScene::onHoleOverlayEnter(GEventHoleOverlayEnter*) {
+    if (GBuildingNode* watched = WatchedObject.get())
+        watched->setHovered(false);
+    return true;
+}
+
 // --- Hover ---------------------------------------------------------------------------
 
 bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
@@ -199,7 +266,16 @@ bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
         return true;
     if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
         WatchedObject = location;
-        if (location->getWorkState() == GORW_AVAILABLE && !location->isReachable()) {
+        if (location->isPickUp()) {
+            // Resources lying on the road are collected by pointing at them.
+            if (location->isResourcePickup() && !location->isResourceStoreEmpty())
+                collectPickup(location, "ResourcesAppear");
+            return false;
+        }
+        if (location->getWorkState() != GORW_AVAILABLE || location->isCraftGnome())
+            return false;
+        showLocationHint(location, false);
+        if (!location->isReachable()) {
             showPathHint(location, false);
             Level->setHoveredObject(location);
         }
@@ -278,6 +354,12 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     }
     if (location->getWorkState() != GORW_AVAILABLE)
         return;
+    if (location->isPickUp() && !location->isResourcePickup() && !location->isSpawnResource() &&
+        !location->isResourceStoreEmpty()) {
+        collectPickup(location, "HideObject");
+        MisclickCount = 0;
+        return;
+    }
     bool counted = false;
     const bool reachable = location->isReachable();
     if (!reachable) {
@@ -292,16 +374,24 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     demand.WorkerKind = location->workerTemplateId();
     if (Level->canStartWork(demand)) {
         hideGameHint();
-        if (reachable && location->requestWork())
+        if (location->isHeroBuild())
+            showPersonageHint(location);
+        else if (reachable && location->requestWork())
             MisclickCount = 0;
     } else {
         location->playInaccessibleSound();
-        showObjectHint(location, true);
+        showLocationHint(location, true);
         if (!counted)
             countMisclick();
-        return;
     }
     location->playClickSound();
+}
+
+void GGamePlayScene::collectPickup(GOnRoadLocationNode* pickup, const char* cue) {
+    const GResourceAmounts store = pickup->getResourceAmounts();
+    Level->addStock(store);
+    playSound(SNameId(cue));
+    pickup->takeResources(store);
 }
 
 void GGamePlayScene::clickBuilding(GBuildingNode* building) {

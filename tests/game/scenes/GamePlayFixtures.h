@@ -19,12 +19,20 @@ inline std::string withText(const std::string& type, const std::string& name) {
     return sceneNode(type, name, sceneNode("TextNode", "TextLevel"), boundsProperty(100, 40));
 }
 
+// The level's clock: one checkpoint per stage, copied from "Checkpoint".
+inline std::string timeBar() {
+    return sceneNode("GProgressBarWithCheckpointsNode",
+                     "TimeProgressBar",
+                     sceneNode("BaseNode", "Checkpoint"),
+                     boundsProperty(300, 20));
+}
+
 inline std::string gamePlayScene() {
     const std::string gameMenu =
         sceneNode("BaseNode",
                   "GameMenu",
                   withText("ButtonNode", "StartLevelButton") + withText("BaseNode", "PressClickNode") +
-                      sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode")) +
+                      sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode", timeBar())) +
                       sceneNode("BaseNode", "LeftPanel"));
     const std::string rightPanel =
         sceneNode("BaseNode", "RightPanel", button("NextStageButton") + button("MenuButton"));
@@ -37,7 +45,7 @@ inline std::string gamePlayScene() {
 
 // A grid of 4 x 2 cells of 32 units at (64, 32) with the road along its
 // first row; the office's arrival point (70, 40) and the mill's (185, 60)
-// lie on the road's first and last cells.
+// lie on the road's first and last cells, the rock's (130, 52) between.
 inline std::string roadLevelScene() {
     const std::string grid = sceneNode(
         "GWGridNode", "WGrid", "", vector3Property("Position", "64;32;0") + vector3Property("Bounds", "128;64;0"));
@@ -57,10 +65,15 @@ inline std::string roadLevelScene() {
                   sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "185;60;0")),
                   house);
     const std::string buildings = sceneNode("ControlNode", "Buildings", office + mill);
+    const std::string rock =
+        sceneNode("GOnRoadLocationNode",
+                  "Rock",
+                  sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "130;52;0")),
+                  "<string Name=\"TemplateName\" Value=\"Rock\" />");
     return sceneFile(
         "GGameLevelScene",
         "Level",
-        sceneNode("BaseNode", "Scene", grid + roads + buildings + sceneNode("BaseNode", "OnRoadLocations")));
+        sceneNode("BaseNode", "Scene", grid + roads + buildings + sceneNode("BaseNode", "OnRoadLocations", rock)));
 }
 
 inline std::string levelConfiguration(bool clockOn = true) {

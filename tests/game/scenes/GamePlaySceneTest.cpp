@@ -1,5 +1,6 @@
 #include "GamePlayFixtures.h"
 
+#include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GBuildingConfiguration.h"
@@ -7,14 +8,20 @@
 #include "game/app/GSettings.h"
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/GMajorOfficeNode.h"
+#include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
+#include "game/nodes/GProgressBarWithCheckpointsNode.h"
+#include "game/nodes/GameNodeServices.h"
 #include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/ILevelEndScenes.h"
 #include "nodes/TextNode.h"
+#include "scene/CNodeFactory.h"
 #include "scene/events/CEventControl.h"
+#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
 
 #include <filesystem>
@@ -27,11 +34,38 @@ namespace qen {
 namespace test {
 namespace {
 
+// The scenes that may follow a level, as stand-ins that note what the
+// gameplay scene asked of them.
+class ResultSceneDouble : public GBaseSceneNode, public ILevelResultScene {
+    QEN_REFLECTIVE_CLASS(ResultSceneDouble, GBaseSceneNode, 2998, L"ResultSceneDouble")
+    QEN_NODE_CLONE(ResultSceneDouble)
+
+public:
+    using GBaseSceneNode::GBaseSceneNode;
+    void setLevel(GGameLevelScene* level) override { Level = level; }
+    GGameLevelScene* Level = nullptr;
+};
+
+class ClipSceneDouble : public GBaseSceneNode, public IFinalClipScene {
+    QEN_REFLECTIVE_CLASS(ClipSceneDouble, GBaseSceneNode, 2999, L"ClipSceneDouble")
+    QEN_NODE_CLONE(ClipSceneDouble)
+
+public:
+    using GBaseSceneNode::GBaseSceneNode;
+    bool selectSecondClip() override { return true; }
+};
+
 class GamePlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         writeLevelData(data);
         GIntroScene::resetMainMenuLoadedBefore();
+        std::error_code ignored;
+        std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
+    }
+    // The next test finds no player of this one.
+    void TearDown() override {
+        world.stop();
         std::error_code ignored;
         std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
     }
@@ -235,15 +269,41 @@ TEST_F(GamePlaySceneTest, AMissingLevelSceneGoesBackAndStopsTheTable) {
     EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
 }
 
-TEST_F(GamePlaySceneTest, AMissingConfigurationFailsTheSetUpWithItsErrorLine) {
-    data.remove("assets/levels/level1/LevelConfiguration.xml");
+TEST_F(GamePlaySceneTest, AMissingFileOfTheLevelLogsAndReturnsToTheMainMenu) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"assets/levels/level1/LevelConfiguration.xml", "Unable to find configuration for the level: levels/level1/"},
+        {"assets/scenes/GamePlayScene.qscn", "Unable to load GamePlayScene.qscn"},
+    };
+    for (const auto& c : cases) {
+        writeLevelData(data);
+        data.remove(c.file);
+        world.stop();
+        ASSERT_TRUE(startOnMainMenu()) << c.file;
+        LogRecorder log;
+        core::refptr<GIntroScene> intro = loadLevel();
+        ASSERT_TRUE(intro) << c.file;
+        ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 5000)) << c.file;
+        EXPECT_TRUE(log.has(c.line)) << log.all();
+        EXPECT_EQ(core::reflectCast<GGamePlayScene>(world.currentScene()), nullptr) << c.file;
+        EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000)) << c.file;
+        world.stop();
+        world.Device->ProfileService->deleteProfile(0);
+    }
+}
+
+TEST_F(GamePlaySceneTest, ATruncatedConfigurationOpensTheLevelWithTheStagesItHolds) {
+    const std::string whole = levelConfiguration();
+    data.write("assets/levels/level1/LevelConfiguration.xml", whole.substr(0, whole.find("<Stage Name=\"S2\"") + 20));
     ASSERT_TRUE(startOnMainMenu());
-    LogRecorder log;
-    core::refptr<GIntroScene> intro = loadLevel();
-    ASSERT_TRUE(intro);
-    ASSERT_TRUE(world.advanceUntil([&] { return world.currentScene() != intro.get(); }, 5000));
-    EXPECT_TRUE(log.has("Unable to find configuration for the level: levels/level1/")) << log.all();
-    EXPECT_EQ(core::reflectCast<GGamePlayScene>(world.currentScene()), nullptr);
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getLevel()->getLevelObjective(), nullptr);
+    EXPECT_EQ(scene->getLevel()->getLevelObjective()->getStageCount(), 2u);
+    startLevel(scene);
+    finishLevel(scene, {true});
     EXPECT_TRUE(world.advanceUntil([&] { return onMainMenu(); }, 5000));
 }
 
@@ -274,6 +334,158 @@ TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
     EXPECT_NE(again->getLevel(), firstLevel.get());
     EXPECT_EQ(world.Game->getLevelSceneManager()->getCurrentScene(), again->getLevel());
     EXPECT_EQ(again->getStartState(), GGamePlayScene::ESS_WAITING_FOR_CLICK);
+}
+
+TEST_F(GamePlaySceneTest, TheLevelEndOpensTheResultsOrAfterTheLastLevelTheClosingClip) {
+    const struct {
+        const char* what;
+        bool lastLevel;
+        bool clipScene;
+        bool resultScene;
+        const wchar_t* opened;
+    } cases[] = {
+        {"results", false, true, true, L"ResultSceneDouble"},
+        {"the closing clip after the last level", true, true, true, L"ClipSceneDouble"},
+        {"results when the clip is missing", true, false, true, L"ResultSceneDouble"},
+        {"the main menu when nothing follows", true, false, false, L"GMainMenuScene"},
+    };
+    for (const auto& c : cases) {
+        if (c.clipScene)
+            data.write("assets/scenes/VideoScene.qscn", sceneFile("ClipSceneDouble", "Video"));
+        else
+            data.remove("assets/scenes/VideoScene.qscn");
+        if (c.resultScene)
+            data.write("assets/scenes/LevelCompletedScene.qscn", sceneFile("ResultSceneDouble", "Results"));
+        else
+            data.remove("assets/scenes/LevelCompletedScene.qscn");
+        world.stop();
+        ASSERT_TRUE(startOnMainMenu()) << c.what;
+        CNodeFactory* factory = getNodeFactory();
+        if (!factory->isNodeRegistered(L"ResultSceneDouble")) {
+            registerNodeClass<ResultSceneDouble>(*factory);
+            registerNodeClass<ClipSceneDouble>(*factory);
+        }
+        world.Game->getGlobalConfig()->MaxLevelIndex = c.lastLevel ? 0 : 29;
+        GGamePlayScene* scene = openLevel();
+        ASSERT_NE(scene, nullptr) << c.what;
+        startLevel(scene);
+        GGameLevelScene* level = scene->getLevel();
+        finishLevel(scene, {true, true});
+        ASSERT_TRUE(world.advanceUntil([&] { return world.currentSceneIs(c.opened); }, 5000)) << c.what;
+        if (auto* results = core::reflectCast<ResultSceneDouble>(world.currentScene()))
+            EXPECT_EQ(results->Level, level) << c.what;
+        EXPECT_EQ(getSettingBool(profile(), "ShowFinalCredits"), c.lastLevel) << c.what;
+        world.stop();
+        world.Device->ProfileService->deleteProfile(0);
+    }
+}
+
+TEST_F(GamePlaySceneTest, LosingTheFocusOpensTheMenuOnlyOnceTheLevelHasStarted) {
+    data.write("assets/scenes/InGameMenuScene.qscn", sceneFile("SceneNode", "InGameMenu"));
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    const auto loseFocus = [&] {
+        core::refptr<CEventSystemFlowWindowFocus> focus(new CEventSystemFlowWindowFocus(false));
+        RouteEvent(scene, ERM_DIRECT, focus.get());
+    };
+    loseFocus();
+    world.advance(100);
+    EXPECT_EQ(world.currentScene(), scene) << "before the first click";
+    startLevel(scene);
+    loseFocus();
+    EXPECT_TRUE(world.advanceUntil([&] { return world.currentScene() && world.currentScene() != scene; }, 2000));
+    EXPECT_EQ(world.currentScene()->getName(), SNameId("InGameMenu"));
+}
+
+TEST_F(GamePlaySceneTest, AStageStartShowsItsCaptionOnThePressClickPrompt) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    startLevel(scene);
+    BaseNode* prompt = scene->getPressClickPrompt();
+    const struct {
+        bool paused;
+        s32 timeLimitMs;
+        bool shown;
+    } cases[] = {
+        {false, 90000, true},
+        {true, 90000, false},
+        {false, 0, false},
+    };
+    for (const auto& c : cases) {
+        prompt->setVisible(false);
+        scene->getLevel()->setPaused(c.paused);
+        core::refptr<GEventStageStarted> started(new GEventStageStarted());
+        started->StageIndex = 1;
+        started->TimeLimitMs = c.timeLimitMs;
+        RouteEvent(scene->getLevel(), ERM_BUBBLE, started.get());
+        EXPECT_EQ(prompt->isVisible(), c.shown) << c.paused << " " << c.timeLimitMs;
+    }
+    auto* caption = core::reflectCast<TextNode>(prompt->findChildByName(SNameId("TextLevel")));
+    EXPECT_EQ(caption->getText(), core::stringw(L"Level 1.2"));
+
+    // The caption held back while paused comes once the tutorial finishes.
+    core::refptr<GEventTutorialFinished> finished(new GEventTutorialFinished());
+    RouteEvent(scene->getLevel(), ERM_BUBBLE, finished.get());
+    EXPECT_TRUE(prompt->isVisible());
+}
+
+TEST_F(GamePlaySceneTest, TheTimeBarHasACheckpointPerStageThatTheStageCompletePasses) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    auto* bar = core::reflectCast<GProgressBarWithCheckpointsNode>(
+        scene->getTimeNode()->findChildByName(SNameId("TimeProgressBar"), 1));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->getMaxValue(), 150.f);
+    ASSERT_EQ(bar->getCheckpointCount(), 2u);
+    ASSERT_EQ(bar->getWeights().size(), 2u);
+    EXPECT_FLOAT_EQ(bar->getWeights()[0], 0.4f);
+    EXPECT_FLOAT_EQ(bar->getWeights()[1], 0.6f);
+    startLevel(scene);
+
+    core::refptr<GEventObjectiveGroupStarted> group(new GEventObjectiveGroupStarted());
+    group->StageCompleteTutorialGroup = true;
+    RouteEvent(scene->getLevel(), ERM_BUBBLE, group.get());
+    EXPECT_TRUE(bar->isCheckpointPassed(0));
+    EXPECT_FALSE(bar->isCheckpointPassed(1));
+}
+
+TEST_F(GamePlaySceneTest, AnObjectiveTutorialRequestWithoutAFileLeavesTheTutorialFlag) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    GGameLevelScene* level = scene->getLevel();
+    for (const wchar_t* file : {L"", L"Hint.xml"}) {
+        level->setTutorialFinished(true);
+        core::refptr<GEventObjectiveTutorialRequest> request(new GEventObjectiveTutorialRequest());
+        request->TutorialFile = file;
+        RouteEvent(level, ERM_BUBBLE, request.get());
+        EXPECT_EQ(level->isTutorialFinished(), *file == L'\0') << core::stringc(file).c_str();
+    }
+}
+
+TEST_F(GamePlaySceneTest, DeveloperKeysAddStockOnlyInTheDeveloperMode) {
+    ASSERT_TRUE(startOnMainMenu());
+    GGamePlayScene* scene = openLevel();
+    ASSERT_NE(scene, nullptr);
+    GGameLevelScene* level = scene->getLevel();
+    const struct {
+        u32 key;
+        const char* resource;
+        s32 amount;
+    } keys[] = {{'g', "Food", 10}, {'i', "Stone", 10}, {'j', "Materials", 1000}, {'m', "Gold", 10}};
+    for (bool developer : {false, true}) {
+        GGameApplication::developerMode = developer;
+        for (const auto& k : keys) {
+            const s32 before = level->getStockAmount(SNameId(k.resource));
+            core::refptr<CEventKeyInputUp> up(new CEventKeyInputUp(k.key, k.key, false, false));
+            RouteEvent(scene, ERM_DIRECT, up.get());
+            EXPECT_EQ(level->getStockAmount(SNameId(k.resource)) - before, developer ? k.amount : 0) << k.resource;
+        }
+    }
+    GGameApplication::developerMode = false;
 }
 
 // The level started, with its office as the main office and the mill as a
@@ -354,6 +566,71 @@ TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
         EXPECT_EQ(scene->getMisclickCount(), misclicks + (c.misclick ? 1 : 0)) << c.what;
         if (c.after == GBC_BUSY)
             EXPECT_NE(mill->getRunningTask(), nullptr) << c.what;
+    }
+}
+
+TEST_F(GamePlayClickTest, AClickOnAnOnRoadObjectSendsWorkersWhenTheWorkCanStart) {
+    GOnRoadLocationNode* rock = nullptr;
+    for (GObjectNode* object : level->getOnRoadLocations())
+        rock = rock ? rock : core::reflectCast<GOnRoadLocationNode>(object);
+    ASSERT_NE(rock, nullptr);
+    core::refptr<GBuildingConfiguration> rockConfiguration(new GBuildingConfiguration());
+    rockConfiguration->Kind = GBK_ON_ROAD;
+    rockConfiguration->Build.Workers = 1;
+    rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
+    rock->setConfiguration(rockConfiguration.get());
+    rock->setVisible(true);
+    rock->setEnabled(true);
+    level->rebuildWalkCosts();
+    ASSERT_TRUE(rock->isReachable());
+
+    const s32 misclicks = scene->getMisclickCount();
+    click(rock);
+    EXPECT_EQ(rock->getWorkState(), GORW_AVAILABLE) << "without the stone it costs";
+    EXPECT_EQ(scene->getMisclickCount(), misclicks + 1);
+
+    level->addStockAmount(SNameId("Stone"), 2);
+    click(rock);
+    EXPECT_EQ(rock->getWorkState(), GORW_AWAITING_WORKERS);
+    EXPECT_EQ(scene->getMisclickCount(), 0);
+}
+
+TEST_F(GamePlayClickTest, PickupsAreCollectedByHoverOrByClickAsTheirKindSays) {
+    const struct {
+        const char* templateName;
+        bool hover;
+        s32 collected;
+    } cases[] = {
+        {"OnRoadStone", true, 3},
+        {"Rock", true, 0},
+        {"Rock", false, 3},
+    };
+    GOnRoadLocationNode* rock = core::reflectCast<GOnRoadLocationNode>(level->findObjectByName(SNameId("Rock")));
+    ASSERT_NE(rock, nullptr);
+    for (const auto& c : cases) {
+        rock->getResourceAmounts().clear();
+        rock->setTemplateName(SNameId(c.templateName));
+        rock->setPickUp(true);
+        rock->getResourceAmounts()[SNameId("Stone")] = 3;
+        const s32 before = level->getStockAmount(SNameId("Stone"));
+        if (c.hover) {
+            core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(rock));
+            RouteEvent(rock, ERM_BUBBLE, hover.get());
+        } else {
+            click(rock);
+        }
+        EXPECT_EQ(level->getStockAmount(SNameId("Stone")) - before, c.collected) << c.templateName << c.hover;
+        EXPECT_EQ(rock->isResourceStoreEmpty(), c.collected > 0) << c.templateName << c.hover;
+    }
+}
+
+TEST_F(GamePlayClickTest, TheFirstClickWithTheClockRunningDismissesThePressClickPrompt) {
+    BaseNode* prompt = scene->getPressClickPrompt();
+    for (bool clockStopped : {true, false}) {
+        prompt->setVisible(true);
+        level->setClockStopped(clockStopped);
+        click(scene->findChildByName(SNameId("MenuButton")));
+        EXPECT_EQ(prompt->isVisible(), clockStopped) << clockStopped;
     }
 }
 
