@@ -162,8 +162,9 @@ TEST_F(GamePlaySceneTest, TheLevelTableRunsItsThirteenStepsAndOpensTheLevel) {
     const std::vector<f32> widths = barWidthsPerStep(world, intro.get());
     const std::vector<f32> expected = cumulativeWidths(GIntroScene::levelTable(), 600.f);
     ASSERT_EQ(widths.size(), expected.size());
-    for (size_t i = 0; i < widths.size(); ++i)
+    for (size_t i = 0; i < widths.size(); ++i) {
         EXPECT_FLOAT_EQ(widths[i], expected[i]) << "after step " << i + 1;
+    }
 
     GGamePlayScene* scene = waitForGamePlay();
     ASSERT_NE(scene, nullptr);
@@ -325,8 +326,9 @@ TEST_F(GamePlaySceneTest, TheRestartRunsFourStepsOnTheSameLoadingScene) {
     const std::vector<f32> widths = barWidthsPerStep(world, intro.get());
     const std::vector<f32> expected = cumulativeWidths(GIntroScene::levelRestartTable(), 600.f);
     ASSERT_EQ(widths.size(), expected.size());
-    for (size_t i = 0; i < widths.size(); ++i)
+    for (size_t i = 0; i < widths.size(); ++i) {
         EXPECT_FLOAT_EQ(widths[i], expected[i]) << "after step " << i + 1;
+    }
 
     GGamePlayScene* again = waitForGamePlay();
     ASSERT_NE(again, nullptr);
@@ -372,8 +374,9 @@ TEST_F(GamePlaySceneTest, TheLevelEndOpensTheResultsOrAfterTheLastLevelTheClosin
         GGameLevelScene* level = scene->getLevel();
         finishLevel(scene, {true, true});
         ASSERT_TRUE(world.advanceUntil([&] { return world.currentSceneIs(c.opened); }, 5000)) << c.what;
-        if (auto* results = core::reflectCast<ResultSceneDouble>(world.currentScene()))
+        if (auto* results = core::reflectCast<ResultSceneDouble>(world.currentScene())) {
             EXPECT_EQ(results->Level, level) << c.what;
+        }
         EXPECT_EQ(getSettingBool(profile(), "ShowFinalCredits"), c.lastLevel) << c.what;
         world.stop();
         world.Device->ProfileService->deleteProfile(0);
@@ -564,8 +567,9 @@ TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
         click(mill);
         EXPECT_EQ(mill->getCondition(), c.after) << c.what;
         EXPECT_EQ(scene->getMisclickCount(), misclicks + (c.misclick ? 1 : 0)) << c.what;
-        if (c.after == GBC_BUSY)
+        if (c.after == GBC_BUSY) {
             EXPECT_NE(mill->getRunningTask(), nullptr) << c.what;
+        }
     }
 }
 
@@ -608,6 +612,8 @@ TEST_F(GamePlayClickTest, PickupsAreCollectedByHoverOrByClickAsTheirKindSays) {
     GOnRoadLocationNode* rock = core::reflectCast<GOnRoadLocationNode>(level->findObjectByName(SNameId("Rock")));
     ASSERT_NE(rock, nullptr);
     for (const auto& c : cases) {
+        // A pickup emptied by the case before finishes; each case lays a fresh one.
+        rock->setWorkState(GORW_AVAILABLE);
         rock->getResourceAmounts().clear();
         rock->setTemplateName(SNameId(c.templateName));
         rock->setPickUp(true);
