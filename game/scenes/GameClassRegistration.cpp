@@ -6,6 +6,7 @@
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
 #include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
@@ -30,6 +31,7 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMainMenuScene>(factory);
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerNodeClass<GLevelCompletedScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);
