@@ -5,6 +5,7 @@
 #include "game/level/LevelNodeServices.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLogosScene.h"
@@ -31,6 +32,7 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMainMenuScene>(factory);
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerNodeClass<GInGameMenuScene>(factory);
     registerNodeClass<GLevelCompletedScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
