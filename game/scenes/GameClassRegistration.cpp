@@ -10,6 +10,8 @@
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GMapLocationButton.h"
+#include "game/scenes/GMapScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "scene/CNodeFactory.h"
@@ -32,6 +34,8 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMainMenuScene>(factory);
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerNodeClass<GMapScene>(factory);
+    registerNodeClass<GMapLocationButton>(factory);
     registerNodeClass<GInGameMenuScene>(factory);
     registerNodeClass<GLevelCompletedScene>(factory);
     registerGameNodeClasses(factory);
