@@ -83,6 +83,20 @@ inline std::string locationButton(int number) {
                      boundsProperty(96, 96));
 }
 
+// Own states that last long enough to be seen as the node's current state.
+inline std::string lastingStates(const std::vector<std::string>& names) {
+    std::string text = "<States>";
+    for (const std::string& name : names)
+        text += "<State Name=\"" + name +
+                "\"><Animator Type=\"KeyFrame\" Dummy=\"1\"><KeyFrame t=\"0\"/><KeyFrame t=\"100000\"/></Animator>"
+                "</State>";
+    return text + "</States>";
+}
+
+inline std::string mapStar(const std::string& name) {
+    return sceneNode("BaseNode", name, lastingStates({"Gold", "Silver"}));
+}
+
 inline std::string mapScene(int buttons) {
     std::string locations;
     for (int i = 1; i <= buttons; ++i)
@@ -93,10 +107,8 @@ inline std::string mapScene(int buttons) {
         sceneNode(
             "BaseNode",
             "Hint1",
-            sceneNode("BaseNode",
-                      "Stars",
-                      sceneNode("BaseNode", "Star1") + sceneNode("BaseNode", "Star2") + sceneNode("BaseNode", "Star3"),
-                      boundsProperty(96, 32)) +
+            sceneNode(
+                "BaseNode", "Stars", mapStar("Star1") + mapStar("Star2") + mapStar("Star3"), boundsProperty(96, 32)) +
                 sceneNode("BaseNode", "Bg") + sceneNode("TextNode", "Text") + sceneNode("BaseNode", "Arrow")));
     return sceneFile("GMapScene",
                      "Map",

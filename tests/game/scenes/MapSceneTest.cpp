@@ -239,6 +239,11 @@ TEST_F(MapSceneTest, TheHintShowsTheLevelsNameAndStars) {
     SProgress progress;
     progress.maxUnlocked = 1;
     progress.stages = L"5";
+    auto starState = [](GMapScene* map, const char* star) {
+        BaseNode* node = map->getStars()->findChildByName(SNameId(star), 1);
+        NodeState* state = node->getCurrentState();
+        return state ? state->getNameId() : SNameId();
+    };
     GMapScene* map = openMap(progress);
     ASSERT_NE(map, nullptr);
     ASSERT_NE(map->getHint(), nullptr);
@@ -247,10 +252,45 @@ TEST_F(MapSceneTest, TheHintShowsTheLevelsNameAndStars) {
     EXPECT_TRUE(map->getHint()->isVisible());
     EXPECT_EQ(map->getStarsState(), SNameId("Star0"));
     EXPECT_EQ(map->getHintText()->getText(), core::stringw(L"%Level_1%"));
+    // Stages 1 and 3 passed (bits 0 and 2).
+    EXPECT_EQ(starState(map, "Star1"), SNameId("Gold"));
+    EXPECT_EQ(starState(map, "Star2"), SNameId("Silver"));
+    EXPECT_EQ(starState(map, "Star3"), SNameId("Gold"));
     map->showLevelHint(buttonOf(map, 1));
     // Two stages, but no stages entry for the level.
     EXPECT_EQ(map->getStarsState(), SNameId("None"));
     EXPECT_EQ(map->getHintText()->getText(), core::stringw(L"%Level_2%"));
+}
+
+TEST_F(MapSceneTest, ComingBackFromTheModeChoiceRepeatsNoSetUpAndEndsATutorial) {
+    data.write("assets/scenes/SelectModeScene.qscn", sceneFile("SceneNode", "SelectMode"));
+    data.write("assets/scenes/MapNew/Tutorial/Level1.xml", "<?xml version=\"1.0\"?>\n<Tutorial></Tutorial>\n");
+    SProgress progress;
+    progress.maxUnlocked = 0;
+    progress.firstPassed = 0;
+    GMapScene* map = openMap(progress);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isTutorialRunning());
+    // A mark that a second set-up would overwrite.
+    buttonOf(map, 0)->setNumberText(L"x");
+    // The choice opens over the map; the click is not the map's to take.
+    EXPECT_FALSE(click(map, "SelectModeButton"));
+    ASSERT_TRUE(world.advanceUntil([&] { return world.currentSceneIs(L"SceneNode"); }, 2000));
+    ASSERT_TRUE(world.currentScene()->navigateBack());
+    ASSERT_TRUE(world.advanceUntil([&] { return current<GMapScene>() == map && map->isTicking(); }, 2000));
+    EXPECT_EQ(buttonOf(map, 0)->getText(), core::stringw(L"x"));
+    EXPECT_FALSE(map->isTutorialRunning());
+    EXPECT_TRUE(CTutorialDouble::made()[0]->stopped);
+    EXPECT_EQ(CTutorialDouble::made().size(), 1u);
+}
+
+TEST_F(MapSceneTest, WithoutAPlayerNoClickIsTaken) {
+    GMapScene* map = openMap(SProgress());
+    ASSERT_NE(map, nullptr);
+    profiles()->deleteProfile(0);
+    for (const char* name : {"Loc1", "PlayButton", "MenuButton", "SelectModeButton"})
+        EXPECT_FALSE(click(map, name)) << name;
+    EXPECT_EQ(current<GMapScene>(), map);
 }
 
 } // namespace
