@@ -1,7 +1,11 @@
 #include "LevelMenuFixtures.h"
 
 #include "controls/ButtonNode.h"
+#include "core/io/CMemoryFile.h"
+#include "core/xml/CXMLReader.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
+#include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "nodes/TextNode.h"
 
@@ -208,6 +212,41 @@ TEST_F(LevelCompletedSceneTest, FinishingLeadsToTheMapOrAfterTheLastLevelToTheCr
         EXPECT_EQ(getSettingBool(profiles()->getProfile(0), "ShowFinalCredits"), c.finalCredits);
         world.stop();
     }
+}
+
+TEST(LevelSceneResultsTest, ALevelSceneGivesItsObjectivesStagesAndTheOutcomesHandedIn) {
+    core::refptr<GGameLevelScene> level(new GGameLevelScene());
+    const std::string text = "<Level><Objectives><Stage Name='S1' Time='60'></Stage>"
+                             "<Stage Name='S2' Time='240' WithoutTime='true'></Stage></Objectives></Level>";
+    core::refptr<CMemoryFile> file(
+        new CMemoryFile(const_cast<char*>(text.data()), static_cast<s64>(text.size()), L"level.xml", false));
+    core::refptr<IXMLReader> reader(new CXMLReader(file.get()));
+    core::refptr<GLevelObjective> objective(new GLevelObjective());
+    objective->setLevel(level.get());
+    objective->readXml(*reader, false);
+    level->setLevelObjective(objective.get());
+
+    core::array<bool> outcomes;
+    outcomes.push_back(true);
+    outcomes.push_back(false);
+    core::refptr<GLevelSceneResults> results(new GLevelSceneResults(level.get(), outcomes));
+    EXPECT_EQ(results->getStageCount(), 2u);
+    ASSERT_EQ(results->getStageTimes().size(), 2u);
+    EXPECT_EQ(results->getStageTimes()[0], 60);
+    EXPECT_EQ(results->getStageTimes()[1], 240);
+    EXPECT_EQ(results->getTotalTimeSeconds(), 300);
+    EXPECT_FALSE(results->isStageWithoutTime(0));
+    EXPECT_TRUE(results->isStageWithoutTime(1));
+    EXPECT_FALSE(results->isStageWithoutTime(2));
+    ASSERT_EQ(results->getStagePassedFlags().size(), 2u);
+    EXPECT_TRUE(results->getStagePassedFlags()[0]);
+    EXPECT_EQ(results->getLevelScene(), level.get());
+
+    // Without a level there is nothing to replay.
+    core::refptr<GLevelSceneResults> none(new GLevelSceneResults(nullptr, core::array<bool>()));
+    EXPECT_EQ(none->getStageCount(), 0u);
+    EXPECT_TRUE(none->getStageTimes().empty());
+    EXPECT_EQ(none->getLevelNumber(), 0);
 }
 
 TEST_F(LevelCompletedSceneTest, WithoutAPlayerTheSceneStays) {

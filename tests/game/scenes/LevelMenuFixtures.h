@@ -194,8 +194,8 @@ protected:
     CProfile* player() const { return profiles()->getActiveProfile(); }
 
     // Starts the game with one player and waits for the main menu.
-    bool startOnMainMenu() {
-        if (!world.start(data))
+    bool startOnMainMenu(bool developer = false) {
+        if (!world.start(data, developer))
             return false;
         profiles()->addProfile(L"Ann");
         profiles()->setActiveProfile(0);

@@ -22,8 +22,8 @@ class MapSceneTest : public LevelMenuTest {
 protected:
     // The map reached from the main menu through the loading scene, for a
     // player with that progress.
-    GMapScene* openMap(const SProgress& progress) {
-        if (!startOnMainMenu())
+    GMapScene* openMap(const SProgress& progress, bool developer = false) {
+        if (!startOnMainMenu(developer))
             return nullptr;
         CProfile* profile = player();
         setSettingInt(profile, "MaxUnlockedLevelIndex", progress.maxUnlocked);
@@ -282,6 +282,22 @@ TEST_F(MapSceneTest, ComingBackFromTheModeChoiceRepeatsNoSetUpAndEndsATutorial) 
     EXPECT_FALSE(map->isTutorialRunning());
     EXPECT_TRUE(CTutorialDouble::made()[0]->stopped);
     EXPECT_EQ(CTutorialDouble::made().size(), 1u);
+}
+
+TEST_F(MapSceneTest, TheDeveloperKeyOpensTheNextLevel) {
+    writeLevels(data, {1, 1, 1});
+    data.write("assets/scenes/MapNewScene.qscn", mapScene(3));
+    SProgress progress;
+    progress.maxUnlocked = 0;
+    GMapScene* map = openMap(progress, true);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(buttonOf(map, 2)->isVisible());
+    world.keyUp(GMapScene::KeyUnlockNext);
+    EXPECT_EQ(getSettingInt(player(), "MaxUnlockedLevelIndex"), 1);
+    EXPECT_EQ(getSettingInt(player(), "LevelIndex"), 2);
+    EXPECT_EQ(buttonOf(map, 1)->getProgressState(), SNameId("FirstPassed"));
+    EXPECT_TRUE(buttonOf(map, 2)->isVisible());
+    EXPECT_TRUE(buttonOf(map, 2)->isMarkedLastUnlocked());
 }
 
 TEST_F(MapSceneTest, WithoutAPlayerNoClickIsTaken) {
