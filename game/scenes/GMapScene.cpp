@@ -64,7 +64,8 @@ GMapScene::GMapScene(const SContentKey& key, BaseNode* parent, SceneManager* man
 }
 
 GMapScene::~GMapScene() {
-    stopLevelTutorial();
+    // No state is played on parts that are going.
+    releaseTutorial();
     LocationButtons.clear();
 }
 
@@ -521,15 +522,20 @@ void GMapScene::startLevelTutorial(s32 level) {
     setButtonsState("HideButtons");
 }
 
-void GMapScene::stopLevelTutorial() {
+bool GMapScene::releaseTutorial() {
     if (!Tutorial)
-        return;
+        return false;
     ISceneTutorial* tutorial = Tutorial;
     Tutorial = nullptr;
     removePreHandler(tutorial);
     tutorial->stop();
     tutorial->releaseRef();
-    setButtonsState("ShowButtons");
+    return true;
+}
+
+void GMapScene::stopLevelTutorial() {
+    if (releaseTutorial())
+        setButtonsState("ShowButtons");
 }
 
 void GMapScene::loadMapSoundPack(s32 level) {

@@ -93,6 +93,8 @@ private:
     void selectButton(GMapLocationButton* button);
     void unlockNextLevel();
     void setButtonsState(const char* state);
+    // Stops and lets go of a running tutorial; false when none ran.
+    bool releaseTutorial();
     static core::array<s32> readProfileList(const char* key);
     // Where the hint points: the button's "HintPosition", else its marker's
     // template "HintPosition", else its marker.

@@ -92,6 +92,10 @@ TEST_F(LevelCompletedSceneTest, TheReplayRevealsEachStageAsTheBarReachesIt) {
     EXPECT_EQ(scene->getNumberText()->getText(), core::stringw(L"Stages: 2/3"));
     EXPECT_TRUE(scene->getOkButton()->isEnabled());
     EXPECT_EQ(scene->getRankText()->getText(), core::stringw(L"%Rang%"));
+    // OK leaves for the map.
+    ASSERT_TRUE(click(scene, "OkButton"));
+    ASSERT_NE(current<GIntroScene>(), nullptr);
+    EXPECT_EQ(current<GIntroScene>()->getLoadingMode(), GBaseSceneNode::ELM_MAP);
 }
 
 TEST_F(LevelCompletedSceneTest, AClickMakesTheReplayTwentyTimesFaster) {
