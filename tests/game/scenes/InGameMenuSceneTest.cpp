@@ -116,6 +116,24 @@ TEST_F(InGameMenuSceneTest, YesToARestartGoesBackToTheSameLoadingScene) {
     EXPECT_TRUE(world.advanceUntil([&] { return world.currentScene() == loader; }, 2000));
 }
 
+TEST_F(InGameMenuSceneTest, OptionsAndTheQuitQuestionOpenOverTheMenu) {
+    data.write("assets/scenes/OptionsScene.qscn", sceneFile("SceneNode", "Options"));
+    data.write("assets/scenes/QuitConfirmationScene.qscn", sceneFile("SceneNode", "QuitConfirmation"));
+    for (const char* name : {"OptionsButton", "ExitGameButton"}) {
+        SCOPED_TRACE(name);
+        GInGameMenuScene* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(click(menu, name));
+        ASSERT_TRUE(world.advanceUntil([&] { return world.currentSceneIs(L"SceneNode"); }, 2000));
+        // The menu stays under it and is where going back returns.
+        EXPECT_EQ(world.currentScene()->getBackLink(), menu);
+        EXPECT_TRUE(menu->isVisible());
+        world.stop();
+        removeProfileFiles();
+        GIntroScene::resetMainMenuLoadedBefore();
+    }
+}
+
 TEST_F(InGameMenuSceneTest, AResultWithoutAPendingButtonDoesNothing) {
     GInGameMenuScene* menu = openMenu();
     ASSERT_NE(menu, nullptr);

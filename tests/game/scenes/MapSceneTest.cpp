@@ -1,5 +1,6 @@
 #include "LevelMenuFixtures.h"
 
+#include "game/nodes/GScrollNode.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
 #include "nodes/TextNode.h"
@@ -298,6 +299,29 @@ TEST_F(MapSceneTest, TheDeveloperKeyOpensTheNextLevel) {
     EXPECT_EQ(buttonOf(map, 1)->getProgressState(), SNameId("FirstPassed"));
     EXPECT_TRUE(buttonOf(map, 2)->isVisible());
     EXPECT_TRUE(buttonOf(map, 2)->isMarkedLastUnlocked());
+}
+
+TEST_F(MapSceneTest, TheScrollButtonsMoveTheMapWhileThePointerRestsOnThem) {
+    GMapScene* map = openMap(SProgress());
+    ASSERT_NE(map, nullptr);
+    const struct {
+        const char* button;
+        s32 moving;
+    } cases[] = {
+        {"LeftScrollButton", GScrollNode::ESS_FORWARD},
+        {"RightScrollButton", GScrollNode::ESS_BACKWARD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        BaseNode* button = map->findChildByName(SNameId(c.button));
+        ASSERT_NE(button, nullptr);
+        core::refptr<CEventControlHoverIn> in(new CEventControlHoverIn(button));
+        map->onControlHoverIn(in.get());
+        EXPECT_EQ(map->getScroller()->getScrollState(), c.moving);
+        core::refptr<CEventControlHoverOut> out(new CEventControlHoverOut(button));
+        map->onControlHoverOut(out.get());
+        EXPECT_NE(map->getScroller()->getScrollState(), c.moving);
+    }
 }
 
 TEST_F(MapSceneTest, WithoutAPlayerNoClickIsTaken) {
