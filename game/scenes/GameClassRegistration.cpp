@@ -6,9 +6,13 @@
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
 #include "game/scenes/GGamePlayScene.h"
+#include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GIntroScene.h"
+#include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GMapLocationButton.h"
+#include "game/scenes/GMapScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "scene/CNodeFactory.h"
@@ -32,6 +36,10 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
     registerNodeClass<GGamePlayScene>(factory);
+    registerNodeClass<GMapScene>(factory);
+    registerNodeClass<GMapLocationButton>(factory);
+    registerNodeClass<GInGameMenuScene>(factory);
+    registerNodeClass<GLevelCompletedScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);

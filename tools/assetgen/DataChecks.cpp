@@ -75,6 +75,10 @@ const std::map<std::string, std::set<std::string>> AtlasContexts = {
     {"scenes/OptionsScene.qscn", {"Common"}},
     {"scenes/QuitConfirmationScene.qscn", {"Common"}},
     {"scenes/VideoScene.qscn", {"Common"}},
+    {"scenes/MapNewScene.qscn", {"Common", "MapMenu", "MapMenuSelectors", "Characters"}},
+    {"scenes/TemplateCollection_map.qscn", {"Common", "MapMenu", "MapMenuSelectors", "Characters"}},
+    {"scenes/InGameMenuScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
+    {"scenes/LevelCompletedScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
 };
 
 bool isXmlFile(const std::string& path) {
