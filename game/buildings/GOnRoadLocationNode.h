@@ -37,7 +37,7 @@ enum GOnRoadWorkState : s32 {
 // are written, so every value reads back as it was.
 class GEventTutorialFinished;
 
-class GOnRoadLocationNode : public GBuildingNode {
+class GOnRoadLocationNode : public GBuildingNode, public IOnRoadSite {
     QEN_REFLECTIVE_CLASS(
         GOnRoadLocationNode,
         GBuildingNode,
