@@ -289,8 +289,10 @@ public:
     bool isStageCompleted() const { return StageCompleted; }
     void setStageFinishing(bool finishing) { StageFinishing = finishing; }
     bool isStageFinishing() const { return StageFinishing; }
-    void setStagecoachLeft(bool left) { StagecoachLeft = left; }
-    bool hasStagecoachLeft() const { return StagecoachLeft; }
+    // The stagecoach of the final departure has left: the final departure
+    // is over (one flag, which the stagecoach and the final departure set).
+    void setStagecoachLeft(bool left) { FinalDepartureDone = left; }
+    bool hasStagecoachLeft() const { return FinalDepartureDone; }
     void setOfficeUpgrading(bool upgrading) { OfficeUpgrading = upgrading; }
     bool isOfficeUpgrading() const { return OfficeUpgrading; }
     void setTutorialFinished(bool finished) { TutorialFinished = finished; }
@@ -628,7 +630,6 @@ private:
     core::array<SNameId> StageRecipes;
     GLevelModifierRequests ModifierRequests;
     bool StageFinishing = false;
-    bool StagecoachLeft = false;
     bool OfficeUpgrading = false;
     bool TutorialFinished = false;
     bool StageWithoutTime = false;
