@@ -23,21 +23,9 @@ const SNameId kBuiltState("Built");
 const SNameId kDestinationPoint("DestinationPoint");
 const SNameId kUserStageComplete("UserStageCompleteObjective");
 
-bool contains(const core::array<SNameId>& names, SNameId name) {
-    for (SNameId listed : names)
-        if (listed == name)
-            return true;
-    return false;
-}
-
 void setStageActive(GObjectNode* place, bool active) {
     if (IWalkSite* site = walkSiteOf(place))
         site->setStageActive(active);
-}
-
-bool isInactive(GObjectNode* object) {
-    const ILevelPlace* place = levelPlaceOf(object);
-    return place && place->isInactive();
 }
 
 } // namespace
@@ -97,7 +85,7 @@ bool GGameLevelScene::onStagePrepared(GEventStagePrepared* event) {
 
     if (!event->PreStartLocations.empty() && !event->PreStartState.isEmpty())
         for (GObjectNode* location : OnRoadLocations)
-            if (contains(event->PreStartLocations, location->getName()))
+            if (event->PreStartLocations.linearSearch(location->getName()) >= 0)
                 location->setOwnState(event->PreStartState);
 
     // A level entered again skips the first stage's visit.
@@ -111,7 +99,7 @@ bool GGameLevelScene::onStagePrepared(GEventStagePrepared* event) {
 
     for (GObjectNode* place : ActivePlaces) {
         setStageActive(place, StageIndex == -1);
-        if (!isInactive(place))
+        if (!isInactivePlace(place))
             place->setCanBeHit(false);
     }
     ActivePlaces.clear();
@@ -157,7 +145,7 @@ bool GGameLevelScene::onStageStarted(GEventStageStarted* event) {
     StageRunning = true;
     setStageCompleted(false);
     for (GObjectNode* place : ActivePlaces)
-        if (!isInactive(place))
+        if (!isInactivePlace(place))
             place->setCanBeHit(true);
 
     StageIndex = event->StageIndex;
@@ -327,7 +315,7 @@ bool GGameLevelScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
     if (!event->OnRoadsForBuiltState.empty()) {
         const core::array<SNameId> built = parseNameIdList(event->OnRoadsForBuiltState, true);
         for (GObjectNode* location : OnRoadLocations) {
-            if (!contains(built, location->getName()))
+            if (built.linearSearch(location->getName()) < 0)
                 continue;
             location->setState(kBuiltState, nullptr, 1);
             if (event->BuiltToHistory)
@@ -335,7 +323,7 @@ bool GGameLevelScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
         }
         for (auto group = HiddenOnRoadByGroup.getIterator(); !group.atEnd(); ++group)
             for (GObjectNode* location : group->getValue())
-                if (contains(built, location->getName()))
+                if (built.linearSearch(location->getName()) >= 0)
                     location->setState(kBuiltState, nullptr, 1);
     }
     hideObjects(core::stringc(event->ObjectsToHide));

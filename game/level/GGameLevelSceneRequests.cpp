@@ -33,13 +33,6 @@ u32 chooseIndex(u32 count) {
     return random ? random->nextMWC() % count : 0;
 }
 
-bool contains(const core::array<SNameId>& names, SNameId name) {
-    for (SNameId listed : names)
-        if (listed == name)
-            return true;
-    return false;
-}
-
 const GBuildingConfiguration* configurationOf(GObjectNode* object) {
     const ILevelPlace* place = levelPlaceOf(object);
     return place ? place->getConfiguration() : nullptr;
@@ -56,9 +49,9 @@ bool GGameLevelScene::matchesRequest(GObjectNode* place,
                                      const core::array<SNameId>& types,
                                      const core::array<SNameId>& names) {
     const GBuildingConfiguration* configuration = configurationOf(place);
-    if (!types.empty() && !(configuration && contains(types, configuration->Name)))
+    if (!types.empty() && !(configuration && types.linearSearch(configuration->Name) >= 0))
         return false;
-    return names.empty() || contains(names, place->getName());
+    return names.empty() || names.linearSearch(place->getName()) >= 0;
 }
 
 // --- Level modifiers ---------------------------------------------------------------------
@@ -187,7 +180,7 @@ bool GGameLevelScene::onBuildingExistsQuery(GEventBuildingExistsQuery* event) {
     event->Answer = false;
     for (GObjectNode* object : getWorkingPlaces()) {
         const GBuildingConfiguration* configuration = configurationOf(object);
-        if (configuration && contains(event->BuildingTypes, configuration->Name)) {
+        if (configuration && event->BuildingTypes.linearSearch(configuration->Name) >= 0) {
             event->Answer = true;
             break;
         }

@@ -20,11 +20,6 @@ const SNameId kNewResourcesCue("NewResources");
 
 bool isShown(const ControlNode* node) { return node->isVisible() && node->isEnabled(); }
 
-bool isInactive(GObjectNode* object) {
-    const ILevelPlace* place = levelPlaceOf(object);
-    return place && place->isInactive();
-}
-
 // The object's centre in its parent's space: its position, plus half the
 // size of its look (or its own without one), less its pivot.
 core::vector2df centreOf(const GObjectNode* object) {
@@ -68,6 +63,11 @@ const ILevelPlace* levelPlaceOf(const GObjectNode* object) { return dynamic_cast
 IStageOffice* stageOfficeOf(GObjectNode* object) { return dynamic_cast<IStageOffice*>(object); }
 
 IOnRoadSite* onRoadSiteOf(GObjectNode* object) { return dynamic_cast<IOnRoadSite*>(object); }
+
+bool isInactivePlace(const GObjectNode* object) {
+    const ILevelPlace* place = levelPlaceOf(object);
+    return place && place->isInactive();
+}
 
 void GGameLevelScene::hideObjects(const core::stringc& names) {
     if (names.empty())
@@ -147,7 +147,7 @@ void GGameLevelScene::updateHittability() {
             smokes.push_back(SSmoke{location, polygon});
     }
     auto update = [&smokes](GObjectNode* object) {
-        if (isShown(object) && !isInactive(object))
+        if (isShown(object) && !isInactivePlace(object))
             object->setCanBeHit(!isUnderSmoke(object, smokes));
     };
     for (GObjectNode* location : OnRoadLocations)

@@ -108,5 +108,8 @@ ILevelPlace* levelPlaceOf(GObjectNode* object);
 const ILevelPlace* levelPlaceOf(const GObjectNode* object);
 IStageOffice* stageOfficeOf(GObjectNode* object);
 IOnRoadSite* onRoadSiteOf(GObjectNode* object);
+// An object whose place is marked inactive (which objects without one
+// never are).
+bool isInactivePlace(const GObjectNode* object);
 
 } // namespace qen

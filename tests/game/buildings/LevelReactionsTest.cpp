@@ -2,6 +2,9 @@
 #include "core/events/RouteEvent.h"
 #include "core/math/CRandomGenerator.h"
 #include "core/threads/CScheduler.h"
+#include "device/CQENDevice.h"
+#include "device/profiles/CProfile.h"
+#include "device/profiles/CProfileService.h"
 #include "game/app/GameNameConstants.h"
 #include "game/app/events/GEventBuildingRequest.h"
 #include "game/buildings/GGameTaskCamp.h"
@@ -33,17 +36,25 @@ using test::addNamed;
 using test::nameOf;
 using test::StateLog;
 
-// A building that records the states it plays, keeps the reachability the
-// test gives it and records the resource piles it is handed.
-class ReactionBuilding : public GBuildingNode {
+// A node of the class that records the states it plays ("name@depth").
+template <class Base>
+class StateRecording : public Base {
 public:
-    explicit ReactionBuilding(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr)
-        : GBuildingNode(key, parent) {}
+    explicit StateRecording(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr) : Base(key, parent) {}
 
     void setState(SNameId stateId, StateFallback fallback, s32 depth) override {
-        States.push_back(nameOf(stateId));
-        GBuildingNode::setState(stateId, fallback, depth);
+        States.push_back(nameOf(stateId) + "@" + std::to_string(depth));
+        Base::setState(stateId, fallback, depth);
     }
+    StateLog States;
+};
+
+// A building that keeps the reachability the test gives it and records the
+// resource piles it is handed.
+class ReactionBuilding : public StateRecording<GBuildingNode> {
+public:
+    using StateRecording::StateRecording;
+
     void updateReachability() override { setReachable(ReachableInTest); }
     bool spawnRandomResource(GBuildingNode* pickup, f32 fraction) override {
         Piles.push_back(pickup);
@@ -51,25 +62,19 @@ public:
         return TakesPiles;
     }
 
-    StateLog States;
     bool ReachableInTest = true;
     bool TakesPiles = true;
     std::vector<GBuildingNode*> Piles;
     f32 PileFraction = -1.f;
 };
 
-class ReactionOffice : public GMajorOfficeNode {
+class ReactionOffice : public StateRecording<GMajorOfficeNode> {
 public:
-    explicit ReactionOffice(const SContentKey& key = SContentKey(), BaseNode* parent = nullptr)
-        : GMajorOfficeNode(key, parent) {}
-
-    void setState(SNameId stateId, StateFallback fallback, s32 depth) override {
-        States.push_back(nameOf(stateId) + "@" + std::to_string(depth));
-        GMajorOfficeNode::setState(stateId, fallback, depth);
-    }
     using GMajorOfficeNode::bindDisplay;
-    StateLog States;
+    using StateRecording::StateRecording;
 };
+
+using ReactionLocation = StateRecording<GOnRoadLocationNode>;
 
 // The "Scene" node, recording the states it enters itself.
 class ReactionScene : public BaseNode {
@@ -138,7 +143,15 @@ protected:
         Configuration->WorkersName = Worker1;
         Configuration->WorkersCount = 3;
         Configuration->CommonBuildingGroup = SNameId("Common");
+        buildLevel();
+        Objective = core::refptr<StageGroupsObjective>(new StageGroupsObjective());
+        Objective->Groups.push_back(SNameId("Stage1"));
+        Objective->Groups.push_back(SNameId("Stage2"));
+    }
 
+    // The level's tree, bound and configured (which takes the re-entry
+    // from the active profile).
+    void buildLevel() {
         Level = core::refptr<GGameLevelScene>(new GGameLevelScene());
         Scene = addNamed<ReactionScene>(Level.get(), "Scene");
         addState(Scene, "S1");
@@ -173,9 +186,6 @@ protected:
         }
         Office1->bindDisplay();
         Office2->bindDisplay();
-        Objective = core::refptr<StageGroupsObjective>(new StageGroupsObjective());
-        Objective->Groups.push_back(SNameId("Stage1"));
-        Objective->Groups.push_back(SNameId("Stage2"));
     }
 
     ReactionBuilding* place(BaseNode* group, const char* name, const char* type) {
@@ -189,8 +199,8 @@ protected:
         addNamed(node, "CharacterContainer");
         return node;
     }
-    GOnRoadLocationNode* location(BaseNode* parent, const char* name) {
-        auto* node = addNamed<GOnRoadLocationNode>(parent, name);
+    ReactionLocation* location(BaseNode* parent, const char* name) {
+        auto* node = addNamed<ReactionLocation>(parent, name);
         node->setTemplateName(SNameId("Rock"));
         return node;
     }
@@ -198,7 +208,8 @@ protected:
     // The first stage prepared (the level is not re-entered: its
     // stagecoach brings the characters).
     void prepareFirstStage(bool expanding = true, bool compress = true) {
-        Level->setLevelObjective(Objective.get());
+        if (Level->getLevelObjective() != Objective.get())
+            Level->setLevelObjective(Objective.get());
         Level->startLevel();
         auto* prepared = new GEventStagePrepared();
         prepared->StageName = SNameId("S1");
@@ -240,8 +251,8 @@ protected:
     ReactionOffice* Office2 = nullptr;
     ReactionBuilding* Farm = nullptr;
     BaseNode* OnRoad = nullptr;
-    GOnRoadLocationNode* Rock = nullptr;
-    GOnRoadLocationNode* Crate = nullptr;
+    ReactionLocation* Rock = nullptr;
+    ReactionLocation* Crate = nullptr;
     BaseNode* Sign = nullptr;
 };
 
@@ -368,6 +379,105 @@ TEST_F(LevelReactionsTest, TheStageCompleteGroupLocksTheOfficeAndSendsThePlacesH
     send(Level.get(), completed);
     EXPECT_TRUE(Level->getHistory().empty());
     EXPECT_FALSE(Level->isFinalTutorialGroup());
+}
+
+TEST_F(LevelReactionsTest, AReenteredLevelSkipsTheFirstVisitAndUnpacksItsOfficeAtOnce) {
+    CProfileService* profiles = getDevice()->ProfileService.get();
+    ASSERT_NE(profiles, nullptr);
+    profiles->addProfile(L"ReactionsTester");
+    ASSERT_TRUE(profiles->setActiveProfile(profiles->getProfileCount() - 1));
+    profiles->getActiveProfile()->setBool("IsLevelLastScene", true);
+    buildLevel();
+    ASSERT_TRUE(Level->isReentered());
+
+    // The starting characters and the player come at once.
+    Configuration->InitPersonages.push_back(GPersonageCount{SNameId("CharacterTroll1"), 1});
+    Configuration->Player = SNameId("Player1");
+    Level->setLevelObjective(Objective.get());
+    EXPECT_EQ(Office1->residentCount(SNameId("CharacterTroll1")), 1);
+    EXPECT_EQ(Office1->residentCount(SNameId("Player1")), 1);
+    EXPECT_EQ(Office1->States, (StateLog{"Place@2", "Normal@1"}));
+    EXPECT_TRUE(Office1->isExpanded());
+    prepareFirstStage(true, true);
+    EXPECT_TRUE(Level->isStageReady());
+    EXPECT_FALSE(Level->isPaused());
+    EXPECT_FALSE(Level->isStagecoachStarted());
+    EXPECT_EQ(Office1->States.back(), "Normal@2");
+    EXPECT_TRUE(Office1->isExpanded());
+    profiles->deleteProfile(profiles->getProfileCount() - 1);
+}
+
+struct SStageResultCase {
+    const char* Name;
+    s32 ElapsedMs;
+    bool ClockOn;
+    bool WithoutTime;
+    bool InTime;
+};
+
+TEST_F(LevelReactionsTest, ACompletedStageRecordsWhetherItWasFinishedInTime) {
+    const SStageResultCase cases[] = {
+        {"at the limit", 1000, true, false, true},
+        {"late", 1020, true, false, false},
+        {"late without the level clock", 1020, false, false, true},
+        {"a stage without time", 5000, true, true, true},
+    };
+    for (const SStageResultCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Configuration->IsClockOn = test.ClockOn;
+        auto* started = new GEventStageStarted();
+        started->StageIndex = 0;
+        started->TimeLimitMs = 1000;
+        started->WithoutTime = test.WithoutTime;
+        send(Level.get(), started);
+        Level->setClockStopped(false);
+        for (s32 elapsed = 0; elapsed < test.ElapsedMs; elapsed += 20)
+            Level->update(20);
+        auto* completed = new GEventStageCompleted();
+        completed->TimeLimitMs = 1000;
+        send(Level.get(), completed);
+        EXPECT_FALSE(Level->isStageRunning());
+        ASSERT_FALSE(Level->getStageResults().empty());
+        EXPECT_EQ(Level->getStageResults()[Level->getStageResults().size() - 1], test.InTime);
+        // The next stage's clock starts from nothing.
+        send(Level.get(), new GEventStagePrepared());
+    }
+}
+
+TEST_F(LevelReactionsTest, ACompletedObjectivePlaysBuiltHidesAndReveals) {
+    prepareFirstStage();
+    auto* done = new GEventObjectiveCompleted();
+    done->ObjectiveName = SNameId("Clear");
+    done->OnRoadsForBuiltState = "Rock; Crate";
+    done->BuiltToHistory = true;
+    done->AppearGroup = L"Later";
+    done->ObjectsToHide = L"Rock";
+    EXPECT_FALSE(send(Level.get(), done));
+    // Both play their built look; only the shown one counts as built.
+    EXPECT_EQ(Rock->States.front(), "Built@1");
+    EXPECT_EQ(Crate->States.front(), "Built@1");
+    ASSERT_EQ(Level->getHistory().size(), 1u);
+    EXPECT_EQ(Level->getHistory()[0].Place, SNameId("Rock"));
+    EXPECT_FALSE(Rock->isVisible());
+    EXPECT_TRUE(Crate->isVisible());
+    EXPECT_TRUE(Level->hasCompletedObjective(SNameId("Clear")));
+}
+
+TEST_F(LevelReactionsTest, TheStageCompleteGroupAndThePromptSetWhichPlacesTakePart) {
+    prepareFirstStage();
+    startStage(0);
+    auto* group = new GEventObjectiveGroupStarted();
+    group->StageCompleteTutorialGroup = true;
+    send(Level.get(), group);
+    EXPECT_FALSE(Mill->isStageActive());
+    // Dismissing the prompt brings every place of the stage back.
+    EXPECT_TRUE(send(Level.get(), new GEventPressClickDismissed()));
+    EXPECT_TRUE(Mill->isStageActive());
+    // While the group runs, each change of the objectives sends them home
+    // again.
+    EXPECT_FALSE(send(Level.get(), new GEventObjectivesChanged()));
+    EXPECT_FALSE(Mill->isStageActive());
+    EXPECT_TRUE(Office1->isStageActive());
 }
 
 // --- Finished work ------------------------------------------------------------------------
