@@ -1,6 +1,7 @@
 #include "core/CEngineServices.h"
 #include "core/events/RouteEvent.h"
 #include "core/math/CRandomGenerator.h"
+#include "core/properties/CProperties.h"
 #include "core/threads/CScheduler.h"
 #include "device/CQENDevice.h"
 #include "device/profiles/CProfile.h"
@@ -526,6 +527,33 @@ TEST_F(LevelReactionsTest, FinishedWorkGoesIntoTheHistoryAndRestartsTheRunningTi
     EXPECT_TRUE(Level->isStockChanged());
 }
 
+TEST_F(LevelReactionsTest, TakenWorkRevealsItsGroupAndCompletesTheObjectItManages) {
+    CProperties properties;
+    properties.setStringW("AppearGroupName", L"Later");
+    properties.setStringW("ManagedOnRoad", L"Crate");
+    properties.setBool("LockRoadForManaged", true);
+    Rock->readProperties(properties);
+    ASSERT_EQ(Rock->getName(), SNameId("Rock"));
+    prepareFirstStage();
+    // The stage locks the road the rock manages.
+    Crate->setEnabled(true);
+    startStage(0);
+    EXPECT_FALSE(Crate->isEnabled());
+
+    auto* taken = new GEventOnRoadMaterialsTaken();
+    taken->Place = Rock;
+    send(Level.get(), taken);
+    EXPECT_TRUE(Crate->isVisible());
+    EXPECT_EQ(Crate->getWorkState(), GORW_DONE);
+    // Completed, and enabled again because the rock locked its road.
+    EXPECT_TRUE(Crate->isEnabled());
+    std::vector<std::string> places;
+    for (const GHistoryRecord& record : Level->getHistory())
+        places.push_back(nameOf(record.Place));
+    // The rock's work is recorded, then the managed crate reports its own.
+    EXPECT_EQ(places, (std::vector<std::string>{"Rock", "Crate"}));
+}
+
 // --- Hiding, revealing and smoke ---------------------------------------------------------------
 
 TEST_F(LevelReactionsTest, HiddenObjectsDisappearAndAGroupIsRevealedOnce) {
@@ -554,6 +582,19 @@ TEST_F(LevelReactionsTest, HiddenObjectsDisappearAndAGroupIsRevealedOnce) {
     EXPECT_FALSE(Crate->isVisible());
     EXPECT_FALSE(Sign->isVisible());
     EXPECT_EQ(Level->getOnRoadLocations().size(), 2u);
+}
+
+TEST_F(LevelReactionsTest, ARevealedPickupJoinsThePickupsUntilTheNextStageClearsThem) {
+    Crate->setTemplateName(SNameId("OnRoadGold"));
+    Crate->setPickUp(true);
+    BaseNode* group = Crate->getParent();
+    Level->revealGroups("Later");
+    EXPECT_EQ(names(Level->getOnRoadLocations()), (std::vector<std::string>{"Rock"}));
+    EXPECT_EQ(names(Level->getResourcePickups()), (std::vector<std::string>{"Crate"}));
+    const u32 before = group->getChildren().size();
+    startStage(0);
+    EXPECT_TRUE(Level->getResourcePickups().empty());
+    EXPECT_EQ(group->getChildren().size(), before - 1);
 }
 
 TEST_F(LevelReactionsTest, AnObjectUnderAnotherObjectsSmokeCannotBeHitUntilTheSmokeIsDone) {
