@@ -1,4 +1,6 @@
 #include "core/xml/IXMLReader.h"
+#include "game/buildings/GBuildingNode.h"
+#include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
 #include "game/objectives/GObjectiveContainers.h"
@@ -145,6 +147,40 @@ TEST_F(LevelRunOrderTest, StagesGroupsAndObjectivesRunInOrderThroughTheLevelsRea
     EXPECT_EQ(World.Log.count(GET_STAGE_COMPLETED, "S2"), 1u);
     EXPECT_EQ(World.Log.count(GET_LEVEL_COMPLETED), 1u);
     EXPECT_TRUE(Objective->isCompleted());
+}
+
+TEST(LevelRunOrderCompressTest, AnOfficeThatCompressesEndsTheLastStageOnce) {
+    test::ObjectivesLevel world{"S1"};
+    GMajorOfficeNode* office = test::addNamed<GMajorOfficeNode>(world.Level.get(), "Office");
+    office->setLevel(world.Level.get());
+    world.Level->setMainOffice(office);
+    core::refptr<GLevelObjective> objective = readObjectives(
+        "<Stage Name='S1' BuildingsGroup='Camp'><ObjectivesGroup Name='Only'><Objective Type='Workers' Value='0'/>"
+        "</ObjectivesGroup></Stage>",
+        world.Level.get());
+    world.Level->setLevelObjective(objective.get());
+    world.Level->startObjectives();
+    world.endSceneState("S1");
+    for (int i = 0; i < 3; ++i)
+        world.Level->updateObjectives(false);
+    EXPECT_EQ(world.Log.count(GET_LEVEL_COMPLETED), 0u);
+    world.Log.clear();
+
+    // The user objective gives the office its compressing task, which tells
+    // the level at once; the level updates its objectives from inside that
+    // update, and the stage and the level still complete once each.
+    world.Level->setStageCompleted(true);
+    world.Level->updateObjectives(false);
+    EXPECT_EQ(office->getCondition(), GBC_BUSY);
+    EXPECT_EQ(world.Log.count(GET_MAJOR_OFFICE_COMPRESSED), 1u);
+    EXPECT_TRUE(world.Level->isFinalDepartureDone());
+    world.Level->updateObjectives(false);
+    EXPECT_EQ(world.Log.count(GET_OBJECTIVE_COMPLETED, "UserStageCompleteObjective"), 1u);
+    EXPECT_EQ(world.Log.count(GET_OBJECTIVE_COMPLETED, "MajorCompressedObjectiveName"), 1u);
+    EXPECT_EQ(world.Log.count(GET_OBJECTIVE_GROUP_COMPLETED), 1u);
+    EXPECT_EQ(world.Log.count(GET_STAGE_COMPLETED, "S1"), 1u);
+    EXPECT_EQ(world.Log.count(GET_LEVEL_COMPLETED), 1u);
+    EXPECT_TRUE(objective->isCompleted());
 }
 
 struct SPauseCase {
