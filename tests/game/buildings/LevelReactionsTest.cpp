@@ -481,6 +481,29 @@ TEST_F(LevelReactionsTest, TheStageCompleteGroupAndThePromptSetWhichPlacesTakePa
     EXPECT_TRUE(Office1->isStageActive());
 }
 
+TEST_F(LevelReactionsTest, TheEndOfStageModifiersHoldWhileTheCompletedStagesLastGroupRuns) {
+    GGlobalConfig global;
+    global.endStageModifiers.push_back(core::refptr<GLevelModifier>(GLevelModifier::create(L"GoldM")));
+    global.endStageModifiers[0]->setValue(3.f);
+    Level->setGlobalConfig(&global);
+    prepareFirstStage();
+    startStage(0);
+    auto* group = new GEventObjectiveGroupStarted();
+    group->StageCompleteTutorialGroup = true;
+    send(Level.get(), group);
+    const SLevelModifierValues& values = Configuration->ModifierValues;
+    EXPECT_FLOAT_EQ(values.GoldM, 1.f);
+
+    Level->setStageCompleted(true);
+    EXPECT_TRUE(Level->isStageCompleted());
+    EXPECT_FLOAT_EQ(values.GoldM, 3.f);
+    // Once the stage finishes they no longer apply.
+    Level->setStageFinishing(true);
+    Level->applyLevelModifiers();
+    EXPECT_FLOAT_EQ(values.GoldM, 1.f);
+    Level->setGlobalConfig(nullptr);
+}
+
 // --- Finished work ------------------------------------------------------------------------
 
 TEST_F(LevelReactionsTest, FinishedWorkGoesIntoTheHistoryAndRestartsTheRunningTime) {
