@@ -288,11 +288,17 @@ TEST_F(LevelReactionsTest, APreparedStageTakesItsPlacesAndOfficeAndWaitsForTheSt
     EXPECT_EQ(Scene->OwnStates, (StateLog{"S1"}));
 
     startStage(0);
+    addState(Rock, "Ready");
     auto* next = new GEventStagePrepared();
     next->StageName = SNameId("S2");
     next->BuildingsGroup = SNameId("Stage2");
     next->ExpandingMajorOffice = false;
+    // The named on-road objects take the state before the stage starts.
+    next->PreStartLocations.push_back(SNameId("Rock"));
+    next->PreStartState = SNameId("Ready");
     send(Level.get(), next);
+    ASSERT_NE(Rock->getCurrentState(), nullptr);
+    EXPECT_EQ(Rock->getCurrentState(), Rock->findState(SNameId("Ready")));
     EXPECT_EQ(Level->getMainOffice(), Office2);
     // The next office gets as many main workers as the last one had.
     EXPECT_EQ(Office2->residentCount(Worker1), 3);
