@@ -89,6 +89,18 @@ public:
     StateLog OwnStates;
 };
 
+// Counts the events of one type offered to the node it listens at.
+class GameEventCounter : public IEventHandler {
+public:
+    explicit GameEventCounter(u32 type) : Type(type) {}
+    bool onEvent(CEvent* event) override {
+        Count += event->getTypeId() == Type ? 1 : 0;
+        return false;
+    }
+    u32 Type;
+    int Count = 0;
+};
+
 // The level's objective as far as the level reads it.
 class StageGroupsObjective : public ILevelObjective {
 public:
@@ -500,7 +512,12 @@ TEST_F(LevelReactionsTest, TheEndOfStageModifiersHoldWhileTheCompletedStagesLast
     const SLevelModifierValues& values = Configuration->ModifierValues;
     EXPECT_FLOAT_EQ(values.GoldM, 1.f);
 
+    // The level's children hear that the next stage was asked for.
+    GameEventCounter heard(GET_NEXT_STAGE_REQUESTED);
+    Mill->addPreHandler(&heard);
     Level->setStageCompleted(true);
+    Mill->removePreHandler(&heard);
+    EXPECT_EQ(heard.Count, 1);
     EXPECT_TRUE(Level->isStageCompleted());
     EXPECT_FLOAT_EQ(values.GoldM, 3.f);
     // Once the stage finishes they no longer apply.
