@@ -11,6 +11,7 @@
 #include "game/buildings/GProduceIndicator.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GObjectNode.h"
+#include "game/level/ILevelPlace.h"
 #include "game/level/IWalkSite.h"
 #include "scene/NodeWatchPtr.h"
 
@@ -44,8 +45,9 @@ enum GBuildingCondition : s32 {
 // workers, shows a build-state icon telling whether the level can afford
 // that work, keeps the task running on it, and tracks the workers that
 // walk to it and stand at it. It ticks every 50 ms on its scene's
-// scheduler.
-class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder {
+// scheduler. Its operations of the same names serve the level as its
+// ILevelPlace.
+class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder, public ILevelPlace {
     QEN_REFLECTIVE_CLASS(GBuildingNode, GObjectNode, 2062, L"GBuildingNode")
     QEN_NODE_CLONE(GBuildingNode)
 
@@ -131,6 +133,15 @@ public:
     // task is released), frees the present workers and refreshes the looks.
     void setCondition(GBuildingCondition condition, GGameTask* task = nullptr);
     GBuildingCondition getCondition() const { return Condition; }
+    // The condition as the level sets it: no task.
+    s32 getPlaceCondition() const override { return Condition; }
+    void setPlaceCondition(s32 condition) override;
+    // An on-road pickup of the template, handed to spawnRandomResource at
+    // the middle of the spawn curve; removed again when it is not taken.
+    bool spawnResourcePile(BaseNode* layer,
+                           GBuildingConfiguration* configuration,
+                           SNameId templateId,
+                           const GResourceAmounts& amounts) override;
     GGameTask* getRunningTask() const { return RunningTask.get(); }
     virtual void resetCondition();
 

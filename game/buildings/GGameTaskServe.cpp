@@ -240,6 +240,7 @@ void GGameTaskBuilding::finish() {
     }
     auto* completed = new GEventBuildingCompleted();
     completed->Building = building;
+    completed->Place = building;
     completed->Configuration = Configuration;
     tellLevel(completed);
 }
@@ -286,10 +287,12 @@ void GGameTaskRepair::finish() {
     if (isFireFight()) {
         auto* out = new GEventFirePutOut();
         out->Building = building;
+        out->Place = building;
         tellLevel(out);
     } else {
         auto* repaired = new GEventBuildingRepaired();
         repaired->Building = building;
+        repaired->Place = building;
         tellLevel(repaired);
     }
 }

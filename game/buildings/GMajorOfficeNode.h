@@ -23,7 +23,11 @@ class GEventStageReady;
 // bring home into the stock with a queue of income pop-ups, shows how many
 // of its main workers wait inside, and starts the build, upgrade and
 // repair tasks. Each stage of a level has its own.
-class GMajorOfficeNode : public GBuildingNode, public IWorkerSource, public IWorkerDispatcher, public IResidentOffice {
+class GMajorOfficeNode : public GBuildingNode,
+                         public IWorkerSource,
+                         public IWorkerDispatcher,
+                         public IResidentOffice,
+                         public IStageOffice {
     QEN_REFLECTIVE_CLASS(GMajorOfficeNode, GBuildingNode, 2064, L"GMajorOfficeNode")
     QEN_NODE_CLONE(GMajorOfficeNode)
 
@@ -130,6 +134,15 @@ public:
     // Gives the office its expanding task and marks it expanded.
     void startExpanding() override;
 
+    // --- IStageOffice (the operations of the same names above serve too) ----------------
+
+    // matchWorkersOf an office; nothing for any other object.
+    void matchWorkersOfOffice(GObjectNode* other) override;
+    void setClickLock(bool locked) override { ClickLock = locked; }
+    bool isClickLock() const override { return ClickLock; }
+    // Busy with a compressing task of its configuration.
+    void startCompressing() override;
+
 protected:
     // Binds the counter and income texts, the character container and
     // the characters' arrival points of the office or its look.
@@ -159,6 +172,7 @@ private:
     bool IncomePending = false;
     bool PendingQuestIncome = false;
     bool Expanded = false;
+    bool ClickLock = false;
     core::refptr<GWorkerSpacing> Spacing;
 
 public:

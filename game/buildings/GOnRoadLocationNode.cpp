@@ -391,6 +391,7 @@ void GOnRoadLocationNode::complete(bool notify) {
         return;
     auto* taken = new GEventOnRoadMaterialsTaken();
     taken->Location = this;
+    taken->Place = this;
     taken->Configuration = getConfiguration();
     taken->Resources = ReportedResources;
     routeWorkerEvent(taken);

@@ -41,7 +41,7 @@ class GProgressBarWithSignNode;
 class CEventNodeChildStateFinished;
 class CEventMouseInputLeftUp;
 
-class GOnRoadLocationNode : public GBuildingNode, public ICraftGnome {
+class GOnRoadLocationNode : public GBuildingNode, public ICraftGnome, public IOnRoadSite {
     QEN_REFLECTIVE_CLASS(
         GOnRoadLocationNode,
         GBuildingNode,

@@ -9,6 +9,7 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GameNameConstants.h"
+#include "game/app/events/GEventBuildingRequest.h"
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
@@ -92,6 +93,27 @@ const EventMap& GGameLevelScene::getEventMap() {
                                   EventMap::row<&GGameLevelScene::onNavigatedTo>(),
                                   EventMap::row<&GGameLevelScene::onNavigation>(),
                                   EventMap::row<&GGameLevelScene::onButtonClick>(),
+                                  EventMap::row<&GGameLevelScene::onStagePrepared>(),
+                                  EventMap::row<&GGameLevelScene::onStageStarted>(),
+                                  EventMap::row<&GGameLevelScene::onStageCompleted>(),
+                                  EventMap::row<&GGameLevelScene::onGroupStarted>(),
+                                  EventMap::row<&GGameLevelScene::onGroupCompleted>(),
+                                  EventMap::row<&GGameLevelScene::onObjectiveCompleted>(),
+                                  EventMap::row<&GGameLevelScene::onObjectivesChanged>(),
+                                  EventMap::row<&GGameLevelScene::onPressClickDismissed>(),
+                                  EventMap::row<&GGameLevelScene::onBuildingCompleted>(),
+                                  EventMap::row<&GGameLevelScene::onOnRoadMaterialsTaken>(),
+                                  EventMap::row<&GGameLevelScene::onBuildingRepaired>(),
+                                  EventMap::row<&GGameLevelScene::onFirePutOut>(),
+                                  EventMap::row<&GGameLevelScene::onStageReady>(),
+                                  EventMap::row<&GGameLevelScene::onOfficeCompressed>(),
+                                  EventMap::row<&GGameLevelScene::onBreakRequest>(),
+                                  EventMap::row<&GGameLevelScene::onFireRequest>(),
+                                  EventMap::row<&GGameLevelScene::onResourcesRequest>(),
+                                  EventMap::row<&GGameLevelScene::onPauseRequest>(),
+                                  EventMap::row<&GGameLevelScene::onTimeStopRequest>(),
+                                  EventMap::row<&GGameLevelScene::onModifierRequest>(),
+                                  EventMap::row<&GGameLevelScene::onBuildingExistsQuery>(),
                               });
     return map;
 }
@@ -101,6 +123,7 @@ bool GGameLevelScene::handleEvent(CEvent* event) { return dispatchThroughMap(get
 bool GGameLevelScene::onNavigation(CEventSceneNavigationStart* event) {
     if (event->to == this) {
         TimerClient::setScheduler(SceneNode::getScheduler());
+        applyLevelModifiers();
         postRefreshEvent();
         rebuildWalkCosts();
         return true;
@@ -326,6 +349,11 @@ void GGameLevelScene::appendGroupPlaces(SNameId group) {
 
 void GGameLevelScene::startLevel() {
     evaluateReentry();
+    if (LevelObjective) {
+        const core::array<SNameId> stageGroups = LevelObjective->getStageBuildingsGroups();
+        if (!stageGroups.empty() && !stageGroups[0].isEmpty())
+            appendGroupPlaces(stageGroups[0]);
+    }
     if (LevelConfiguration) {
         if (!LevelConfiguration->CommonBuildingGroup.isEmpty())
             appendGroupPlaces(LevelConfiguration->CommonBuildingGroup);

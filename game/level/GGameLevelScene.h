@@ -21,6 +21,28 @@ namespace qen {
 class CEventSceneNavigationEnd;
 class CEventSceneNavigationStart;
 class CEventControlClicked;
+class GEventBreakBuildingRequest;
+class GEventBuildingCompleted;
+class GEventBuildingExistsQuery;
+class GEventBuildingRepaired;
+class GEventBuildingRequest;
+class GEventFireBuildingRequest;
+class GEventFirePutOut;
+class GEventLevelModifierRequest;
+class GEventMajorOfficeCompressed;
+class GEventObjectiveCompleted;
+class GEventObjectiveGroupCompleted;
+class GEventObjectiveGroupStarted;
+class GEventObjectivesChanged;
+class GEventOnRoadMaterialsTaken;
+class GEventPauseRequest;
+class GEventPressClickDismissed;
+class GEventResourcesRequest;
+class GEventStageCompleted;
+class GEventStagePrepared;
+class GEventStageReady;
+class GEventStageStarted;
+class GEventTimeStopRequest;
 class GWGridNode;
 class PolygonNode;
 
@@ -187,8 +209,7 @@ public:
     // the refresh posted and the walk costs built.
     void startLevel();
 
-    // The level's objective tree; held. Null lets go of the one held.
-    void setLevelObjective(ILevelObjective* objective) { LevelObjective.share(objective); }
+    // The level's objective tree (see setLevelObjective below).
     ILevelObjective* getLevelObjective() const { return LevelObjective.get(); }
     // Activates the objective; a re-entered level updates it once at once.
     void startObjectives();
@@ -268,8 +289,10 @@ public:
     bool isStageCompleted() const { return StageCompleted; }
     void setStageFinishing(bool finishing) { StageFinishing = finishing; }
     bool isStageFinishing() const { return StageFinishing; }
-    void setStagecoachLeft(bool left) { StagecoachLeft = left; }
-    bool hasStagecoachLeft() const { return StagecoachLeft; }
+    // The stagecoach of the final departure has left: the final departure
+    // is over (one flag, which the stagecoach and the final departure set).
+    void setStagecoachLeft(bool left) { FinalDepartureDone = left; }
+    bool hasStagecoachLeft() const { return FinalDepartureDone; }
     void setOfficeUpgrading(bool upgrading) { OfficeUpgrading = upgrading; }
     bool isOfficeUpgrading() const { return OfficeUpgrading; }
     void setTutorialFinished(bool finished) { TutorialFinished = finished; }
@@ -282,6 +305,58 @@ public:
     s32 getLevelTime() const { return LevelTime; }
     s32 getStageElapsed() const { return StageElapsed; }
     s32 getStageCountedTime() const { return StageCountedTime; }
+
+    // --- Stages, groups and requests ---------------------------------------------
+    //
+    // The level follows the events of its objective tree, its tasks and the
+    // requests of random events, tutorials and windows (the handlers below);
+    // these are the operations they share.
+
+    // Recomputes the configuration's modifier values: reset, the requested
+    // modifiers, those of the idle built working places, the global
+    // end-of-stage ones while the stage-complete group runs on a completed
+    // stage; then broken or burning places return to normal when their
+    // switch went off. Nothing without a configuration.
+    void applyLevelModifiers();
+    // Each named on-road object disappears ("Disappear" when it or its look
+    // has that state) or is hidden, and is disabled. Then the hittability.
+    void hideObjects(const core::stringc& names);
+    // Shows the hidden on-road objects and other nodes of each named group
+    // (a group is revealed once: its lists are emptied), plays
+    // "NewResources" when a pickup appeared, then measures every on-road
+    // object again and updates the hittability.
+    void revealGroups(const core::stringc& groups);
+    // The visible, enabled, active objects become hittable, except those
+    // whose centre lies in the "Smoke" polygon of an on-road object that is
+    // not completed.
+    void updateHittability();
+    // Sets the stage's completion; completing asks the level and its
+    // children for the next stage, collects the pickups, lets the buildings
+    // forget collected produce and recomputes the modifiers.
+    void setStageCompleted(bool completed);
+    // Holds the objective and collects each stage's main office (a null
+    // entry for a stage group without one), which waits packed up; the
+    // first becomes the main office. A re-entered level unpacks it at once
+    // with the starting characters.
+    void setLevelObjective(ILevelObjective* objective);
+    // The main offices of the stages, in stage order (null for a group
+    // without one).
+    const core::array<GObjectNode*>& getStageOffices() const { return StageOffices; }
+    // Per finished stage: whether it was finished in time.
+    const core::array<bool>& getStageResults() const { return StageResults; }
+    const core::array<SNameId>& getCompletedObjectives() const { return CompletedObjectives; }
+    bool isStageRunning() const { return StageRunning; }
+    bool isModalPause() const { return ModalPause; }
+    bool isTimeStopRequested() const { return TimeStopRequested; }
+    bool isFinalTutorialGroup() const { return FinalTutorialGroup; }
+    bool isCompressOffice() const { return CompressOffice; }
+    SNameId getGroupId() const { return GroupId; }
+    const core::array<SNameId>& getGroupNames() const { return GroupNames; }
+    const core::array<SNameId>& getNotUpgradePlaces() const { return NotUpgradePlaces; }
+    GObjectNode* getCraftGnome() const { return CraftGnome.get(); }
+    // The recipes the craft gnome can make in this stage.
+    const core::array<SNameId>& getStageRecipes() const { return StageRecipes; }
+    const GLevelModifierRequests& getModifierRequests() const { return ModifierRequests; }
 
     // --- Bound parts ------------------------------------------------------------
 
@@ -443,6 +518,30 @@ protected:
     virtual bool onNavigation(CEventSceneNavigationStart* event);
     virtual bool onButtonClick(CEventControlClicked* event);
 
+    // The reactions to the game events; each answers whether it took the
+    // event.
+    virtual bool onStagePrepared(GEventStagePrepared* event);
+    virtual bool onStageStarted(GEventStageStarted* event);
+    virtual bool onStageCompleted(GEventStageCompleted* event);
+    virtual bool onGroupStarted(GEventObjectiveGroupStarted* event);
+    virtual bool onGroupCompleted(GEventObjectiveGroupCompleted* event);
+    virtual bool onObjectiveCompleted(GEventObjectiveCompleted* event);
+    virtual bool onObjectivesChanged(GEventObjectivesChanged* event);
+    virtual bool onPressClickDismissed(GEventPressClickDismissed* event);
+    virtual bool onBuildingCompleted(GEventBuildingCompleted* event);
+    virtual bool onOnRoadMaterialsTaken(GEventOnRoadMaterialsTaken* event);
+    virtual bool onBuildingRepaired(GEventBuildingRepaired* event);
+    virtual bool onFirePutOut(GEventFirePutOut* event);
+    virtual bool onStageReady(GEventStageReady* event);
+    virtual bool onOfficeCompressed(GEventMajorOfficeCompressed* event);
+    virtual bool onBreakRequest(GEventBreakBuildingRequest* event);
+    virtual bool onFireRequest(GEventFireBuildingRequest* event);
+    virtual bool onResourcesRequest(GEventResourcesRequest* event);
+    virtual bool onPauseRequest(GEventPauseRequest* event);
+    virtual bool onTimeStopRequest(GEventTimeStopRequest* event);
+    virtual bool onModifierRequest(GEventLevelModifierRequest* event);
+    virtual bool onBuildingExistsQuery(GEventBuildingExistsQuery* event);
+
 private:
     void evaluateReentry();
     void bindPlaces();
@@ -451,6 +550,18 @@ private:
     void configurePlace(GObjectNode* place, s32 number);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
+    // Breaks or sets on fire one random matching building (see the
+    // requests' handlers).
+    void breakRandomBuilding(const GEventBuildingRequest& request, s32 condition);
+    // The places of every stage-complete-group rule: not the main office,
+    // no main workers present and not the final destination.
+    bool leavesStageAtFinalGroup(GObjectNode* place) const;
+    void prepareStageOffice(const GEventStagePrepared& event, bool skipVisit);
+    void addHistory(s32 action, GObjectNode* object, s32 amount);
+    // Whether the place's type and name are in the lists (an empty list
+    // does not restrict).
+    static bool
+    matchesRequest(GObjectNode* place, const core::array<SNameId>& types, const core::array<SNameId>& names);
     void updateMicroTutorialTimers(u32 elapsed);
     void drawCostOverlay(IVideoDriver* driver) const;
     void drawBoundsOverlay(IVideoDriver* driver) const;
@@ -509,8 +620,17 @@ private:
     bool FinalTutorialGroup = false;
     bool StageCompleted = false;
     core::array<SNameId> CompletedObjectives;
+    core::array<bool> StageResults;
+    core::array<GObjectNode*> StageOffices;
+    bool StageRunning = false;
+    bool CompressOffice = false;
+    SNameId GroupId;
+    core::array<SNameId> GroupNames;
+    core::array<SNameId> NotUpgradePlaces;
+    NodeWatchPtr<GObjectNode> CraftGnome;
+    core::array<SNameId> StageRecipes;
+    GLevelModifierRequests ModifierRequests;
     bool StageFinishing = false;
-    bool StagecoachLeft = false;
     bool OfficeUpgrading = false;
     bool TutorialFinished = false;
     bool StageWithoutTime = false;

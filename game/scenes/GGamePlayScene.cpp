@@ -520,7 +520,7 @@ void GGamePlayScene::OnLevelCompleted() {
     const GLevelConfiguration* configuration = Level->getLevelConfiguration();
     const ILevelObjective* objective = Level->getLevelObjective();
     const SLevelOutcome outcome = levelOutcomeOf(getSettingInt(profile, "LevelIndex"),
-                                                 StageResults,
+                                                 Level->getStageResults(),
                                                  objective ? objective->getStageTimes().size() : 0,
                                                  isHeroicModeOn(),
                                                  !configuration || configuration->IsClockOn);

@@ -120,7 +120,6 @@ public:
     // Set by the loading scene when the first level's clip plays first.
     void setVideoFirst(bool videoFirst) { VideoFirst = videoFirst; }
     // Whether each finished stage of this run was finished in time.
-    const core::array<bool>& getStageResults() const { return StageResults; }
     s32 getMisclickCount() const { return MisclickCount; }
     // The last hovered building or on-road object while it lives.
     GBuildingNode* getWatchedObject() const;
@@ -227,7 +226,6 @@ private:
     std::unique_ptr<GResourcesPanel> ResourcesPanel;
     bool VideoFirst = false;
     s32 MisclickCount = 0;
-    core::array<bool> StageResults;
     NodeWatchPtr<GBuildingNode> WatchedObject;
 };
 

@@ -132,13 +132,7 @@ bool GGamePlayScene::onStageStarted(GEventStageStarted* event) {
 }
 
 bool GGamePlayScene::onStageCompleted(GEventStageCompleted* event) {
-    // Whether the stage ended within its time, for the level's rank.
-    const GLevelConfiguration* configuration = Level ? Level->getLevelConfiguration() : nullptr;
-    const GLevelObjective* objective = levelObjective();
-    const bool inTime = !Level || event->TimeLimitMs >= Level->getStageElapsed() ||
-                        (configuration && !configuration->IsClockOn) ||
-                        (objective && objective->isStageWithoutTime(event->StageIndex));
-    StageResults.push_back(inTime);
+    // The level records whether the stage ended within its time.
     forwardToCraftWindow(event);
     hideGameHint();
     return false;
@@ -341,7 +335,7 @@ bool GGamePlayScene::onButtonClick(CEventControlClicked* event) {
         return false;
     }
     if (control->getName() == SNameId("NextStageButton") && !Level->isStageCompleted())
-        Level->setStageCompletedFlag(true);
+        Level->setStageCompleted(true);
     return false;
 }
 

@@ -13,6 +13,7 @@ namespace qen {
 class BaseNode;
 class GBuildingConfiguration;
 class GBuildingNode;
+class GObjectNode;
 class GObjectiveBase;
 class GOnRoadLocationNode;
 class GRandomEventList;
@@ -110,7 +111,7 @@ class GEventObjectiveGroupStarted : public CEvent {
     core::stringw AppearGroup;
     core::stringw TutorialFile;
     // Owned by the group.
-    const GRandomEventList* RandomEvents = nullptr;
+    GRandomEventList* RandomEvents = nullptr;
     core::stringw CollectedItems;
     bool LockHideCraftOnTimer = false;
     bool StageCompleteTutorialGroup = false;
@@ -240,6 +241,8 @@ class GEventBuildingCompleted : public CEvent {
     GEventBuildingCompleted() : CEvent(EEC_GAME) {}
 
     GBuildingNode* Building = nullptr;
+    // The same building as the level world knows it.
+    GObjectNode* Place = nullptr;
     // The building's new configuration.
     const GBuildingConfiguration* Configuration = nullptr;
 };
@@ -249,6 +252,8 @@ class GEventOnRoadMaterialsTaken : public CEvent {
     GEventOnRoadMaterialsTaken() : CEvent(EEC_GAME) {}
 
     GOnRoadLocationNode* Location = nullptr;
+    // The same location as the level world knows it.
+    GObjectNode* Place = nullptr;
     const GBuildingConfiguration* Configuration = nullptr;
     // A copy of the location's reported resources.
     GResourceAmounts Resources;
@@ -268,6 +273,7 @@ class GEventBuildingRepaired : public CEvent {
     GEventBuildingRepaired() : CEvent(EEC_GAME) {}
 
     GBuildingNode* Building = nullptr;
+    GObjectNode* Place = nullptr;
 };
 
 // The fire is out; the building is now broken.
@@ -276,6 +282,7 @@ class GEventFirePutOut : public CEvent {
     GEventFirePutOut() : CEvent(EEC_GAME) {}
 
     GBuildingNode* Building = nullptr;
+    GObjectNode* Place = nullptr;
 };
 
 class GEventStageReady : public CEvent {

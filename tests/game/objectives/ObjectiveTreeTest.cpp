@@ -267,11 +267,12 @@ TEST_F(ObjectivesRunTest, stagesStartWhenTheirStateEndsAndCompleteInOrder) {
 
     World.endSceneState("S2");
     EXPECT_EQ(World.Log.count(GET_STAGE_STARTED, "S2"), 1u);
-    // Every stage's stage-ready flag is the level's to clear; it is still set.
-    Objective->update(false);
+    // The level cleared the stage's flags when the stage began: the second
+    // stage passes its automatic groups again.
+    passAutomaticGroups(true);
     Objective->update(false);
     World.Log.clear();
-    Objective->update(false);
+    passAutomaticGroups(false);
     EXPECT_EQ(World.Log.count(GET_STAGE_COMPLETED, "S2"), 1u);
     EXPECT_EQ(World.Log.count(GET_LEVEL_COMPLETED), 1u);
     EXPECT_TRUE(Objective->isCompleted());
@@ -366,19 +367,6 @@ TEST(LevelObjectiveHoldTest, theLevelStartsAndUpdatesTheObjectiveItHolds) {
     EXPECT_EQ(objective->getReferenceCount(), 1);
 }
 
-// Stands in for the level: the "Scene" node enters the prepared stage's
-// state as its own.
-class StageStatePlayer : public IEventHandler {
-public:
-    explicit StageStatePlayer(BaseNode* scene) : Scene(scene) {}
-    bool onEvent(CEvent* event) override {
-        if (auto* prepared = eventCast<GEventStagePrepared>(event))
-            Scene->setOwnState(prepared->StageName);
-        return false;
-    }
-    BaseNode* Scene;
-};
-
 TEST(ObjectivesRunOnASchedulerTest, theGroupsStartOnlyWhenTheStagesStateHasRun) {
     ObjectivesLevel world;
     core::refptr<IXMLReader> states = test::readerOnFirstElement(
@@ -393,8 +381,6 @@ TEST(ObjectivesRunOnASchedulerTest, theGroupsStartOnlyWhenTheStagesStateHasRun) 
     CScheduler* scheduler = world.Level->SceneNode::getScheduler();
     ASSERT_NE(scheduler, nullptr);
 
-    StageStatePlayer player(world.Scene);
-    world.Level->addPreHandler(&player);
     core::refptr<GLevelObjective> objective =
         readLevel("<Stage Name='S1'><ObjectivesGroup Name='G'><Objective Type='Workers'/></ObjectivesGroup></Stage>",
                   world.Level.get());
@@ -407,7 +393,6 @@ TEST(ObjectivesRunOnASchedulerTest, theGroupsStartOnlyWhenTheStagesStateHasRun) 
               (std::vector<u32>{
                   GET_STAGE_PREPARED, GET_OBJECTIVE_GROUP_STARTED, GET_OBJECTIVE_ACTIVATED, GET_STAGE_STARTED}));
     EXPECT_TRUE(objective->getStage(0)->getGroup(0)->isActivated());
-    world.Level->removePreHandler(&player);
     manager->setScene(nullptr);
 }
 

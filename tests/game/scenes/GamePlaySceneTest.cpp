@@ -516,7 +516,9 @@ protected:
         // every work the tests start without waiting for any to return.
         office->spawnMainWorkers(12);
         ASSERT_TRUE(world.advanceUntil([&] { return office->getFreeWorkerCount(SNameId("Worker1")) >= 12; }, 3000));
+        // As the stagecoach's visit ends: the stage is ready and the level runs.
         level->setStageReady(true);
+        level->setPaused(false);
         next->Level = 2;
         world.Game->getObjectsConfiguration()->BuildingTemplates[SNameId("Mill2")] = next;
         millConfiguration->Kind = GBK_PRODUCE;
