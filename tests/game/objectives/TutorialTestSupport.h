@@ -53,7 +53,11 @@ inline std::vector<std::string>& cueJournal() {
 inline CSoundCue* registerJournalledCue(const char* name, bool tracked = false) {
     CSoundManager* sounds = getDevice()->SoundManager.get();
     const SNameId id(name);
-    sounds->stopCue(id.getId());
+    // Instances of earlier tests would count as playing.
+    for (CSoundCue* playing : sounds->getPlaying())
+        if (playing->getCueId() == id.getId())
+            playing->stop(0);
+    sounds->update(0);
     cueJournal().clear();
     if (CSoundCue* existing = sounds->findTemplate(id.getId()))
         return existing;
