@@ -61,20 +61,6 @@ public:
     std::vector<std::string>* Journal;
 };
 
-void addWindowTemplate(TemplateCollectionNode* templates, const SNameId& name) {
-    auto* window = new GDialogNode(SContentKey(), templates);
-    window->setName(name);
-    window->releaseRef();
-    test::addNamed(window, "Darkening");
-    test::addNamed(window, "VARNO");
-    test::addNamed(window, "Character");
-    test::addNamed<ButtonNode>(window, "SkipButton");
-    BaseNode* hintWindow = test::addNamed(window, "HintWindow");
-    test::addNamed<TextNode>(hintWindow, "Text");
-    test::addNamed<ButtonNode>(hintWindow, "SkipTutorialButton");
-    window->onLoaded();
-}
-
 // A scene in a scene manager with the four window templates, the arrow,
 // the hole and the guideline, over the objectives' level.
 class TutorialControllerTest : public ::testing::Test {
@@ -83,12 +69,7 @@ protected:
         : manager(new SceneManager()), templates(new TemplateCollectionNode()), levelLog(&finishJournal),
           finishRecorder(new FinishRecorder(level.Level.get(), &finishJournal)) {
         scene = refptr<BaseNode>(new BaseNode(SContentKey(), nullptr, manager.get()));
-        for (const SNameId* name : {&kPlain, &kQuest, &kPlainSmall, &kQuestSmall})
-            addWindowTemplate(templates.get(), *name);
-        test::addNamed(templates.get(), "TutorialArrowNew");
-        test::addNamed<GNineGridHoleNode>(templates.get(), "TutorialHole");
-        test::addNamed(templates.get(), "Guideline");
-        templates->onLoaded();
+        test::addTutorialTemplates(templates.get());
         level.Level->addPreHandler(&levelLog);
         test::registerJournalledCue("ButtonMissed");
     }

@@ -6,11 +6,16 @@
 
 #include "audio/CSoundCue.h"
 #include "audio/CSoundManager.h"
+#include "controls/ButtonNode.h"
 #include "device/CQENDevice.h"
+#include "game/nodes/GDialogNode.h"
 #include "game/nodes/GNineGridHoleNode.h"
+#include "nodes/TextNode.h"
+#include "scene/TemplateCollectionNode.h"
 #include "video/textures/AtlasTextureResource.h"
 
 #include "engine/audio/AudioFixtures.h"
+#include "game/level/LevelTestSupport.h"
 
 #include <algorithm>
 #include <map>
@@ -41,6 +46,32 @@ public:
     std::vector<std::string> Played;
     std::map<std::string, AtlasTextureResource*> Frames;
 };
+
+// A tutorial window template with every part the controller dresses.
+inline void addWindowTemplate(TemplateCollectionNode* templates, const char* name) {
+    auto* window = new GDialogNode(SContentKey(), templates);
+    window->setName(SNameId(name));
+    window->releaseRef();
+    addNamed(window, "Darkening");
+    addNamed(window, "VARNO");
+    addNamed(window, "Character");
+    addNamed<ButtonNode>(window, "SkipButton");
+    BaseNode* hintWindow = addNamed(window, "HintWindow");
+    addNamed<TextNode>(hintWindow, "Text");
+    addNamed<ButtonNode>(hintWindow, "SkipTutorialButton");
+    window->onLoaded();
+}
+
+// The four windows, the arrow, the hole and the guideline, indexed.
+inline void addTutorialTemplates(TemplateCollectionNode* templates) {
+    for (const char* name :
+         {"TutorialWindow", "TutorialWindowQuest", "TutorialWindowSmall", "TutorialWindowQuestSmall"})
+        addWindowTemplate(templates, name);
+    addNamed(templates, "TutorialArrowNew");
+    addNamed<GNineGridHoleNode>(templates, "TutorialHole");
+    addNamed(templates, "Guideline");
+    templates->onLoaded();
+}
 
 inline std::vector<std::string>& cueJournal() {
     static std::vector<std::string> journal;
