@@ -109,41 +109,51 @@ void GGamePlayHints::placeGameHint(BaseNode* anchor, const core::vector3df& area
     showGameHint();
 }
 
-void GGamePlayHints::showObjectHint(GBuildingNode* building, bool onlyMissing) {
-    GHintNode* hint = Host.getGameHint();
-    const GBuildingConfiguration* record = building ? building->getConfiguration() : nullptr;
-    if (!hint || !record || building->getCondition() == GBC_BUSY)
-        return;
-    const GGameLevelScene* level = Host.getHintLevel();
-    const GObjectsConfiguration* objects = level ? level->getObjectsConfiguration() : nullptr;
-    const SNameId workerKind = building->workerTemplateId();
-    const GBuildingCondition condition = building->getCondition();
-    GResourceAmounts costs;
-    GResourceAmounts yield;
-    core::stringw text;
+bool GGamePlayHints::describeObjectHint(const GBuildingNode& building,
+                                        const GObjectsConfiguration* objects,
+                                        SObjectHintContent& content) {
+    const GBuildingConfiguration* record = building.getConfiguration();
+    const GBuildingCondition condition = building.getCondition();
+    if (!record || condition == GBC_BUSY)
+        return false;
+    content = SObjectHintContent();
+    const SNameId workerKind = building.workerTemplateId();
     bool upgrade = false;
     if (condition == GBC_BROKEN || condition == GBC_ON_FIRE) {
         const bool fire = condition == GBC_ON_FIRE;
-        costs = fire ? building->putOutFireCosts() : building->repairCosts();
-        text = actionName(objects, *record, fire ? record->PutOutFire.Name : record->Repair.Name);
+        content.Costs = fire ? building.putOutFireCosts() : building.repairCosts();
+        content.Text = actionName(objects, *record, fire ? record->PutOutFire.Name : record->Repair.Name);
         if (isSet(workerKind))
-            costs[workerKind] = fire ? building->putOutFireWorkers() : building->repairWorkers();
+            content.Costs[workerKind] = fire ? building.putOutFireWorkers() : building.repairWorkers();
     } else if (condition == GBC_FOREIGN) {
-        text = actionName(objects, *record, record->Capture.Name);
-        costs = building->currentWorkCosts();
-    } else if (building->isUpgradeAllowed()) {
-        if (const GBuildingConfiguration* next = building->nextLevelConfiguration()) {
+        content.Text = actionName(objects, *record, record->Capture.Name);
+        content.Costs = building.currentWorkCosts();
+    } else if (building.isUpgradeAllowed()) {
+        if (const GBuildingConfiguration* next = building.nextLevelConfiguration()) {
             upgrade = true;
-            text = actionName(objects, *next, next->Build.Name);
-            costs = building->buildCosts(next);
+            content.Text = actionName(objects, *next, next->Build.Name);
+            content.Costs = building.buildCosts(next);
             if (isSet(workerKind))
-                costs[workerKind] = building->buildWorkers(next);
-            yield = building->getResourceAmounts();
+                content.Costs[workerKind] = building.buildWorkers(next);
+            content.Yield = building.getResourceAmounts();
         }
     }
+    content.Items = upgrade || condition != GBC_NORMAL;
+    content.Arrow = !building.isReachable() || (condition == GBC_NORMAL && !upgrade) || condition == GBC_ON_FIRE;
+    return true;
+}
+
+void GGamePlayHints::showObjectHint(GBuildingNode* building, bool onlyMissing) {
+    GHintNode* hint = Host.getGameHint();
+    const GGameLevelScene* level = Host.getHintLevel();
+    SObjectHintContent content;
+    if (!hint || !building ||
+        !describeObjectHint(*building, level ? level->getObjectsConfiguration() : nullptr, content))
+        return;
     const bool shown =
-        upgrade || condition != GBC_NORMAL
-            ? hint->showItemsHint(costs, yield, GResourceAmounts(), building->displayName(), text, onlyMissing)
+        content.Items
+            ? hint->showItemsHint(
+                  content.Costs, content.Yield, GResourceAmounts(), building->displayName(), content.Text, onlyMissing)
             : hint->showTextHint(building->displayName());
     if (!shown) {
         hideGameHint();
@@ -155,8 +165,7 @@ void GGamePlayHints::showObjectHint(GBuildingNode* building, bool onlyMissing) {
         anchor = look->findChildByName(kHintOrigin, 1);
     if (!anchor)
         anchor = look ? look : building;
-    const bool arrow = !building->isReachable() || (condition == GBC_NORMAL && !upgrade) || condition == GBC_ON_FIRE;
-    placeGameHint(anchor, anchor->getBounds(), arrow);
+    placeGameHint(anchor, anchor->getBounds(), content.Arrow);
 }
 
 void GGamePlayHints::showLocationHint(GOnRoadLocationNode* location, bool onlyMissing, const GResourceAmounts* demand) {

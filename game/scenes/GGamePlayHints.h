@@ -16,7 +16,19 @@ class GGameLevelScene;
 class GGoalsPanel;
 class GHintNode;
 class GOnRoadLocationNode;
+class GObjectsConfiguration;
 class GProgressBarWithCheckpointsNode;
+
+// What the game hint shows for a building: its costs and yield with the
+// kind of work (Items), or its name alone, and whether the hint's arrow
+// points at it.
+struct SObjectHintContent {
+    bool Items = false;
+    GResourceAmounts Costs;
+    GResourceAmounts Yield;
+    core::stringw Text;
+    bool Arrow = false;
+};
 
 // The nodes of the gameplay scene that its hint windows use. Each may be
 // null while the scene lacks it; the hint that needs it is then left out.
@@ -48,6 +60,13 @@ public:
     static SNameId characterOfButton(SNameId buttonName);
 
     explicit GGamePlayHints(IGamePlayHintHost& host) : Host(host) {}
+
+    // False, describing nothing, for a busy building or one without a
+    // configuration. The work names come from the objects configuration
+    // when there is one.
+    static bool describeObjectHint(const GBuildingNode& building,
+                                   const GObjectsConfiguration* objects,
+                                   SObjectHintContent& content);
 
     void showGameHint();
     void hideGameHint();

@@ -1,5 +1,7 @@
 #include "game/scenes/GGamePlayHints.h"
 
+#include "game/app/GBuildingConfiguration.h"
+#include "game/app/GObjectsConfiguration.h"
 #include "game/buildings/GMajorOfficeNode.h"
 #include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +48,13 @@ class TestLocation : public GOnRoadLocationNode {
 public:
     using GOnRoadLocationNode::GOnRoadLocationNode;
     using GOnRoadLocationNode::setReachable;
+};
+
+// A building whose reachability the test sets.
+class TestHintBuilding : public GBuildingNode {
+public:
+    using GBuildingNode::GBuildingNode;
+    using GBuildingNode::setReachable;
 };
 
 class TestHintHost : public IGamePlayHintHost {
@@ -206,4 +216,71 @@ TEST_F(GamePlayHintsTest, ThePauseTextShowsWhileTheTimeStandsStill) {
     hints.updatePauseIndicators(false);
     const std::vector<std::string> expected{"Appear", "Disappear"};
     EXPECT_EQ(host.pauseText->Played, expected);
+}
+
+TEST_F(GamePlayHintsTest, ABuildingsHintShowsTheWorkItCanDoNow) {
+    refptr<GBuildingConfiguration> record(new GBuildingConfiguration());
+    record->Name = SNameId("Garden1");
+    record->Level = 1;
+    record->BuildWorkerName = SNameId("Worker1");
+    record->Repair.Costs[SNameId("Materials")] = 3;
+    record->Repair.Workers = 2;
+    record->PutOutFire.Costs[SNameId("Food")] = 1;
+    record->PutOutFire.Workers = 3;
+    record->Capture.Workers = 1;
+    refptr<GBuildingConfiguration> next(new GBuildingConfiguration());
+    next->Name = SNameId("Garden2");
+    next->Level = 2;
+    next->Build.Costs[SNameId("Food")] = 2;
+    next->Build.Workers = 2;
+
+    struct Case {
+        const char* name;
+        GBuildingCondition condition;
+        bool reachable;
+        bool withNext;
+        bool items;
+        std::map<std::string, s32> costs;
+        const wchar_t* text;
+        bool arrow;
+    };
+    const Case cases[] = {
+        {"broken", GBC_BROKEN, true, false, true, {{"Materials", 3}, {"Worker1", 2}}, L"Repair", false},
+        {"on fire", GBC_ON_FIRE, true, false, true, {{"Food", 1}, {"Worker1", 3}}, L"PutOutFire", true},
+        {"foreign", GBC_FOREIGN, true, false, true, {{"Worker1", 1}}, L"Capture", false},
+        {"with an upgrade", GBC_NORMAL, true, true, true, {{"Food", 2}, {"Worker1", 2}}, L"Build", false},
+        {"nothing to do", GBC_NORMAL, true, false, false, {}, L"", true},
+        {"out of reach", GBC_BROKEN, false, false, true, {{"Materials", 3}, {"Worker1", 2}}, L"Repair", true},
+    };
+    for (const Case& c : cases) {
+        record->NextLevelName = c.withNext ? next->Name : SNameId();
+        refptr<GObjectsConfiguration> objects(new GObjectsConfiguration());
+        objects->BuildingTemplates[next->Name] = next;
+        host.level.Level->setObjectsConfiguration(objects.get());
+        refptr<TestHintBuilding> building(new TestHintBuilding());
+        building->setLevel(host.level.Level.get());
+        building->setConfiguration(record.get());
+        building->setCondition(c.condition);
+        building->setReachable(c.reachable);
+
+        SObjectHintContent content;
+        ASSERT_TRUE(GGamePlayHints::describeObjectHint(*building, nullptr, content)) << c.name;
+        EXPECT_EQ(content.Items, c.items) << c.name;
+        std::map<std::string, s32> costs;
+        for (auto it = content.Costs.getConstIterator(); !it.atEnd(); ++it)
+            costs[it->getKey().getName().c_str()] = it->getValue();
+        EXPECT_EQ(costs, c.costs) << c.name;
+        if (c.items)
+            EXPECT_EQ(content.Text, core::stringw(c.text)) << c.name;
+        EXPECT_EQ(content.Arrow, c.arrow) << c.name;
+    }
+}
+
+TEST_F(GamePlayHintsTest, ABusyBuildingHasNoHint) {
+    refptr<TestHintBuilding> building(new TestHintBuilding());
+    SObjectHintContent content;
+    building->setCondition(GBC_BUSY);
+    EXPECT_FALSE(GGamePlayHints::describeObjectHint(*building, nullptr, content));
+    hints.showObjectHint(building.get(), false);
+    EXPECT_TRUE(host.gameHint->Played.empty());
 }
