@@ -460,3 +460,30 @@ TEST_F(TutorialControllerTest, ReleasingTheControllerTakesItsWindowsOffTheScene)
     controller = nullptr;
     EXPECT_EQ(scene->getChildren().size(), 0u);
 }
+
+TEST_F(TutorialControllerTest, OnlyAWindowThatWasHiddenPlaysItsOpening) {
+    test::registerJournalledCue("TutorialWindow");
+    GTutorialController& tutorial = run(R"(<Tutorial>
+      <Hint><Text Value="one"/><Actions><Action Type="MouseClick"/></Actions></Hint>
+      <Hint><Text Value="two"/><Actions><Action Type="MouseClick"/></Actions></Hint>
+      <Hint SmallWindow="true"><Text Value="three"/><Actions><Action Type="MouseClick"/></Actions></Hint>
+    </Tutorial>)");
+    EXPECT_EQ(test::plays("TutorialWindow"), 1u);
+    click(control("Anything"));
+    tutorial.tick(10);
+    EXPECT_EQ(window(kPlain)->getText()->getText(), core::stringw(L"two"));
+    EXPECT_EQ(test::plays("TutorialWindow"), 1u) << "the window stayed open";
+    click(control("Anything"));
+    tutorial.tick(10);
+    EXPECT_EQ(test::plays("TutorialWindow"), 2u) << "the small window opened";
+}
+
+TEST_F(TutorialControllerTest, AOneLineTipShowsTheSmallPlainWindowEvenWithoutText) {
+    controller = refptr<GTutorialController>(
+        new GTutorialController(scene.get(), templates.get(), nullptr, level.Level.get(), nullptr));
+    controller->loadTextHint(core::stringw(), level.Level.get());
+    controller->start(0);
+    EXPECT_TRUE(shown(kPlainSmall));
+    EXPECT_FALSE(shown(kPlain));
+    EXPECT_EQ(window(kPlainSmall)->getText()->getText(), core::stringw());
+}
