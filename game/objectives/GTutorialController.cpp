@@ -85,14 +85,6 @@ bool inPair(SNameId name, bool small) {
 
 SNameId stateOf(const core::stringw& name) { return SNameId(core::stringc(name)); }
 
-// The point in the node's own coordinates.
-core::vector3df toLocal(const BaseNode& node, const core::vector3df& point) {
-    core::matrix4 inverse;
-    if (!node.getAbsoluteTransform().getInverse(inverse))
-        return point;
-    return inverse.transformVect(point);
-}
-
 bool within(f32 angle, f32 centre) { return angle >= centre - 3.f && angle <= centre + 3.f; }
 
 void detach(BaseNode* node) {
@@ -392,7 +384,7 @@ void GTutorialController::showHint() {
 void GTutorialController::showHole(const GTutorialHint& hint) {
     BaseNode* holeParent = Hole ? Hole->getParent() : nullptr;
     if (hint.HoleMarker.getId() != SNameId().getId() && holeParent) {
-        const core::vector3df marker = toLocal(*holeParent, Script->getMarkerPosition(hint.HoleMarker));
+        const core::vector3df marker = toNodeSpace(*holeParent, Script->getMarkerPosition(hint.HoleMarker));
         const core::vector2df centre(marker.x, marker.y);
         const bool underHole = hint.GuidelinePosition.x == 0.f && hint.GuidelinePosition.y == 0.f;
         const core::vector2df guideline =
@@ -547,7 +539,7 @@ void GTutorialController::showArrows(const GTutorialHint& hint) {
         core::vector3df target = arrow.Position;
         if (arrow.Marker.getId() != SNameId().getId() && Script) {
             ArrowLayer->updateAbsoluteTransform();
-            target = toLocal(*ArrowLayer, Script->getMarkerPosition(arrow.Marker));
+            target = toNodeSpace(*ArrowLayer, Script->getMarkerPosition(arrow.Marker));
         }
         const STutorialArrowPlacement placed = placeArrow(arrow.Rotation.z, arrow.Shift, target);
         node->setState(placed.State, nullptr, 1);

@@ -41,14 +41,14 @@ bool liesInside(const core::vector2df& tl,
     return outerTl.x <= tl.x && outerTl.y <= tl.y && br.x <= outerBr.x && br.y <= outerBr.y;
 }
 
-core::vector3df toLocal(const BaseNode* node, const core::vector3df& point) {
-    core::matrix4 inverse;
-    if (!node->getAbsoluteTransform().getInverse(inverse))
-        return point;
-    return inverse.transformVect(point);
-}
-
 } // namespace
+
+core::vector3df toNodeSpace(const BaseNode& node, const core::vector3df& absolute) {
+    core::matrix4 inverse;
+    if (!node.getAbsoluteTransform().getInverse(inverse))
+        return absolute;
+    return inverse.transformVect(absolute);
+}
 
 const core::vector2df& STweenVector2d::evaluate(f32 t) {
     if (Easing)
@@ -133,7 +133,7 @@ void GTutorialSpotlight::placeGuideline(const core::stringw& text, const core::v
     core::vector3df spot(point.x - width * 0.5f, point.y, Hole->getPosition().z + 1.f);
     if (BaseNode* parent = Hole->getParent())
         spot = parent->getAbsoluteTransform().transformVect(spot);
-    spot = toLocal(ReferenceNode.get(), spot);
+    spot = toNodeSpace(*ReferenceNode, spot);
     const f32 limit = ReferenceNode->getBounds().x;
     if (spot.x < 0.f)
         spot.x = 0.f;

@@ -4,6 +4,7 @@
 #include "core/containers/String.h"
 #include "core/math/Easing.h"
 #include "core/math/Vector2d.h"
+#include "core/math/Vector3d.h"
 #include "core/refptr.h"
 #include "core/threads/TimerClient.h"
 
@@ -11,6 +12,10 @@ namespace qen {
 
 class BaseNode;
 class GNineGridHoleNode;
+
+// An absolute point in the node's own space, through the inverse of its
+// absolute transform; the point as it is when that cannot be inverted.
+core::vector3df toNodeSpace(const BaseNode& node, const core::vector3df& absolute);
 
 // A point moving from `From` by `Delta` along an easing curve.
 struct STweenVector2d {

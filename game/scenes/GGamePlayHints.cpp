@@ -11,6 +11,7 @@
 #include "game/level/GHintNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GGoalsPanel.h"
+#include "game/objectives/GTutorialSpotlight.h"
 #include "nodes/NineGridSpriteNode.h"
 #include "nodes/TextNode.h"
 #include "scene/ControlNode.h"
@@ -41,14 +42,6 @@ bool currentStateIs(const BaseNode& node, SNameId state) {
 }
 
 bool isSet(SNameId name) { return name.getId() != SNameId().getId(); }
-
-// The node's absolute point in the space of `layer`.
-core::vector3df inLayer(const BaseNode& layer, const core::vector3df& absolute) {
-    core::matrix4 inverse;
-    if (!layer.getAbsoluteTransform().getInverse(inverse))
-        return absolute;
-    return inverse.transformVect(absolute);
-}
 
 core::vector3df boundsOfLook(const GObjectNode& object) {
     const BaseNode* look = object.getRenderRectNode();
@@ -211,7 +204,7 @@ void GGamePlayHints::showPersonageHint(GOnRoadLocationNode* location, SNameId ma
     PersonageTarget = location;
     PersonageOwner = location;
 
-    const core::vector3df spot = inLayer(*layer, location->getAbsoluteTransform().getTranslation());
+    const core::vector3df spot = toNodeSpace(*layer, location->getAbsoluteTransform().getTranslation());
     f32 x = spot.x;
     const f32 y = spot.y;
     const core::vector3df size = boundsOfLook(*location);
@@ -279,7 +272,7 @@ void GGamePlayHints::showInventoryHint(const core::stringw& text,
     if (!hint)
         return;
     BaseNode* layer = Host.getHintLayer();
-    const core::vector3df spot = layer ? inLayer(*layer, position) : position;
+    const core::vector3df spot = layer ? toNodeSpace(*layer, position) : position;
     hint->setPosition(core::vector3df(spot.x + size.x, spot.y + size.y * 0.25f, spot.z));
     if (auto* label = nodeCast<TextNode>(hint->findChildByName(kText, 1))) {
         label->setText(text);
