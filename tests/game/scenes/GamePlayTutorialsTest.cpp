@@ -4,7 +4,9 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
 #include "game/nodes/GDialogNode.h"
+#include "game/nodes/GNineGridHoleNode.h"
 #include "game/objectives/GTutorialController.h"
+#include "game/objectives/GTutorialSpotlight.h"
 #include "game/scenes/IGamePlayTutorialHost.h"
 #include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
@@ -279,4 +281,18 @@ TEST_F(GamePlayTutorialsTest, GoingAwayClosesEveryTutorialSilently) {
     }
     EXPECT_EQ(host.pauseRequests(), 0u);
     EXPECT_TRUE(host.level.Level->getPreHandlers().size() <= 1u) << "only the test's log";
+}
+
+TEST_F(GamePlayTutorialsTest, TheGuidelineBubbleGoesIntoTheHintLayer) {
+    tutorials.showTextHint(L"tip");
+    GTutorialController* tip = tutorials.getTipTutorial();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->getSpotlight(), nullptr);
+    ASSERT_NE(tip->getSpotlight()->getGuideline(), nullptr);
+    EXPECT_EQ(tip->getSpotlight()->getGuideline()->getParent(), host.hintLayer);
+    EXPECT_EQ(tip->getHole()->getParent(), host.sceneNode.get());
+
+    // The guideline was made for this tutorial and leaves with it.
+    tutorials.closeTipTutorial(true);
+    EXPECT_TRUE(host.hintLayer->getChildren().empty());
 }
