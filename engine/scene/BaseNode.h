@@ -312,6 +312,9 @@ class BaseNode : public PropertyContainer, public IContent, public AttributeExch
     NodeState* findState(SNameId name) const;
     void stopState(SNameId name, bool finish);
     void stopAllStates(bool finish);
+    // Stops the running own state, if any, and forgets it: the node then
+    // has no current state.
+    void clearCurrentState(bool finish);
     void removeAllStates();
     void applyDefaultState();
 

@@ -143,6 +143,16 @@ void BaseNode::stopAllStates(bool finish) {
         it->getValue()->stop(finish);
 }
 
+void BaseNode::clearCurrentState(bool finish) {
+    NodeState* running = CurrentState;
+    if (!running)
+        return;
+    // Stopped while still current, so that the parent hears of its end.
+    running->stop(finish);
+    if (CurrentState == running)
+        CurrentState = nullptr;
+}
+
 void BaseNode::removeAllStates() {
     CurrentState = nullptr;
     for (auto it = States.getIterator(); !it.atEnd(); ++it) {

@@ -1,5 +1,6 @@
 #include "tools/assetgen/DataChecks.h"
 
+#include "game/objectives/GTutorialAction.h"
 #include "tools/assetgen/FontFaces.h"
 #include "tools/assetgen/XmlDom.h"
 
@@ -144,6 +145,7 @@ public:
         checkSoundPacks();
         checkFonts();
         checkSounds();
+        checkTutorials();
         for (const char* path : StartupFiles)
             if (!Files.count(path))
                 fault(path, 0, "missing: the start-up reads it");
@@ -410,6 +412,37 @@ private:
             checkSceneTree(path, child, child.Name == "SceneNode" ? depth + 1 : depth, templates);
     }
 
+    // Every tutorial file: its hints, their action kinds and their texts.
+    void checkTutorials() {
+        for (const auto& entry : Documents) {
+            const SXmlElement& root = entry.second.Root;
+            if (root.Name != "Tutorial")
+                continue;
+            if (!root.child("Hint"))
+                fault(entry.first, root.Line, "a tutorial without a Hint finishes at once");
+            for (const SXmlElement& hint : root.Children)
+                if (hint.Name == "Hint")
+                    checkTutorialActions(entry.first, hint);
+            checkKeysBelow(entry.first, root);
+        }
+    }
+
+    void checkTutorialActions(const std::string& path, const SXmlElement& hint) {
+        const SXmlElement* actions = hint.child("Actions");
+        if (!actions)
+            return;
+        for (const SXmlElement& action : actions->Children) {
+            if (action.Name != "Action")
+                continue;
+            const std::string type = action.attributeOr("Type", "");
+            GTutorialAction* made = createTutorialAction(core::stringw(type.c_str()));
+            if (!made)
+                fault(path, action.Line, "no tutorial action of the type \"" + type + "\"");
+            else
+                made->releaseRef();
+        }
+    }
+
     void checkLogos() {
         const auto found = Documents.find("logos/Logos.xml");
         if (found == Documents.end())
@@ -447,7 +480,10 @@ private:
         std::set<std::string> folders;
         for (const std::string& path : Files) {
             const std::vector<std::string> parts = split(path, "/");
-            if (parts.size() >= 3 && parts[0] == "levels" && startsWith(parts[1], "level"))
+            // A folder is a level once its configuration ships: its
+            // tutorials may come before it.
+            if (parts.size() == 3 && parts[0] == "levels" && startsWith(parts[1], "level") &&
+                parts[2] == "LevelConfiguration.xml")
                 folders.insert(parts[1]);
         }
         return static_cast<int>(folders.size());

@@ -693,5 +693,21 @@ TEST_F(NodeStateXmlTest, WritesAndReadsBackTheThreeLists) {
     EXPECT_TRUE(none.text().empty());
 }
 
+TEST_F(NodeStateTest, ClearingTheCurrentStateStopsItAndLeavesNone) {
+    NodeState* open = addState("Open");
+    addTimed(open, RUN, "a", 100);
+    enter("Open");
+    Log.clear();
+    Child->clearCurrentState(false);
+    EXPECT_EQ(Child->getCurrentState(), nullptr);
+    EXPECT_FALSE(open->isRunning());
+    EXPECT_EQ(Log, (EventLog{"a stop", "child:77 Open interrupted", "parent:80 Open"}));
+
+    // Without a current state nothing happens.
+    Log.clear();
+    Child->clearCurrentState(true);
+    EXPECT_TRUE(Log.empty());
+}
+
 } // namespace
 } // namespace qen

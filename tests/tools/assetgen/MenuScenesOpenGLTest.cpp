@@ -12,9 +12,15 @@
 #include "content/CContentProcessorsManager.h"
 #include "content/CDictionary.h"
 #include "controls/ListNode.h"
+#include "core/io/CMemoryFile.h"
 #include "core/io/IFileSystem.h"
+#include "core/threads/CScheduler.h"
+#include "core/xml/CXMLReader.h"
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
+#include "game/nodes/GNineGridHoleNode.h"
+#include "game/objectives/GTutorialController.h"
+#include "game/objectives/GTutorialSpotlight.h"
 #include "game/scenes/GameClassRegistration.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneManager.h"
@@ -196,6 +202,38 @@ TEST_F(AssetgenMenuScenesOpenGL, TheLoadingSceneShowsItsPictureBarAndText) {
     // Nothing is loaded yet: the empty bar shows its frame, not its fill.
     EXPECT_TRUE(near(frame, 512, 718, 0x623C20, 40)) << "the bar's frame";
     EXPECT_FALSE(near(frame, 512, 718, 0xF2C14E, 60)) << "the bar's fill";
+}
+
+TEST_F(AssetgenMenuScenesOpenGL, ATutorialWindowShowsOverTheDimmedSceneAndAHoleLetsItShowThrough) {
+    SceneNode* menu = show(L"scenes/MainMenuScene.qscn");
+    ASSERT_NE(menu, nullptr);
+    // As the game's main scene manager does: the windows over the hole.
+    Managers.back()->setDepthSorting(true);
+    refptr<GTutorialController> tutorial(new GTutorialController(
+        menu, dynamic_cast<TemplateCollectionNode*>(Templates.get()), Content.get(), nullptr, nullptr));
+    ASSERT_NE(tutorial->getWindow(SNameId("TutorialWindow")), nullptr);
+    ASSERT_NE(tutorial->getHole(), nullptr);
+    const std::string script = "<Tutorial><Hint><Text Value=\"%Tut_L1_Menders%\"/>"
+                               "<Hole Position=\"160 120\" Size=\"200 120\"/>"
+                               "<Arrows><Arrow Position=\"512 300\" Rotation=\"270\" Shift=\"20\"/></Arrows>"
+                               "<Actions><Action Type=\"MouseClick\"/></Actions></Hint></Tutorial>";
+    std::string bytes = script;
+    refptr<CMemoryFile> file(new CMemoryFile(bytes.data(), static_cast<s64>(bytes.size()), L"t.xml", false));
+    refptr<IXMLReader> reader(new CXMLReader(file.get()));
+    tutorial->loadScript(*reader, nullptr);
+    tutorial->start(0);
+    // The window fades in and the hole moves on the menu's scheduler.
+    CScheduler* scheduler = Managers.back()->findSceneScheduler(menu);
+    ASSERT_NE(scheduler, nullptr);
+    for (int i = 0; i < 40; ++i)
+        scheduler->update(30);
+    tutorial->getSpotlight()->tick(1000);
+    const SImage frame = draw("tutorial");
+    EXPECT_TRUE(near(frame, 160, 120, 0xA7D3E8, 16)) << "the sky in the hole";
+    EXPECT_FALSE(near(frame, 4, 4, 0xA7D3E8, 16)) << "the sky outside the hole is dimmed";
+    EXPECT_TRUE(near(frame, 512, 700, 0xF6EDD7, 30)) << "the hint window's panel, not dimmed";
+    tutorial->stop();
+    tutorial->tick(10);
 }
 
 } // namespace

@@ -24,8 +24,8 @@ protected:
         }
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
-        Generated =
-            runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) && runScenes(Good);
+        Generated = runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) &&
+                    runVoices(Good) && runScenes(Good);
     }
     static void TearDownTestSuite() {
         {
@@ -150,6 +150,22 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
          "vorbis",
          "vorbiz",
          "MenuMusic.ogg: the engine's decoders cannot play it"},
+        {"a tutorial action of no kind",
+         "assets/levels/level1/L1_Start.xml",
+         "Type=\"MouseClick\"",
+         "Type=\"MouseKlick\"",
+         "L1_Start.xml:11: no tutorial action of the type \"MouseKlick\""},
+        {"a tutorial text the dictionary lacks",
+         "assets/levels/level1/L1_Start.xml",
+         "%Tut_L1_Tree%",
+         "%Tut_L1_Tre%",
+         "the dictionary has no key Tut_L1_Tre"},
+        {"a tutorial without hints",
+         "assets/levels/level1/Tutorial.xml",
+         "<Hint SmallWindow=\"true\">\n    <Text Value=\"%Tut_L1_Arrive%\"/>\n    <Actions>\n"
+         "      <Action Type=\"Timed\" Time=\"3500\"/>\n    </Actions>\n  </Hint>",
+         "",
+         "level1/Tutorial.xml:3: a tutorial without a Hint finishes at once"},
         {"a missing start-up file",
          "assets/scenes/SelectPlayerInputNameScene.qscn",
          "",
