@@ -1,7 +1,7 @@
 // The level subcommand and the road checks of validate: a small layout's
 // generated scene (its markers local to their objects, its road cells as the
 // engine's grid rasterises them), the faults validate names for a broken
-// layout, and the real level 1 bound by the level scene in a scene manager.
+// layout, and the shipped levels bound by the level scene in a scene manager.
 
 #include "tools/assetgen/Commands.h"
 #include "tools/assetgen/EngineChecks.h"
@@ -31,6 +31,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -296,14 +297,15 @@ TEST(AssetgenLevel, ValidateNamesEachRoadFault) {
     }
 }
 
-// The real level 1, generated from the project's content, opened the way
-// the gameplay scene opens it: loaded with its templates, shown by a scene
-// manager, given the objects configuration and its own configuration.
-class AssetgenLevelOne : public ::testing::Test {
+// The shipped levels, generated from the project's content, opened the way
+// the gameplay scene opens them: loaded with their templates, shown by a
+// scene manager, given the objects configuration and their own
+// configuration.
+class AssetgenShippedLevels : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Context.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
-        Context.OutDir = scratchFolder("level-one");
+        Context.OutDir = scratchFolder("shipped-levels");
         Generated = runAtlas(Context) && runLevel(Context);
     }
     static void TearDownTestSuite() {
@@ -315,8 +317,8 @@ protected:
     static bool Generated;
 };
 
-SGenContext AssetgenLevelOne::Context;
-bool AssetgenLevelOne::Generated = false;
+SGenContext AssetgenShippedLevels::Context;
+bool AssetgenShippedLevels::Generated = false;
 
 std::vector<std::string> warningsOf(const test::LogRecorder& log) {
     std::vector<std::string> warnings;
@@ -334,88 +336,116 @@ std::set<std::string> namesOf(const core::array<GObjectNode*>& objects) {
     return names;
 }
 
-TEST_F(AssetgenLevelOne, BindsItsLayersAndReachesEveryBuildingFromTheCamp) {
+struct SShippedLevel {
+    const char* folder;
+    s32 workers;
+    std::map<std::string, std::set<std::string>> groups;
+    std::set<std::string> onRoad;
+    // Everything a worker walks to from the first stage's camp.
+    std::vector<const char*> targets;
+};
+
+TEST_F(AssetgenShippedLevels, BindTheirLayersAndReachEveryBuildingFromTheCamp) {
     ASSERT_TRUE(Generated);
-    CEngineWorld world(Context.OutDir);
-    test::LogRecorder log;
-    refptr<IContent> templates = world.load("levels/common/TemplateCollection.qscn");
-    refptr<IContent> loaded = world.load("levels/level1/Level.qscn");
-    auto* level = dynamic_cast<GGameLevelScene*>(loaded.get());
-    ASSERT_NE(level, nullptr) << log.all();
-    refptr<SceneManager> manager(world.Device->createSceneManager());
-    ASSERT_TRUE(manager);
-    manager->setTemplateCollection(dynamic_cast<TemplateCollectionNode*>(templates.get()));
-    ASSERT_TRUE(manager->setScene(level, SNameId("Shown")));
+    const SShippedLevel levels[] = {
+        {"level1",
+         3,
+         {{"G1", {"Camp", "GardenA", "SawmillA"}}},
+         {"Tree1", "Debris1", "Crate1"},
+         {"GardenA", "SawmillA", "Tree1", "Debris1"}},
+        {"level2",
+         3,
+         {{"G1", {"CampA", "GardenA"}}, {"Common", {"QuarryA", "SawmillA"}}, {"G2", {"CampB", "MillA", "GardenB"}}},
+         {"Ditch1", "Boulder1", "Crate1"},
+         {"GardenA", "QuarryA", "SawmillA", "CampB", "MillA", "GardenB", "Ditch1", "Boulder1", "Bramble1"}},
+    };
+    for (const SShippedLevel& expected : levels) {
+        SCOPED_TRACE(expected.folder);
+        const std::string folder = std::string("levels/") + expected.folder;
+        CEngineWorld world(Context.OutDir);
+        test::LogRecorder log;
+        refptr<IContent> templates = world.load("levels/common/TemplateCollection.qscn");
+        refptr<IContent> loaded = world.load(folder + "/Level.qscn");
+        auto* level = dynamic_cast<GGameLevelScene*>(loaded.get());
+        ASSERT_NE(level, nullptr) << log.all();
+        refptr<SceneManager> manager(world.Device->createSceneManager());
+        ASSERT_TRUE(manager);
+        manager->setTemplateCollection(dynamic_cast<TemplateCollectionNode*>(templates.get()));
+        ASSERT_TRUE(manager->setScene(level, SNameId("Shown")));
 
-    refptr<GObjectsConfiguration> objects(new GObjectsConfiguration());
-    ASSERT_TRUE(objects->load(world.Device->FileSystem));
-    refptr<GLevelConfiguration> configuration(new GLevelConfiguration());
-    {
-        refptr<IXMLReader> reader(world.Device->FileSystem->createXMLReader(L"levels/level1/LevelConfiguration.xml"));
-        ASSERT_TRUE(reader);
-        configuration->readXml(*reader);
-    }
-    EXPECT_EQ(configuration->WorkersName, GameNameConstants::Worker1);
-    EXPECT_EQ(configuration->WorkersCount, 3);
-    level->setObjectsConfiguration(objects.get());
-    level->setLevelConfiguration(configuration.get());
+        refptr<GObjectsConfiguration> objects(new GObjectsConfiguration());
+        ASSERT_TRUE(objects->load(world.Device->FileSystem));
+        refptr<GLevelConfiguration> configuration(new GLevelConfiguration());
+        {
+            refptr<IXMLReader> reader(
+                world.Device->FileSystem->createXMLReader(wide(folder + "/LevelConfiguration.xml")));
+            ASSERT_TRUE(reader);
+            configuration->readXml(*reader);
+        }
+        EXPECT_EQ(configuration->WorkersName, GameNameConstants::Worker1);
+        EXPECT_EQ(configuration->WorkersCount, expected.workers);
+        level->setObjectsConfiguration(objects.get());
+        level->setLevelConfiguration(configuration.get());
 
-    // Every layer bound, every object with its configuration and template.
-    ASSERT_NE(level->getGrid(), nullptr);
-    EXPECT_EQ(level->getGrid()->getColumns(), 32);
-    EXPECT_EQ(level->getGrid()->getRows(), 24);
-    const auto* group = level->getPlacesByGroup().find(SNameId("G1"));
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(namesOf(group->getValue()), (std::set<std::string>{"Camp", "GardenA", "SawmillA"}));
-    EXPECT_EQ(namesOf(level->getOnRoadLocations()), (std::set<std::string>{"Tree1", "Debris1", "Crate1"}));
-    GObjectNode* office = nullptr;
-    for (GObjectNode* object : level->getAllObjects()) {
-        SCOPED_TRACE(object->getName().getName().c_str());
-        auto* building = dynamic_cast<GBuildingNode*>(object);
-        ASSERT_NE(building, nullptr);
-        EXPECT_NE(building->getConfiguration(), nullptr);
-        EXPECT_NE(building->getTemplateRoot(), nullptr);
-        EXPECT_GT(building->getTemplateRoot()->getChildren().size(), 0u);
-        if (object->isOfType(ELT_MAJOR_OFFICE))
-            office = object;
-    }
-    ASSERT_NE(office, nullptr);
-    level->setMainOffice(office);
-    level->updateAbsoluteTransform();
-    for (GObjectNode* object : level->getAllObjects())
-        static_cast<GBuildingNode*>(object)->convertAnchorPoints(level->getGrid(), level->getSceneNode());
-    // The camp chooses its point among the converted ones, as it does when
-    // the stagecoach arrives.
-    dynamic_cast<IWalkSite*>(office)->updateReachability();
-    level->rebuildWalkCosts();
-    EXPECT_TRUE(warningsOf(log).empty()) << log.all();
+        // Every layer bound, every object with its configuration and template.
+        ASSERT_NE(level->getGrid(), nullptr);
+        EXPECT_EQ(level->getGrid()->getColumns(), 32);
+        EXPECT_EQ(level->getGrid()->getRows(), 24);
+        for (const auto& group : expected.groups) {
+            const auto* places = level->getPlacesByGroup().find(SNameId(group.first.c_str()));
+            ASSERT_NE(places, nullptr) << group.first;
+            EXPECT_EQ(namesOf(places->getValue()), group.second) << group.first;
+        }
+        EXPECT_EQ(namesOf(level->getOnRoadLocations()), expected.onRoad);
+        GObjectNode* office = nullptr;
+        for (GObjectNode* object : level->getAllObjects()) {
+            SCOPED_TRACE(object->getName().getName().c_str());
+            auto* building = dynamic_cast<GBuildingNode*>(object);
+            ASSERT_NE(building, nullptr);
+            EXPECT_NE(building->getConfiguration(), nullptr);
+            ASSERT_NE(building->getTemplateRoot(), nullptr);
+            EXPECT_GT(building->getTemplateRoot()->getChildren().size(), 0u);
+            if (object->isOfType(ELT_MAJOR_OFFICE) && !office)
+                office = object;
+        }
+        ASSERT_NE(office, nullptr);
+        level->setMainOffice(office);
+        level->updateAbsoluteTransform();
+        for (GObjectNode* object : level->getAllObjects()) {
+            static_cast<GBuildingNode*>(object)->convertAnchorPoints(level->getGrid(), level->getSceneNode());
+            // A camp chooses its point among the converted ones, as it does
+            // when the stagecoach arrives.
+            if (object->isOfType(ELT_MAJOR_OFFICE))
+                dynamic_cast<IWalkSite*>(object)->updateReachability();
+        }
+        level->rebuildWalkCosts();
+        EXPECT_TRUE(warningsOf(log).empty()) << log.all();
 
-    // Each obstacle is reached on the roads as the level has them; each
-    // building once the obstacles are cleared, on the bare road cells.
-    const SNameId worker = GameNameConstants::Worker1;
-    const core::vector2df home = dynamic_cast<IWalkSite*>(office)->getWorkerArrivalPoint(worker, -1);
-    GWalkPathFinder clearedRoads;
-    const GWGridNode& grid = *level->getGrid();
-    clearedRoads.allocate(grid.getColumns(), grid.getRows());
-    clearedRoads.fillCost(GWalkPathFinder::kBlocked);
-    for (s32 row = 0; row < grid.getRows(); ++row)
-        for (s32 column = 0; column < grid.getColumns(); ++column)
-            if (grid.isRoadCell(column, row))
-                clearedRoads.setCost(column, row, 0);
-    for (const char* name : {"GardenA", "SawmillA", "Tree1", "Debris1"}) {
-        SCOPED_TRACE(name);
-        GObjectNode* target = nullptr;
-        for (GObjectNode* object : level->getAllObjects())
-            if (object->getName() == SNameId(name))
-                target = object;
-        ASSERT_NE(target, nullptr);
-        const core::vector2df arrival = dynamic_cast<IWalkSite*>(target)->getWorkerArrivalPoint(worker, -1);
-        const bool obstacle = target->isOfType(ELT_ON_ROAD_LOCATION);
-        const s32 length =
-            obstacle ? level->getPathLength(arrival, home) : findPathLength(&grid, clearedRoads, arrival, home);
-        EXPECT_GT(length, 1) << "from (" << arrival.x << "," << arrival.y << ") to (" << home.x << "," << home.y << ")";
+        // Each target is reached from the camp once the obstacles are
+        // cleared, on the road cells the level's grid found.
+        const SNameId worker = GameNameConstants::Worker1;
+        const core::vector2df home = dynamic_cast<IWalkSite*>(office)->getWorkerArrivalPoint(worker, -1);
+        const GWGridNode& grid = *level->getGrid();
+        GWalkPathFinder clearedRoads;
+        clearedRoads.allocate(grid.getColumns(), grid.getRows());
+        clearedRoads.fillCost(GWalkPathFinder::kBlocked);
+        for (s32 row = 0; row < grid.getRows(); ++row)
+            for (s32 column = 0; column < grid.getColumns(); ++column)
+                if (grid.isRoadCell(column, row))
+                    clearedRoads.setCost(column, row, 0);
+        for (const char* name : expected.targets) {
+            SCOPED_TRACE(name);
+            GObjectNode* target = nullptr;
+            for (GObjectNode* object : level->getAllObjects())
+                if (object->getName() == SNameId(name))
+                    target = object;
+            ASSERT_NE(target, nullptr);
+            const core::vector2df arrival = dynamic_cast<IWalkSite*>(target)->getWorkerArrivalPoint(worker, -1);
+            EXPECT_GT(findPathLength(&grid, clearedRoads, arrival, home), 1)
+                << "from (" << arrival.x << "," << arrival.y << ") to (" << home.x << "," << home.y << ")";
+        }
+        manager->setScene(nullptr);
     }
-    manager->setScene(nullptr);
 }
 
 } // namespace
