@@ -48,7 +48,7 @@ protected:
         Context.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Context.OutDir = (fs::temp_directory_path() / ("qen-assetgen-render-" + std::to_string(getpid()))).string();
         ASSERT_TRUE(runCopy(Context) && runImages(Context) && runAtlas(Context) && runFonts(Context) &&
-                    runScenes(Context));
+                    runScenes(Context) && runLevel(Context));
 
         registerDeviceServices();
         registerVideoServices();
@@ -196,6 +196,17 @@ TEST_F(AssetgenMenuScenesOpenGL, TheLoadingSceneShowsItsPictureBarAndText) {
     // Nothing is loaded yet: the empty bar shows its frame, not its fill.
     EXPECT_TRUE(near(frame, 512, 718, 0x623C20, 40)) << "the bar's frame";
     EXPECT_FALSE(near(frame, 512, 718, 0xF2C14E, 60)) << "the bar's fill";
+}
+
+TEST_F(AssetgenMenuScenesOpenGL, LevelOneShowsItsGroundRoadsAndObjects) {
+    Templates = refptr<IContent>(Content->getContent(ECT_SCENE_NODE, L"levels/common/TemplateCollection.qscn", false));
+    ASSERT_NE(show(L"levels/level1/Level.qscn"), nullptr);
+    const SImage frame = draw("level1");
+    EXPECT_TRUE(near(frame, 420, 624, 0xD8B47A, 8)) << "the road to the crossroads, painted on the ground";
+    EXPECT_TRUE(near(frame, 560, 300, 0xD8B47A, 8)) << "the road up to the garden";
+    EXPECT_TRUE(near(frame, 420, 660, 0xB08850, 40) || !near(frame, 420, 660, 0xD8B47A, 8)) << "the road's edge";
+    EXPECT_TRUE(near(frame, 288, 586, 0xB9763F, 50)) << "the packed camp, from its template";
+    EXPECT_TRUE(near(frame, 960, 390, 0xB9763F, 70)) << "the sawmill's wooden walls";
 }
 
 } // namespace
