@@ -15,6 +15,7 @@
 #include "game/nodes/GSplineCurve.h"
 #include "game/nodes/GSplineNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -65,8 +66,7 @@ public:
         Out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
               "<!-- Generated from the level's layout.xml by assetgen; edit the layout. -->\n";
         open("GGameLevelScene", "Level", "", 0);
-        Out += "  <Uses><AtlasTextureCollection Value=\"" +
-               relativePath(OutputPath, "atlases/" + Layout.Atlas + ".xml") + "\"/></Uses>\n";
+        writeUses();
         open("BaseNode", "Scene", "", 1);
         writeStageStates();
         writeGround();
@@ -101,6 +101,22 @@ private:
              "<Properties><string Name=\"Name\" Value=\"" + xmlEscape(name) + "\"/>" + properties + "</Properties>");
     }
     void close(int depth) { line(depth, "</SceneNode>"); }
+
+    // The level's own atlas and each collection its decor takes frames from.
+    void writeUses() {
+        std::vector<std::string> collections = {Layout.Atlas};
+        for (const SLayoutDecor& decor : Layout.Decor) {
+            const std::string collection = decor.Frame.substr(0, decor.Frame.find('/'));
+            if (std::find(collections.begin(), collections.end(), collection) == collections.end())
+                collections.push_back(collection);
+        }
+        line(1, "<Uses>");
+        for (const std::string& collection : collections)
+            line(2,
+                 "<AtlasTextureCollection Value=\"" + relativePath(OutputPath, "atlases/" + collection + ".xml") +
+                     "\"/>");
+        line(1, "</Uses>");
+    }
 
     // The stage states the level objective plays on "Scene": finite, so
     // that the stage goes on.
