@@ -75,6 +75,7 @@ const std::map<std::string, std::set<std::string>> AtlasContexts = {
     {"scenes/OptionsScene.qscn", {"Common"}},
     {"scenes/QuitConfirmationScene.qscn", {"Common"}},
     {"scenes/VideoScene.qscn", {"Common"}},
+    {"scenes/GamePlayScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
     {"scenes/TemplateCollection.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
     {"levels/common/TemplateCollection.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
 };
