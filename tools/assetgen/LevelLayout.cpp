@@ -142,7 +142,11 @@ private:
         object.Template = element.attributeOr("Template", "");
         object.Line = element.Line;
         object.CutsOff = split(element.attributeOr("CutsOff", ""), "; ,");
-        if (Layout.find(object.Name))
+        // The group being read has not joined the layout yet.
+        bool taken = Layout.find(object.Name) != nullptr;
+        for (const SLayoutObject& other : group.Objects)
+            taken = taken || other.Name == object.Name;
+        if (taken)
             return fail(element, "a second object named " + object.Name);
         if (!point(element, "Position", object.Position))
             return false;

@@ -232,6 +232,48 @@ TEST(AssetgenLevel, TheEnginesGridFindsTheRoadsOfTheLayout) {
     fs::remove_all(scratchFolder("level-cells"));
 }
 
+struct SBrokenLayout {
+    const char* what;
+    std::string from, to; // in the layout
+    const char* expected; // part of the reported line
+};
+
+// A broken layout writes no level and names what is wrong.
+TEST(AssetgenLevel, RefusesABrokenLayoutWithItsReason) {
+    const SBrokenLayout cases[] = {
+        {"a layout that is not well-formed", "</LevelLayout>", "", "layout.xml"},
+        {"a road of one vertex", "Vertices=\"16;48,240;48\"", "Vertices=\"16;48\"", "road Main needs two vertices"},
+        {"a vertex that is no pair", "Vertices=\"16;48,240;48\"", "Vertices=\"16;48,240\"", "is no x;y pair"},
+        {"an object without a position", "Position=\"192;0\"", "", "Place needs Position"},
+        {"two objects of one name", "Name=\"Well\"", "Name=\"Shed\"", "a second object named Shed"},
+        {"an unknown element", "<Stage Name=\"S1\"/>", "<Stages/>", "unknown element Stages"},
+        {"a decor frame that does not exist",
+         "<OnRoadLocations>",
+         "<Decor><Sprite Frame=\"Tiny/none\" Position=\"0;0\"/></Decor><OnRoadLocations>",
+         "no art frame Tiny/none"},
+        {"no configuration", "<Level>", "<!--", "no Level element for LevelConfiguration.xml"},
+    };
+    int index = 0;
+    for (const SBrokenLayout& broken : cases) {
+        SCOPED_TRACE(broken.what);
+        std::string layout = TinyLayout;
+        const size_t at = layout.find(broken.from);
+        ASSERT_NE(at, std::string::npos);
+        layout.replace(at, broken.from.size(), broken.to);
+        if (broken.from == "<Level>")
+            layout.replace(layout.find("</Level>"), 8, "-->");
+        const std::string name = "level-broken" + std::to_string(index++);
+        const SGenContext context = tinyLevel(name, layout);
+        testing::internal::CaptureStderr();
+        const bool written = runLevel(context);
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(written);
+        EXPECT_NE(reported.find(broken.expected), std::string::npos) << reported;
+        EXPECT_FALSE(fs::exists(context.assets("levels/tiny/Level.qscn")));
+        fs::remove_all(scratchFolder(name));
+    }
+}
+
 struct SRoadFault {
     const char* what;
     std::string from, to; // in the layout
