@@ -209,6 +209,16 @@ TEST_F(AssetgenMenuScenesOpenGL, LevelOneShowsItsGroundRoadsAndObjects) {
     EXPECT_TRUE(near(frame, 960, 390, 0xB9763F, 70)) << "the sawmill's wooden walls";
 }
 
+TEST_F(AssetgenMenuScenesOpenGL, LevelTwoShowsItsRidgeRoadAndBothCamps) {
+    Templates = refptr<IContent>(Content->getContent(ECT_SCENE_NODE, L"levels/common/TemplateCollection.qscn", false));
+    ASSERT_NE(show(L"levels/level2/Level.qscn"), nullptr);
+    const SImage frame = draw("level2");
+    EXPECT_TRUE(near(frame, 560, 280, 0xD8B47A, 8)) << "the ridge road";
+    EXPECT_TRUE(near(frame, 300, 688, 0xD8B47A, 8)) << "the landing road";
+    EXPECT_TRUE(near(frame, 224, 650, 0xB9763F, 50)) << "the lower camp";
+    EXPECT_TRUE(near(frame, 872, 234, 0xB9763F, 50)) << "the camp on the hill";
+}
+
 } // namespace
 } // namespace assetgen
 } // namespace qen
