@@ -383,6 +383,8 @@ struct SShippedLevel {
     s32 workers;
     std::map<std::string, std::set<std::string>> groups;
     std::set<std::string> onRoad;
+    // The locations of each appear group, hidden until it is revealed.
+    std::map<std::string, std::set<std::string>> hidden;
     // Everything a worker walks to from the first stage's camp.
     std::vector<const char*> targets;
 };
@@ -394,11 +396,13 @@ TEST_F(AssetgenShippedLevels, BindTheirLayersAndReachEveryBuildingFromTheCamp) {
          3,
          {{"G1", {"Camp", "GardenA", "SawmillA"}}},
          {"Tree1", "Debris1", "Crate1"},
+         {},
          {"GardenA", "SawmillA", "Tree1", "Debris1"}},
         {"level2",
          3,
          {{"G1", {"CampA", "GardenA"}}, {"Common", {"QuarryA", "SawmillA"}}, {"G2", {"CampB", "MillA", "GardenB"}}},
          {"Ditch1", "Boulder1", "Crate1"},
+         {{"Thicket", {"Bramble1", "Crate2"}}},
          {"GardenA", "QuarryA", "SawmillA", "CampB", "MillA", "GardenB", "Ditch1", "Boulder1", "Bramble1"}},
     };
     for (const SShippedLevel& expected : levels) {
@@ -439,6 +443,14 @@ TEST_F(AssetgenShippedLevels, BindTheirLayersAndReachEveryBuildingFromTheCamp) {
             EXPECT_EQ(namesOf(places->getValue()), group.second) << group.first;
         }
         EXPECT_EQ(namesOf(level->getOnRoadLocations()), expected.onRoad);
+        EXPECT_EQ(level->getHiddenOnRoadByGroup().size(), expected.hidden.size());
+        for (const auto& group : expected.hidden) {
+            const auto* locations = level->getHiddenOnRoadByGroup().find(SNameId(group.first.c_str()));
+            ASSERT_NE(locations, nullptr) << group.first;
+            EXPECT_EQ(namesOf(locations->getValue()), group.second) << group.first;
+            for (const GObjectNode* location : locations->getValue())
+                EXPECT_FALSE(location->isVisible()) << location->getName().getName().c_str();
+        }
         GObjectNode* office = nullptr;
         for (GObjectNode* object : level->getAllObjects()) {
             SCOPED_TRACE(object->getName().getName().c_str());
