@@ -78,8 +78,9 @@ public:
         writeRoads();
         if (!writeDecor(error))
             return false;
-        writeLayer("ControlNode", "Buildings", Layout.Buildings);
-        writeLayer("ControlNode", "OnRoadLocations", Layout.OnRoad);
+        if (!writeLayer("ControlNode", "Buildings", Layout.Buildings, error) ||
+            !writeLayer("ControlNode", "OnRoadLocations", Layout.OnRoad, error))
+            return false;
         line(2,
              "<SceneNode Type=\"BaseNode\"><Properties><string Name=\"Name\" "
              "Value=\"Cargos\"/></Properties></SceneNode>");
@@ -105,8 +106,15 @@ private:
     // The level's own atlas and each collection its decor takes frames from.
     void writeUses() {
         std::vector<std::string> collections = {Layout.Atlas};
-        for (const SLayoutDecor& decor : Layout.Decor) {
-            const std::string collection = decor.Frame.substr(0, decor.Frame.find('/'));
+        std::vector<const SLayoutDecor*> sprites;
+        for (const SLayoutDecor& decor : Layout.Decor)
+            sprites.push_back(&decor);
+        for (const std::vector<SLayoutGroup>* layer : {&Layout.Buildings, &Layout.OnRoad})
+            for (const SLayoutGroup& group : *layer)
+                for (const SLayoutDecor& decor : group.Decor)
+                    sprites.push_back(&decor);
+        for (const SLayoutDecor* decor : sprites) {
+            const std::string collection = decor->Frame.substr(0, decor->Frame.find('/'));
             if (std::find(collections.begin(), collections.end(), collection) == collections.end())
                 collections.push_back(collection);
         }
@@ -160,30 +168,39 @@ private:
         close(2);
     }
 
-    // Decor sprites stand in front of what lies above their bottom edge.
+    // A decor sprite stands in front of what lies above its bottom edge.
+    bool writeSprite(const SLayoutDecor& decor, const std::string& name, int depth, std::string& error) {
+        const CCanvas* frame = Art.frame(decor.Frame);
+        if (!frame) {
+            error = "no art frame " + decor.Frame + " for the decor";
+            return false;
+        }
+        const double bottom = decor.Position.Y + frame->height();
+        open("SpriteNode",
+             name,
+             "<vector3d Name=\"Position\" Value=\"" + vector3(decor.Position.X, decor.Position.Y, bottom) +
+                 "\"/><vector3d Name=\"Bounds\" Value=\"" + vector3(frame->width(), frame->height(), 0) +
+                 "\"/><bool Name=\"CanBeHit\" Value=\"false\"/>" + frameValue(decor.Frame),
+             depth);
+        close(depth);
+        return true;
+    }
+
     bool writeDecor(std::string& error) {
         open("BaseNode", "Decor", "<bool Name=\"CanBeHit\" Value=\"false\"/>", 2);
         int index = 0;
-        for (const SLayoutDecor& decor : Layout.Decor) {
-            const CCanvas* frame = Art.frame(decor.Frame);
-            if (!frame) {
-                error = "no art frame " + decor.Frame + " for the decor";
+        for (const SLayoutDecor& decor : Layout.Decor)
+            if (!writeSprite(decor, "Decor" + std::to_string(++index), 3, error))
                 return false;
-            }
-            const double bottom = decor.Position.Y + frame->height();
-            open("SpriteNode",
-                 "Decor" + std::to_string(++index),
-                 "<vector3d Name=\"Position\" Value=\"" + vector3(decor.Position.X, decor.Position.Y, bottom) +
-                     "\"/><vector3d Name=\"Bounds\" Value=\"" + vector3(frame->width(), frame->height(), 0) +
-                     "\"/><bool Name=\"CanBeHit\" Value=\"false\"/>" + frameValue(decor.Frame),
-                 3);
-            close(3);
-        }
         close(2);
         return true;
     }
 
-    void writeLayer(const std::string& type, const std::string& name, const std::vector<SLayoutGroup>& groups) {
+    // A group's decor is revealed with the group's locations.
+    bool writeLayer(const std::string& type,
+                    const std::string& name,
+                    const std::vector<SLayoutGroup>& groups,
+                    std::string& error) {
         open(type, name, "", 2);
         for (const SLayoutGroup& group : groups) {
             const int depth = group.Name.empty() ? 3 : 4;
@@ -191,10 +208,15 @@ private:
                 open("ControlNode", group.Name, "", 3);
             for (const SLayoutObject& object : group.Objects)
                 writeObject(object, depth);
+            int index = 0;
+            for (const SLayoutDecor& decor : group.Decor)
+                if (!writeSprite(decor, group.Name + "Decor" + std::to_string(++index), depth, error))
+                    return false;
             if (!group.Name.empty())
                 close(3);
         }
         close(2);
+        return true;
     }
 
     // Markers are written local to their object, as the objects read them.

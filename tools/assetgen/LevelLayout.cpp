@@ -64,15 +64,9 @@ private:
         if (element.Name == "OnRoadLocations")
             return readLayer(element, "Location", "GOnRoadLocationNode", Layout.OnRoad);
         if (element.Name == "Decor") {
-            for (const SXmlElement& sprite : element.Children) {
-                SLayoutDecor decor;
-                decor.Frame = sprite.attributeOr("Frame", "");
-                if (decor.Frame.empty())
-                    return fail(sprite, "a decor sprite needs a Frame");
-                if (!point(sprite, "Position", decor.Position))
+            for (const SXmlElement& sprite : element.Children)
+                if (!readSprite(sprite, Layout.Decor))
                     return false;
-                Layout.Decor.push_back(decor);
-            }
             return true;
         }
         if (element.Name == "Level") {
@@ -106,6 +100,17 @@ private:
         return true;
     }
 
+    bool readSprite(const SXmlElement& sprite, std::vector<SLayoutDecor>& decor) {
+        SLayoutDecor read;
+        read.Frame = sprite.attributeOr("Frame", "");
+        if (read.Frame.empty())
+            return fail(sprite, "a decor sprite needs a Frame");
+        if (!point(sprite, "Position", read.Position))
+            return false;
+        decor.push_back(read);
+        return true;
+    }
+
     bool readLayer(const SXmlElement& layer,
                    const std::string& objectName,
                    const std::string& defaultClass,
@@ -117,9 +122,12 @@ private:
                     return false;
                 SLayoutGroup group;
                 group.Name = element.attributeOr("Name", "");
-                for (const SXmlElement& member : element.Children)
-                    if (!readObject(member, objectName, defaultClass, group))
+                for (const SXmlElement& member : element.Children) {
+                    const bool read = member.Name == "Sprite" ? readSprite(member, group.Decor)
+                                                              : readObject(member, objectName, defaultClass, group);
+                    if (!read)
                         return false;
+                }
                 groups.push_back(group);
             } else if (!readObject(element, objectName, defaultClass, groups.front())) {
                 return false;

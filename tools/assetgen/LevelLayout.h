@@ -21,6 +21,7 @@
 //         <Blocked At="560;416"/><Arrival At="560;496"/>
 //         <Properties>(typed values, copied as written)</Properties>
 //       </Location>
+//       <Group Name="Thicket">(locations, and Sprite decor revealed with them)</Group>
 //     </OnRoadLocations>
 //     <Decor><Sprite Frame="Level1/bush" Position="40;500"/></Decor>
 //     <Level>(LevelConfiguration.xml, copied as written)</Level>
@@ -62,16 +63,17 @@ struct SLayoutObject {
     int Line = 0;
 };
 
-// A group node of places or locations; the unnamed group stands for the
-// direct children of the layer.
-struct SLayoutGroup {
-    std::string Name;
-    std::vector<SLayoutObject> Objects;
-};
-
 struct SLayoutDecor {
     std::string Frame;
     SLayoutPoint Position;
+};
+
+// A group node of places or locations, with the decor shown and hidden
+// with them; the unnamed group stands for the direct children of the layer.
+struct SLayoutGroup {
+    std::string Name;
+    std::vector<SLayoutObject> Objects;
+    std::vector<SLayoutDecor> Decor;
 };
 
 struct SLevelLayout {

@@ -385,6 +385,8 @@ struct SShippedLevel {
     std::set<std::string> onRoad;
     // The locations of each appear group, hidden until it is revealed.
     std::map<std::string, std::set<std::string>> hidden;
+    // How many decor nodes each appear group hides with its locations.
+    std::map<std::string, u32> hiddenDecor;
     // Everything a worker walks to from the first stage's camp.
     std::vector<const char*> targets;
 };
@@ -397,12 +399,14 @@ TEST_F(AssetgenShippedLevels, BindTheirLayersAndReachEveryBuildingFromTheCamp) {
          {{"G1", {"Camp", "GardenA", "SawmillA"}}},
          {"Tree1", "Debris1", "Crate1"},
          {},
+         {},
          {"GardenA", "SawmillA", "Tree1", "Debris1"}},
         {"level2",
          3,
          {{"G1", {"CampA", "GardenA"}}, {"Common", {"QuarryA", "SawmillA"}}, {"G2", {"CampB", "MillA", "GardenB"}}},
          {"Ditch1", "Boulder1", "Crate1"},
          {{"Thicket", {"Bramble1", "Crate2"}}},
+         {{"Thicket", 2}},
          {"GardenA", "QuarryA", "SawmillA", "CampB", "MillA", "GardenB", "Ditch1", "Boulder1", "Bramble1"}},
     };
     for (const SShippedLevel& expected : levels) {
@@ -450,6 +454,13 @@ TEST_F(AssetgenShippedLevels, BindTheirLayersAndReachEveryBuildingFromTheCamp) {
             EXPECT_EQ(namesOf(locations->getValue()), group.second) << group.first;
             for (const GObjectNode* location : locations->getValue())
                 EXPECT_FALSE(location->isVisible()) << location->getName().getName().c_str();
+        }
+        for (const auto& group : expected.hiddenDecor) {
+            const auto* others = level->getHiddenOthersByGroup().find(SNameId(group.first.c_str()));
+            ASSERT_NE(others, nullptr) << group.first;
+            EXPECT_EQ(others->getValue().size(), group.second) << group.first;
+            for (const BaseNode* decor : others->getValue())
+                EXPECT_FALSE(decor->isVisible()) << decor->getName().getName().c_str();
         }
         GObjectNode* office = nullptr;
         for (GObjectNode* object : level->getAllObjects()) {
