@@ -21,19 +21,6 @@ struct SAtlasList {
     std::vector<std::pair<std::string, bool>> Patterns; // pattern, trim
 };
 
-// The frames are rendered once a run, for whichever commands need them.
-const CArtLibrary* sharedArt(const SGenContext& context) {
-    static std::unique_ptr<CArtLibrary> library;
-    static std::string loadedFrom;
-    static bool loadedOk = false;
-    if (!library || loadedFrom != context.ContentDir) {
-        library = std::make_unique<CArtLibrary>();
-        loadedFrom = context.ContentDir;
-        loadedOk = library->loadFolder(context.content("art"));
-    }
-    return loadedOk ? library.get() : nullptr;
-}
-
 // Pages are powers of two, as textures are, and at most this large.
 constexpr int MaxPageSize = 4096;
 
@@ -78,25 +65,6 @@ bool matches(const std::string& pattern, const std::string& name) {
     return pattern == name;
 }
 
-std::string atlasXml(const std::string& collection, const SPackResult& packed) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AtlasTextureCollection>\n";
-    for (size_t page = 0; page < packed.Pages.size(); ++page) {
-        xml += "  <a f=\"" + collection + "_" + std::to_string(page) + ".png\"/>\n";
-        for (const SPackedFrame& frame : packed.Frames) {
-            if (frame.Page != static_cast<int>(page))
-                continue;
-            // Names are root-relative pseudo paths: the path a scene's
-            // reference resolves to.
-            xml += "  <t n=\"atlases/" + frame.Name + ".png\" i=\"" + std::to_string(page) + "\" r=\"" +
-                   std::to_string(frame.Left) + "," + std::to_string(frame.Top) + "," + std::to_string(frame.Right) +
-                   "," + std::to_string(frame.Bottom) + "\" b=\"" + std::to_string(frame.BeforeX) + "," +
-                   std::to_string(frame.BeforeY) + "\" a=\"" + std::to_string(frame.AfterX) + "," +
-                   std::to_string(frame.AfterY) + "\"/>\n";
-        }
-    }
-    return withUtf8Bom(xml + "</AtlasTextureCollection>\n");
-}
-
 bool writeCollection(const SGenContext& context, const CArtLibrary& art, const std::string& listPath) {
     const std::string collection = stripSuffix(baseName(listPath), ".list");
     SAtlasList list;
@@ -127,19 +95,26 @@ bool writeCollection(const SGenContext& context, const CArtLibrary& art, const s
         reportError(listPath + ": " + error);
         return false;
     }
-    for (size_t page = 0; page < packed.Pages.size(); ++page) {
-        std::string png;
-        if (!encodePng(packed.Pages[page], png) ||
-            !writeFile(context.assets("atlases/" + collection + "_" + std::to_string(page) + ".png"), png))
-            return false;
-    }
-    return writeFile(context.assets("atlases/" + collection + ".xml"), atlasXml(collection, packed));
+    return writeAtlasCollection(context, collection, packed);
 }
 
 } // namespace
 
+// The frames are rendered once a run, for whichever commands need them.
+const CArtLibrary* sharedArtLibrary(const SGenContext& context) {
+    static std::unique_ptr<CArtLibrary> library;
+    static std::string loadedFrom;
+    static bool loadedOk = false;
+    if (!library || loadedFrom != context.ContentDir) {
+        library = std::make_unique<CArtLibrary>();
+        loadedFrom = context.ContentDir;
+        loadedOk = library->loadFolder(context.content("art"));
+    }
+    return loadedOk ? library.get() : nullptr;
+}
+
 bool runArt(const SGenContext& context, const std::string& previewFolder) {
-    const CArtLibrary* art = sharedArt(context);
+    const CArtLibrary* art = sharedArtLibrary(context);
     if (!art)
         return false;
     reportInfo(std::to_string(art->names().size()) + " art frames");
@@ -154,7 +129,7 @@ bool runArt(const SGenContext& context, const std::string& previewFolder) {
 }
 
 bool runAtlas(const SGenContext& context) {
-    const CArtLibrary* art = sharedArt(context);
+    const CArtLibrary* art = sharedArtLibrary(context);
     if (!art)
         return false;
     bool ok = true;
@@ -167,7 +142,7 @@ bool runAtlas(const SGenContext& context) {
 // .jpg is a JFIF JPEG of that quality (default 90), "grey" writes a
 // grey-with-alpha PNG.
 bool runImages(const SGenContext& context) {
-    const CArtLibrary* art = sharedArt(context);
+    const CArtLibrary* art = sharedArtLibrary(context);
     if (!art)
         return false;
     std::string text;

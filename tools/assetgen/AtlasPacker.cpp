@@ -140,5 +140,34 @@ bool packFrames(std::vector<SPackInput> inputs,
     return true;
 }
 
+std::string atlasCollectionXml(const std::string& collection, const SPackResult& packed) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AtlasTextureCollection>\n";
+    for (size_t page = 0; page < packed.Pages.size(); ++page) {
+        xml += "  <a f=\"" + collection + "_" + std::to_string(page) + ".png\"/>\n";
+        for (const SPackedFrame& frame : packed.Frames) {
+            if (frame.Page != static_cast<int>(page))
+                continue;
+            // Names are root-relative pseudo paths: the path a scene's
+            // reference resolves to.
+            xml += "  <t n=\"atlases/" + frame.Name + ".png\" i=\"" + std::to_string(page) + "\" r=\"" +
+                   std::to_string(frame.Left) + "," + std::to_string(frame.Top) + "," + std::to_string(frame.Right) +
+                   "," + std::to_string(frame.Bottom) + "\" b=\"" + std::to_string(frame.BeforeX) + "," +
+                   std::to_string(frame.BeforeY) + "\" a=\"" + std::to_string(frame.AfterX) + "," +
+                   std::to_string(frame.AfterY) + "\"/>\n";
+        }
+    }
+    return withUtf8Bom(xml + "</AtlasTextureCollection>\n");
+}
+
+bool writeAtlasCollection(const SGenContext& context, const std::string& collection, const SPackResult& packed) {
+    for (size_t page = 0; page < packed.Pages.size(); ++page) {
+        std::string png;
+        if (!encodePng(packed.Pages[page], png) ||
+            !writeFile(context.assets("atlases/" + collection + "_" + std::to_string(page) + ".png"), png))
+            return false;
+    }
+    return writeFile(context.assets("atlases/" + collection + ".xml"), atlasCollectionXml(collection, packed));
+}
+
 } // namespace assetgen
 } // namespace qen

@@ -5,6 +5,7 @@
 // rectangle each fits best, with padding around every frame; a frame that
 // fits no page opens the next one.
 
+#include "tools/assetgen/AgCommon.h"
 #include "tools/assetgen/ImageFiles.h"
 
 #include <string>
@@ -40,6 +41,12 @@ bool packFrames(std::vector<SPackInput> inputs,
                 int padding,
                 SPackResult& result,
                 std::string& error);
+
+// The collection file of packed frames: each frame named by its root-relative
+// pseudo path "atlases/<frame name>.png", after the page it lies on.
+std::string atlasCollectionXml(const std::string& collection, const SPackResult& packed);
+// Writes atlases/<collection>_<page>.png and atlases/<collection>.xml.
+bool writeAtlasCollection(const SGenContext& context, const std::string& collection, const SPackResult& packed);
 
 } // namespace assetgen
 } // namespace qen

@@ -8,6 +8,8 @@
 namespace qen {
 namespace assetgen {
 
+class CArtLibrary;
+
 // Copies the configuration files and the dictionary, as UTF-8 with a mark.
 bool runCopy(const SGenContext& context);
 // Whole images: logos, cursors, the loading pictures and bar.
@@ -24,8 +26,18 @@ bool runAudio(const SGenContext& context);
 bool runVoices(const SGenContext& context);
 // Scene files and template collections, with their macros expanded.
 bool runScenes(const SGenContext& context);
+// The level folders of content/levels: each layout's scene, configuration
+// and atlas, and the shared files of content/levels/common.
+bool runLevel(const SGenContext& context);
 // Checks the written data; prints every fault found.
 bool runValidate(const SGenContext& context);
+
+// The art frames of the content folder, rendered once a run; null (reported)
+// when an art file is broken.
+const CArtLibrary* sharedArtLibrary(const SGenContext& context);
+// A scene or template source with its macros expanded for `outputPath`
+// (below assets/), checked to be well-formed and written with a mark.
+bool writeSceneSource(const SGenContext& context, const std::string& sourcePath, const std::string& outputPath);
 
 } // namespace assetgen
 } // namespace qen

@@ -80,6 +80,9 @@ const std::map<std::string, std::set<std::string>> AtlasContexts = {
     {"scenes/TemplateCollection_map.qscn", {"Common", "MapMenu", "MapMenuSelectors", "Characters"}},
     {"scenes/InGameMenuScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
     {"scenes/LevelCompletedScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
+    {"scenes/GamePlayScene.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
+    {"scenes/TemplateCollection.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
+    {"levels/common/TemplateCollection.qscn", {"Common", "Buildings", "Env1", "Workers", "GameMenu", "Characters"}},
 };
 
 bool isXmlFile(const std::string& path) {

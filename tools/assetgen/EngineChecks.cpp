@@ -1,5 +1,7 @@
 #include "tools/assetgen/EngineChecks.h"
 
+#include "tools/assetgen/LevelLayout.h"
+#include "tools/assetgen/RoadChecks.h"
 #include "tools/assetgen/ValidationVideoDriver.h"
 #include "tools/assetgen/XmlDom.h"
 
@@ -16,13 +18,17 @@
 #include "device/CQENDevice.h"
 #include "device/DeviceServices.h"
 #include "game/app/GGlobalConfig.h"
+#include "game/app/GLevelConfiguration.h"
 #include "game/app/GLogosConfig.h"
+#include "game/app/GObjectsConfiguration.h"
+#include "game/level/GGameLevelScene.h"
 #include "game/scenes/GameClassRegistration.h"
 #include "nodes/BaseEmitter.h"
 #include "nodes/CEmitterFactory.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneServices.h"
+#include "scene/TemplateCollectionNode.h"
 #include "setup/EngineNodeServices.h"
 #include "video/VideoServices.h"
 
@@ -43,6 +49,21 @@ struct SAllowedValue {
     const char* ValueClass;
 };
 const SAllowedValue OtherAcceptedValues[] = {{"Text", "string"}, {"Vertices", "string"}, {"SubtitleTimes", "string"}};
+
+// Keys a class reads from files by hand, outside its property table.
+struct SHandReadKey {
+    const char* ClassName;
+    const char* Property;
+};
+const SHandReadKey HandReadKeys[] = {
+    {"GSplineNode", "Vertices"}, {"GOnRoadLocationNode", "IsPickUp"}, {"GOnRoadLocationNode", "IsAltAnimAndDropValue"}};
+
+bool isHandReadKey(const std::string& className, const std::string& property) {
+    for (const SHandReadKey& key : HandReadKeys)
+        if (className == key.ClassName && property == key.Property)
+            return true;
+    return false;
+}
 
 // Keeps every warning and error line the engine logs while it is registered.
 class CWarningRecorder : public core::ILogSink {
@@ -126,8 +147,10 @@ public:
             CWarningRecorder recorder;
             loadAll(manager, recorder);
         }
-        for (const std::string& path : listFiles(Context.OutDir + "/assets/scenes", ".qscn", true))
-            checkTables(path, *factory);
+        checkRoads(manager);
+        for (const char* folder : {"/assets/scenes", "/assets/levels"})
+            for (const std::string& path : listFiles(Context.OutDir + folder, ".qscn", true))
+                checkTables(path, *factory);
         checkEmitterTables("scenes/ParticleCollection.xml");
         manager->releaseRef();
         processors->releaseRef();
@@ -189,6 +212,22 @@ private:
         });
         core::refptr<GLogosConfig> logos(new GLogosConfig());
         readWith(files, recorder, "logos/Logos.xml", [&](IXMLReader* reader) { return logos->readXml(reader); });
+        core::refptr<GObjectsConfiguration> objects(new GObjectsConfiguration());
+        for (const wchar_t* document : GObjectsConfiguration::DocumentPaths) {
+            const std::string path = core::stringc(document).c_str();
+            if (files->fileExists(document, true))
+                readWith(files, recorder, path, [&](IXMLReader* reader) {
+                    objects->readXml(*reader);
+                    return true;
+                });
+        }
+        for (const std::string& path : mounted("levels", "LevelConfiguration.xml")) {
+            core::refptr<GLevelConfiguration> level(new GLevelConfiguration());
+            readWith(files, recorder, path, [&](IXMLReader* reader) {
+                level->readXml(*reader);
+                return true;
+            });
+        }
     }
 
     void loadAll(CContentManager* manager, CWarningRecorder& recorder) {
@@ -206,12 +245,35 @@ private:
             decode(manager->getFileSystem(), recorder, path);
         // Template collections first, as the loading scene has them.
         std::vector<std::string> scenes = mounted("scenes", ".qscn");
+        for (const std::string& path : mounted("levels", ".qscn"))
+            scenes.push_back(path);
         std::stable_partition(scenes.begin(), scenes.end(), [](const std::string& path) {
             return baseName(path).find("TemplateCollection") == 0;
         });
         for (const std::string& path : scenes)
             if (rootIsRegistered(path))
                 load(manager, recorder, ECT_SCENE_NODE, path);
+    }
+
+    // Every level's roads, on the level scene the engine loads.
+    void checkRoads(CContentManager* manager) {
+        core::refptr<IContent> collection(
+            manager->getContent(ECT_SCENE_NODE, wide("levels/common/TemplateCollection.qscn"), false));
+        const auto* templates = dynamic_cast<const TemplateCollectionNode*>(collection.get());
+        for (const std::string& path : mounted("levels", "Level.qscn")) {
+            core::refptr<IContent> content(manager->getContent(ECT_SCENE_NODE, wide(path), false));
+            auto* level = dynamic_cast<GGameLevelScene*>(content.get());
+            if (!level) {
+                Faults.push_back(path + ": the engine did not load it as a level scene");
+                continue;
+            }
+            const std::vector<std::string> parts = split(path, "/");
+            SLevelLayout layout;
+            std::string error;
+            const std::string layoutPath = Context.content("levels/" + parts[1] + "/layout.xml");
+            const bool hasLayout = readLevelLayout(layoutPath, layout, error);
+            checkLevelRoads(path, *level, templates, hasLayout ? &layout : nullptr, Faults);
+        }
     }
 
     bool rootIsRegistered(const std::string& path) {
@@ -311,6 +373,8 @@ private:
         const std::string name = value.attributeOr("Name", "");
         const std::string where = path + ":" + std::to_string(value.Line) + ": ";
         const s32 row = node.findProperty(core::stringc(name.c_str()));
+        if (row < 0 && isHandReadKey(className, name))
+            return;
         if (row < 0) {
             Faults.push_back(where + className + " has no property " + name + " (names are case-sensitive)");
             return;

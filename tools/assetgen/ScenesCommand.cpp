@@ -10,11 +10,7 @@
 namespace qen {
 namespace assetgen {
 
-namespace {
-
-bool writeScene(const SGenContext& context, const std::string& sourcePath) {
-    const std::string name = baseName(sourcePath);
-    const std::string output = "scenes/" + (endsWith(name, ".qscn.xml") ? stripSuffix(name, ".xml") : name);
+bool writeSceneSource(const SGenContext& context, const std::string& sourcePath, const std::string& output) {
     std::string text, expanded, error;
     if (!readFile(sourcePath, text)) {
         reportError("cannot read " + sourcePath);
@@ -35,12 +31,13 @@ bool writeScene(const SGenContext& context, const std::string& sourcePath) {
     return writeFile(context.assets(output), withUtf8Bom(expanded));
 }
 
-} // namespace
-
 bool runScenes(const SGenContext& context) {
     bool ok = true;
-    for (const std::string& path : listFiles(context.content("scenes"), ".xml"))
-        ok = writeScene(context, path) && ok;
+    for (const std::string& path : listFiles(context.content("scenes"), ".xml")) {
+        const std::string name = baseName(path);
+        const std::string output = "scenes/" + (endsWith(name, ".qscn.xml") ? stripSuffix(name, ".xml") : name);
+        ok = writeSceneSource(context, path, output) && ok;
+    }
     return ok;
 }
 

@@ -287,5 +287,22 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
+std::string writeXml(const SXmlElement& element, int depth) {
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    std::string out = indent + "<" + element.Name;
+    for (const auto& attribute : element.Attributes)
+        out += " " + attribute.first + "=\"" + xmlEscape(attribute.second) + "\"";
+    const std::string text = trim(element.Text);
+    if (element.SelfClosed && element.Children.empty() && text.empty())
+        return out + "/>\n";
+    out += ">";
+    if (element.Children.empty())
+        return out + xmlEscape(text) + "</" + element.Name + ">\n";
+    out += xmlEscape(text) + "\n";
+    for (const SXmlElement& child : element.Children)
+        out += writeXml(child, depth + 1);
+    return out + indent + "</" + element.Name + ">\n";
+}
+
 } // namespace assetgen
 } // namespace qen

@@ -45,5 +45,10 @@ bool parseXml(const std::string& text, SXmlDocument& document, std::string& erro
 // breaks as &#xA;.
 std::string xmlEscape(const std::string& text);
 
+// The element and its children as indented text, each element self-closed
+// exactly when it was in its source, so that a reader that needs end tags
+// gets them back. `depth` is the indentation of the element itself.
+std::string writeXml(const SXmlElement& element, int depth = 0);
+
 } // namespace assetgen
 } // namespace qen

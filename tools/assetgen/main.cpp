@@ -26,6 +26,8 @@ const char* const Usage = "usage: assetgen <command> [--content DIR] [--out DIR]
                           "  audio      sound effects, music and sound packs\n"
                           "  voices     the tutorials' voice clips and their sound packs\n"
                           "  scenes     scene files and template collections\n"
+                          "  level      each level's scene, configuration and atlas from its layout, and the\n"
+                          "             shared level files\n"
                           "  validate   check the written data; exit status 1 with a list of faults\n"
                           "  manifest   --write FILE writes the data's sha256 manifest, --check FILE compares with it\n"
                           "--content defaults to ./content, --out to the current folder.\n";
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
         {"audio", runAudio},
         {"voices", runVoices},
         {"scenes", runScenes},
+        {"level", runLevel},
     };
     if (command == "all") {
         clearData(context);

@@ -54,7 +54,7 @@ protected:
         Context.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Context.OutDir = (fs::temp_directory_path() / ("qen-assetgen-render-" + std::to_string(getpid()))).string();
         ASSERT_TRUE(runCopy(Context) && runImages(Context) && runAtlas(Context) && runFonts(Context) &&
-                    runScenes(Context));
+                    runScenes(Context) && runLevel(Context));
 
         registerDeviceServices();
         registerVideoServices();
@@ -234,6 +234,27 @@ TEST_F(AssetgenMenuScenesOpenGL, ATutorialWindowShowsOverTheDimmedSceneAndAHoleL
     EXPECT_TRUE(near(frame, 512, 700, 0xF6EDD7, 30)) << "the hint window's panel, not dimmed";
     tutorial->stop();
     tutorial->tick(10);
+}
+
+TEST_F(AssetgenMenuScenesOpenGL, LevelOneShowsItsGroundRoadsAndObjects) {
+    Templates = refptr<IContent>(Content->getContent(ECT_SCENE_NODE, L"levels/common/TemplateCollection.qscn", false));
+    ASSERT_NE(show(L"levels/level1/Level.qscn"), nullptr);
+    const SImage frame = draw("level1");
+    EXPECT_TRUE(near(frame, 420, 624, 0xD8B47A, 8)) << "the road to the crossroads, painted on the ground";
+    EXPECT_TRUE(near(frame, 560, 300, 0xD8B47A, 8)) << "the road up to the garden";
+    EXPECT_TRUE(near(frame, 420, 660, 0xB08850, 40) || !near(frame, 420, 660, 0xD8B47A, 8)) << "the road's edge";
+    EXPECT_TRUE(near(frame, 288, 586, 0xB9763F, 50)) << "the packed camp, from its template";
+    EXPECT_TRUE(near(frame, 960, 390, 0xB9763F, 70)) << "the sawmill's wooden walls";
+}
+
+TEST_F(AssetgenMenuScenesOpenGL, LevelTwoShowsItsRidgeRoadAndBothCamps) {
+    Templates = refptr<IContent>(Content->getContent(ECT_SCENE_NODE, L"levels/common/TemplateCollection.qscn", false));
+    ASSERT_NE(show(L"levels/level2/Level.qscn"), nullptr);
+    const SImage frame = draw("level2");
+    EXPECT_TRUE(near(frame, 560, 280, 0xD8B47A, 8)) << "the ridge road";
+    EXPECT_TRUE(near(frame, 300, 688, 0xD8B47A, 8)) << "the landing road";
+    EXPECT_TRUE(near(frame, 224, 650, 0xB9763F, 50)) << "the lower camp";
+    EXPECT_TRUE(near(frame, 872, 234, 0xB9763F, 50)) << "the camp on the hill";
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
         Generated = runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) &&
-                    runVoices(Good) && runScenes(Good);
+                    runVoices(Good) && runScenes(Good) && runLevel(Good);
     }
     static void TearDownTestSuite() {
         {
@@ -50,7 +50,7 @@ std::string AssetgenValidate::Root;
 SGenContext AssetgenValidate::Good;
 bool AssetgenValidate::Generated = false;
 
-TEST_F(AssetgenValidate, ThePhaseOneDataPasses) {
+TEST_F(AssetgenValidate, TheShippedDataPasses) {
     ASSERT_TRUE(Generated);
     const std::vector<std::string> faults = faultsOf(Good);
     std::string list;
@@ -206,6 +206,16 @@ TEST_F(AssetgenValidate, CountsTheLevelFoldersOnceTheyShip) {
     SGenContext levels = Good;
     levels.OutDir = Root + "/levels";
     fs::copy(Good.OutDir, levels.OutDir, fs::copy_options::recursive);
+    // Two level folders of nothing but a configuration, whatever ships.
+    fs::remove_all(levels.assets("levels/level1"));
+    fs::remove_all(levels.assets("levels/level2"));
+    std::string global;
+    ASSERT_TRUE(readFile(levels.assets("levels/common/GlobalConfig.xml"), global));
+    const std::string key = "<MaxLevelIndex Value=\"";
+    const size_t at = global.find(key);
+    ASSERT_NE(at, std::string::npos);
+    global.replace(at + key.size(), global.find('"', at + key.size()) - at - key.size(), "1");
+    ASSERT_TRUE(writeFile(levels.assets("levels/common/GlobalConfig.xml"), global));
     const std::string level = std::string(Utf8Bom) + "<Level></Level>";
     ASSERT_TRUE(writeFile(levels.assets("levels/level1/LevelConfiguration.xml"), level));
     ASSERT_TRUE(writeFile(levels.assets("levels/level2/LevelConfiguration.xml"), level));
