@@ -270,8 +270,9 @@ TEST_F(GamePlayHintsTest, ABuildingsHintShowsTheWorkItCanDoNow) {
         for (auto it = content.Costs.getConstIterator(); !it.atEnd(); ++it)
             costs[it->getKey().getName().c_str()] = it->getValue();
         EXPECT_EQ(costs, c.costs) << c.name;
-        if (c.items)
+        if (c.items) {
             EXPECT_EQ(content.Text, core::stringw(c.text)) << c.name;
+        }
         EXPECT_EQ(content.Arrow, c.arrow) << c.name;
     }
 }

@@ -104,8 +104,9 @@ TEST(AssetgenArtExpression, Evaluates) {
     for (const Case& c : cases) {
         double value = 0;
         EXPECT_EQ(evaluateExpression(c.text, value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+        }
     }
 }
 
