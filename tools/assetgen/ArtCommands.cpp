@@ -21,19 +21,6 @@ struct SAtlasList {
     std::vector<std::pair<std::string, bool>> Patterns; // pattern, trim
 };
 
-// The frames are rendered once a run, for whichever commands need them.
-const CArtLibrary* sharedArt(const SGenContext& context) {
-    static std::unique_ptr<CArtLibrary> library;
-    static std::string loadedFrom;
-    static bool loadedOk = false;
-    if (!library || loadedFrom != context.ContentDir) {
-        library = std::make_unique<CArtLibrary>();
-        loadedFrom = context.ContentDir;
-        loadedOk = library->loadFolder(context.content("art"));
-    }
-    return loadedOk ? library.get() : nullptr;
-}
-
 // Pages are powers of two, as textures are, and at most this large.
 constexpr int MaxPageSize = 4096;
 
@@ -137,6 +124,18 @@ bool writeCollection(const SGenContext& context, const CArtLibrary& art, const s
 }
 
 } // namespace
+
+const CArtLibrary* sharedArt(const SGenContext& context) {
+    static std::unique_ptr<CArtLibrary> library;
+    static std::string loadedFrom;
+    static bool loadedOk = false;
+    if (!library || loadedFrom != context.ContentDir) {
+        library = std::make_unique<CArtLibrary>();
+        loadedFrom = context.ContentDir;
+        loadedOk = library->loadFolder(context.content("art"));
+    }
+    return loadedOk ? library.get() : nullptr;
+}
 
 bool runArt(const SGenContext& context, const std::string& previewFolder) {
     const CArtLibrary* art = sharedArt(context);

@@ -8,6 +8,12 @@
 namespace qen {
 namespace assetgen {
 
+class CArtLibrary;
+
+// The art frames of content/art, rendered once a run for every command that
+// draws from them; null (reported) when an art file is broken.
+const CArtLibrary* sharedArt(const SGenContext& context);
+
 // Copies the configuration files and the dictionary, as UTF-8 with a mark.
 bool runCopy(const SGenContext& context);
 // Whole images: logos, cursors, the loading pictures and bar.
@@ -22,6 +28,9 @@ bool runFonts(const SGenContext& context);
 bool runAudio(const SGenContext& context);
 // Scene files and template collections, with their macros expanded.
 bool runScenes(const SGenContext& context);
+// The clips of content/video/*.story.xml and their soundtracks; with a
+// preview folder, also one PNG still a second of each clip.
+bool runVideo(const SGenContext& context, const std::string& previewFolder = std::string());
 // Checks the written data; prints every fault found.
 bool runValidate(const SGenContext& context);
 

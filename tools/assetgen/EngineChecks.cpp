@@ -1,5 +1,6 @@
 #include "tools/assetgen/EngineChecks.h"
 
+#include "tools/assetgen/ClipChecks.h"
 #include "tools/assetgen/ValidationVideoDriver.h"
 #include "tools/assetgen/XmlDom.h"
 
@@ -129,6 +130,7 @@ public:
         for (const std::string& path : listFiles(Context.OutDir + "/assets/scenes", ".qscn", true))
             checkTables(path, *factory);
         checkEmitterTables("scenes/ParticleCollection.xml");
+        checkClips(Context, *device->FileSystem, Faults);
         manager->releaseRef();
         processors->releaseRef();
         driver->releaseRef();

@@ -230,6 +230,12 @@ void CCanvas::blendMask(
     }
 }
 
+void CCanvas::cover(const SColour& colour) {
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            blend(x, y, colour, 1.f);
+}
+
 void CCanvas::drawCanvas(const CCanvas& source, float x, float y, float scale, float alpha) {
     if (scale <= 0.f || source.Width == 0 || source.Height == 0)
         return;
@@ -272,6 +278,19 @@ SImage CCanvas::toImage() const {
         out[3] = static_cast<uint8_t>(std::lround(alpha * 255.f));
     }
     return image;
+}
+
+void CCanvas::toOpaqueImage(SImage& image) const {
+    if (image.Width != Width || image.Height != Height)
+        image = SImage(Width, Height);
+    // Premultiplied colour over black is the colour itself.
+    for (size_t i = 0; i < size_t(Width) * Height; ++i) {
+        const float* pixel = &Pixels[i * 4];
+        uint8_t* out = &image.Pixels[i * 4];
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<uint8_t>(clamp01(pixel[c]) * 255.f + 0.5f);
+        out[3] = 255;
+    }
 }
 
 } // namespace assetgen

@@ -24,8 +24,8 @@ protected:
         }
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
-        Generated =
-            runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) && runScenes(Good);
+        Generated = runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) &&
+                    runScenes(Good) && runVideo(Good);
     }
     static void TearDownTestSuite() {
         {
@@ -181,6 +181,37 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
             named = named || fault.find(breakage.expected) != std::string::npos;
         }
         EXPECT_TRUE(named) << "expected \"" << breakage.expected << "\" in:\n" << list;
+        fs::remove_all(broken.OutDir);
+    }
+}
+
+TEST_F(AssetgenValidate, FindsAClipCutShort) {
+    ASSERT_TRUE(Generated);
+    struct SCut {
+        const char* what;
+        size_t keep; // bytes of the clip left
+        const char* expected;
+    };
+    const SCut cuts[] = {
+        {"within the pictures", 60000, "video/Intro.ogv: the engine decodes "},
+        {"within the headers", 3000, "video/Intro.ogv: the engine's Theora reader does not open it"},
+        {"to nothing", 0, "video/Intro.ogv: the engine's Theora reader does not open it"},
+    };
+    for (const SCut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        SGenContext broken = Good;
+        broken.OutDir = Root + "/cut";
+        fs::copy(Good.OutDir, broken.OutDir, fs::copy_options::recursive);
+        fs::resize_file(broken.assets("video/Intro.ogv"), cut.keep);
+        std::vector<std::string> faults;
+        checkWithEngine(broken, faults);
+        std::string list;
+        bool named = false;
+        for (const std::string& fault : faults) {
+            list += fault + "\n";
+            named = named || fault.find(cut.expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "expected \"" << cut.expected << "\" in:\n" << list;
         fs::remove_all(broken.OutDir);
     }
 }
