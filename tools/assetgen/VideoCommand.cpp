@@ -22,6 +22,50 @@ namespace {
 constexpr int ClipQuality = 40;
 constexpr float SoundtrackQuality = 0.3f;
 
+// Draws a clip's frames a batch at a time on a few threads while the
+// encoder, which needs them in order, takes them one by one. Each frame
+// depends on its index alone, so the threads change nothing in the bytes.
+class CFrameBatches {
+public:
+    CFrameBatches(const SStory& story, const CArtLibrary& art) : Story(story), Art(art) {}
+
+    bool take(int index, SImage& image) {
+        if (index < First || index >= First + static_cast<int>(Frames.size()))
+            drawBatchFrom(index);
+        const size_t slot = static_cast<size_t>(index - First);
+        if (!Drawn[slot])
+            return false;
+        std::swap(image, Frames[slot]);
+        return true;
+    }
+
+private:
+    static constexpr int BatchFrames = 16;
+    static constexpr unsigned MaxThreads = 4;
+
+    void drawBatchFrom(int first) {
+        First = first;
+        const int count = std::min(BatchFrames, Story.frameCount() - first);
+        Frames.assign(static_cast<size_t>(std::max(count, 0)), SImage());
+        Drawn.assign(Frames.size(), 0);
+        const unsigned threads = std::max(1u, std::min(MaxThreads, std::thread::hardware_concurrency()));
+        std::vector<std::thread> workers;
+        for (unsigned worker = 0; worker < threads; ++worker)
+            workers.emplace_back([this, worker, threads, count] {
+                for (int i = static_cast<int>(worker); i < count; i += static_cast<int>(threads))
+                    Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    const SStory& Story;
+    const CArtLibrary& Art;
+    int First = 0;
+    std::vector<SImage> Frames;
+    std::vector<char> Drawn;
+};
+
 // Frame 0 and one frame a second after it, as <clip name>_<second>.png.
 bool writeStills(const std::string& folder, const CArtLibrary& art, const SStory& story) {
     const std::string name = stripSuffix(baseName(story.Output), ".ogv");
@@ -42,7 +86,8 @@ bool writeClip(const SGenContext& context, const CArtLibrary& art, const SStory&
     settings.FramesPerSecond = story.FramesPerSecond;
     settings.Quality = ClipQuality;
     std::string bytes, error;
-    const auto draw = [&](int index, SImage& image) { return renderStoryFrame(story, art, index, image); };
+    CFrameBatches frames(story, art);
+    const auto draw = [&](int index, SImage& image) { return frames.take(index, image); };
     if (!encodeTheora(settings, story.frameCount(), draw, story.Output, bytes, error)) {
         reportError(source + ": " + error);
         return false;
