@@ -41,6 +41,17 @@ protected:
         return faults;
     }
 
+    // One of the fault lines holds the expected text.
+    static void expectFaultNamed(const std::vector<std::string>& faults, const std::string& expected) {
+        std::string list;
+        bool named = false;
+        for (const std::string& fault : faults) {
+            list += fault + "\n";
+            named = named || fault.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "expected \"" << expected << "\" in:\n" << list;
+    }
+
     static std::string Root;
     static SGenContext Good;
     static bool Generated;
@@ -173,14 +184,7 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
             text.replace(at, breakage.from.size(), breakage.to);
             ASSERT_TRUE(writeFile(file, text));
         }
-        const std::vector<std::string> faults = faultsOf(broken);
-        std::string list;
-        bool named = false;
-        for (const std::string& fault : faults) {
-            list += fault + "\n";
-            named = named || fault.find(breakage.expected) != std::string::npos;
-        }
-        EXPECT_TRUE(named) << "expected \"" << breakage.expected << "\" in:\n" << list;
+        expectFaultNamed(faultsOf(broken), breakage.expected);
         fs::remove_all(broken.OutDir);
     }
 }
@@ -203,15 +207,7 @@ TEST_F(AssetgenValidate, FindsAClipCutShort) {
         broken.OutDir = Root + "/cut";
         fs::copy(Good.OutDir, broken.OutDir, fs::copy_options::recursive);
         fs::resize_file(broken.assets("video/Intro.ogv"), cut.keep);
-        std::vector<std::string> faults;
-        checkWithEngine(broken, faults);
-        std::string list;
-        bool named = false;
-        for (const std::string& fault : faults) {
-            list += fault + "\n";
-            named = named || fault.find(cut.expected) != std::string::npos;
-        }
-        EXPECT_TRUE(named) << "expected \"" << cut.expected << "\" in:\n" << list;
+        expectFaultNamed(faultsOf(broken), cut.expected);
         fs::remove_all(broken.OutDir);
     }
 }
