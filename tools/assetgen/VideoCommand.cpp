@@ -6,7 +6,6 @@
 #include "tools/assetgen/ArtLibrary.h"
 #include "tools/assetgen/AudioSynth.h"
 #include "tools/assetgen/Commands.h"
-#include "tools/assetgen/TheoraEncoder.h"
 #include "tools/assetgen/VideoStory.h"
 
 #include <algorithm>
@@ -17,54 +16,11 @@ namespace assetgen {
 
 namespace {
 
-// libtheora's quality on its 0 to 63 scale, and the soundtrack's Vorbis
-// quality on libvorbis's 0 to 1, as the music has it.
-constexpr int ClipQuality = 40;
+// The soundtrack's Vorbis quality on libvorbis's 0 to 1, as the music has
+// it, and the threads that draw a clip's frames (the two clips are made at
+// once on a machine that builds the rest of the game too).
 constexpr float SoundtrackQuality = 0.3f;
-
-// Draws a clip's frames a batch at a time on a few threads while the
-// encoder, which needs them in order, takes them one by one. Each frame
-// depends on its index alone, so the threads change nothing in the bytes.
-class CFrameBatches {
-public:
-    CFrameBatches(const SStory& story, const CArtLibrary& art) : Story(story), Art(art) {}
-
-    bool take(int index, SImage& image) {
-        if (index < First || index >= First + static_cast<int>(Frames.size()))
-            drawBatchFrom(index);
-        const size_t slot = static_cast<size_t>(index - First);
-        if (!Drawn[slot])
-            return false;
-        std::swap(image, Frames[slot]);
-        return true;
-    }
-
-private:
-    static constexpr int BatchFrames = 16;
-    static constexpr unsigned MaxThreads = 4;
-
-    void drawBatchFrom(int first) {
-        First = first;
-        const int count = std::min(BatchFrames, Story.frameCount() - first);
-        Frames.assign(static_cast<size_t>(std::max(count, 0)), SImage());
-        Drawn.assign(Frames.size(), 0);
-        const unsigned threads = std::max(1u, std::min(MaxThreads, std::thread::hardware_concurrency()));
-        std::vector<std::thread> workers;
-        for (unsigned worker = 0; worker < threads; ++worker)
-            workers.emplace_back([this, worker, threads, count] {
-                for (int i = static_cast<int>(worker); i < count; i += static_cast<int>(threads))
-                    Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
-            });
-        for (std::thread& worker : workers)
-            worker.join();
-    }
-
-    const SStory& Story;
-    const CArtLibrary& Art;
-    int First = 0;
-    std::vector<SImage> Frames;
-    std::vector<char> Drawn;
-};
+constexpr unsigned DrawThreads = 4;
 
 // Frame 0 and one frame a second after it, as <clip name>_<second>.png.
 bool writeStills(const std::string& folder, const CArtLibrary& art, const SStory& story) {
@@ -80,15 +36,8 @@ bool writeStills(const std::string& folder, const CArtLibrary& art, const SStory
 }
 
 bool writeClip(const SGenContext& context, const CArtLibrary& art, const SStory& story, const std::string& source) {
-    STheoraSettings settings;
-    settings.Width = story.Width;
-    settings.Height = story.Height;
-    settings.FramesPerSecond = story.FramesPerSecond;
-    settings.Quality = ClipQuality;
     std::string bytes, error;
-    CFrameBatches frames(story, art);
-    const auto draw = [&](int index, SImage& image) { return frames.take(index, image); };
-    if (!encodeTheora(settings, story.frameCount(), draw, story.Output, bytes, error)) {
+    if (!encodeStoryClip(story, art, DrawThreads, bytes, error)) {
         reportError(source + ": " + error);
         return false;
     }

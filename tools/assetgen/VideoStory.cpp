@@ -3,11 +3,13 @@
 #include "tools/assetgen/AgCommon.h"
 #include "tools/assetgen/ArtLibrary.h"
 #include "tools/assetgen/Raster.h"
+#include "tools/assetgen/TheoraEncoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <thread>
 
 namespace qen {
 namespace assetgen {
@@ -19,6 +21,8 @@ constexpr float Pi = 3.14159265f;
 // minutes.
 constexpr float MaxStoryLength = 120.f;
 constexpr int MaxPictureSide = 1024;
+// libtheora's quality on its 0 to 63 scale.
+constexpr int ClipQuality = 40;
 
 const std::set<std::string> LayerNames = {"Picture", "Rain", "Flash", "Blades", "Fade"};
 
@@ -222,6 +226,56 @@ void drawFade(CCanvas& canvas, const CArtLibrary& art, const SXmlElement& layer,
         canvas.cover(colourOf(art, layer, "Colour", "ink").withAlpha(std::min(1.f, cover)));
 }
 
+// Draws a clip's frames a batch at a time on a few threads while the
+// encoder, which needs them in order, takes them one by one. Each frame
+// depends on its index alone, so the threads change nothing in the bytes.
+class CFrameBatches {
+public:
+    CFrameBatches(const SStory& story, const CArtLibrary& art, unsigned threads)
+        : Story(story), Art(art), Threads(std::max(1u, threads)) {}
+
+    bool take(int index, SImage& image) {
+        if (index < First || index >= First + static_cast<int>(Frames.size()))
+            drawBatchFrom(index);
+        const size_t slot = static_cast<size_t>(index - First);
+        if (!Drawn[slot])
+            return false;
+        std::swap(image, Frames[slot]);
+        return true;
+    }
+
+private:
+    static constexpr int BatchFrames = 16;
+
+    void drawBatchFrom(int first) {
+        First = first;
+        const int count = std::min(BatchFrames, Story.frameCount() - first);
+        Frames.assign(static_cast<size_t>(std::max(count, 0)), SImage());
+        Drawn.assign(Frames.size(), 0);
+        const unsigned threads = Threads;
+        if (threads == 1) {
+            for (int i = 0; i < count; ++i)
+                Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
+            return;
+        }
+        std::vector<std::thread> workers;
+        for (unsigned worker = 0; worker < threads; ++worker)
+            workers.emplace_back([this, worker, threads, count] {
+                for (int i = static_cast<int>(worker); i < count; i += static_cast<int>(threads))
+                    Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    const SStory& Story;
+    const CArtLibrary& Art;
+    unsigned Threads;
+    int First = 0;
+    std::vector<SImage> Frames;
+    std::vector<char> Drawn;
+};
+
 } // namespace
 
 int SStory::frameCount() const { return static_cast<int>(std::lround(Length * FramesPerSecond)); }
@@ -304,6 +358,18 @@ bool renderStoryFrame(const SStory& story, const CArtLibrary& art, int index, SI
     // What the layers leave uncovered is black.
     canvas.toOpaqueImage(image);
     return true;
+}
+
+bool encodeStoryClip(
+    const SStory& story, const CArtLibrary& art, unsigned drawThreads, std::string& bytes, std::string& error) {
+    STheoraSettings settings;
+    settings.Width = story.Width;
+    settings.Height = story.Height;
+    settings.FramesPerSecond = story.FramesPerSecond;
+    settings.Quality = ClipQuality;
+    CFrameBatches frames(story, art, drawThreads);
+    const auto draw = [&](int index, SImage& image) { return frames.take(index, image); };
+    return encodeTheora(settings, story.frameCount(), draw, story.Output, bytes, error);
 }
 
 } // namespace assetgen

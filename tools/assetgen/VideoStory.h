@@ -68,5 +68,11 @@ std::vector<std::string> listStorySounds(const std::string& folder);
 // False when a layer cannot be drawn.
 bool renderStoryFrame(const SStory& story, const CArtLibrary& art, int index, SImage& image);
 
+// The story's clip: its frames drawn `drawThreads` at a time (1 draws each
+// on the encoder's thread; the bytes are the same either way) and encoded
+// as Theora. False (with `error`) when a frame cannot be drawn or encoded.
+bool encodeStoryClip(
+    const SStory& story, const CArtLibrary& art, unsigned drawThreads, std::string& bytes, std::string& error);
+
 } // namespace assetgen
 } // namespace qen
