@@ -248,6 +248,20 @@ void CCanvas::drawCanvas(const CCanvas& source, float x, float y, float scale, f
         sy = std::min(std::max(sy, 0), source.Height - 1);
         return source.Pixels[(size_t(sy) * source.Width + sx) * 4 + channel];
     };
+    // Unscaled on whole pixels, each pixel takes one source pixel whole (the
+    // bilinear weights would be 1 and 0): the same values, far fewer steps.
+    if (scale == 1.f && x == std::floor(x) && y == std::floor(y)) {
+        const int offsetX = static_cast<int>(x), offsetY = static_cast<int>(y);
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px) {
+                const float* from = &source.Pixels[(size_t(py - offsetY) * source.Width + (px - offsetX)) * 4];
+                float* pixel = &Pixels[(size_t(py) * Width + px) * 4];
+                const float keep = 1.f - from[3] * alpha;
+                for (int c = 0; c < 4; ++c)
+                    pixel[c] = from[c] * alpha + pixel[c] * keep;
+            }
+        return;
+    }
     for (int py = top; py < bottom; ++py) {
         for (int px = left; px < right; ++px) {
             const float u = (px + 0.5f - x) / scale - 0.5f, v = (py + 0.5f - y) / scale - 0.5f;
