@@ -21,6 +21,8 @@ constexpr float Pi = 3.14159265f;
 // minutes.
 constexpr float MaxStoryLength = 120.f;
 constexpr int MaxPictureSide = 1024;
+constexpr int MaxStreaks = 4000;
+constexpr int MaxBlades = 32;
 // libtheora's quality on its 0 to 63 scale.
 constexpr int ClipQuality = 40;
 
@@ -52,6 +54,16 @@ bool checkColour(
     return false;
 }
 
+// A count or size that would take the drawing far beyond a clip's needs, or
+// make no sense, is refused before anything is drawn.
+bool checkRange(const SXmlElement& layer, const char* name, float fallback, float low, float high, std::string& error) {
+    const float value = number(layer, name, fallback);
+    if (value >= low && value <= high)
+        return true;
+    error = at(layer) + layer.Name + " " + name + " must be " + std::to_string(low) + " to " + std::to_string(high);
+    return false;
+}
+
 bool checkLayer(const SXmlElement& layer, const CArtLibrary* art, std::string& error) {
     if (!LayerNames.count(layer.Name)) {
         error = at(layer) + "no layer kind " + layer.Name;
@@ -66,11 +78,16 @@ bool checkLayer(const SXmlElement& layer, const CArtLibrary* art, std::string& e
         return true;
     }
     if (layer.Name == "Rain")
-        return checkColour(layer, "Colour", true, art, error);
+        return checkRange(layer, "Count", 60, 0, MaxStreaks, error) &&
+               checkRange(layer, "Length", 12, 1, MaxPictureSide, error) &&
+               checkRange(layer, "Width", 1, 0.1f, 16, error) && checkColour(layer, "Colour", true, art, error);
     if (layer.Name == "Flash")
-        return checkColour(layer, "Colour", true, art, error);
+        return checkRange(layer, "Length", 0.3f, 0.01f, MaxStoryLength, error) &&
+               checkColour(layer, "Colour", true, art, error);
     if (layer.Name == "Blades")
-        return checkColour(layer, "Fill", true, art, error) && checkColour(layer, "Outline", false, art, error);
+        return checkRange(layer, "Count", 4, 1, MaxBlades, error) &&
+               checkRange(layer, "Radius", 20, 1, MaxPictureSide, error) &&
+               checkColour(layer, "Fill", true, art, error) && checkColour(layer, "Outline", false, art, error);
     return checkColour(layer, "Colour", false, art, error);
 }
 
@@ -292,7 +309,9 @@ bool parseStory(const std::string& text, const CArtLibrary* art, SStory& story, 
     }
     story.Output = root.attributeOr("Output", "");
     story.Sound = root.attributeOr("Sound", "");
-    story.FramesPerSecond = static_cast<int>(root.numberOr("Fps", 25));
+    // Read as a number first: a wild value is refused below, never cast.
+    const double framesPerSecond = root.numberOr("Fps", 25);
+    story.FramesPerSecond = framesPerSecond >= 1 && framesPerSecond <= 60 ? static_cast<int>(framesPerSecond) : 0;
     story.Length = number(root, "Length", 0);
     if (story.Output.empty() || !endsWith(story.Output, ".ogv")) {
         error = "a story needs an Output ending in .ogv";

@@ -137,11 +137,14 @@ TEST(AssetgenVideoStory, RefusesAStoryItCannotDraw) {
         {"an output that is no clip", "video/Test.ogv", "video/Test.ogg", "Output ending in .ogv"},
         {"a picture size without a height", "64x48", "64", "Size must be WxH"},
         {"no frame rate", "Fps=\"10\"", "Fps=\"0\"", "Fps must be 1 to 60"},
+        {"a frame rate past any integer", "Fps=\"10\"", "Fps=\"1e30\"", "Fps must be 1 to 60"},
         {"shots shorter than the story", "<Shot Length=\"0.5\">", "<Shot Length=\"0.4\">", "the shots last"},
         {"a shot of no length", "<Shot Length=\"1\">", "<Shot Length=\"0\">", "Length above 0"},
         {"an unknown layer", "<Rain ", "<Snow ", "no layer kind Snow"},
         {"a missing frame", "Test/dot", "Test/spot", "no art frame Test/spot"},
         {"an unknown colour", "Fill=\"roof\"", "Fill=\"roofy\"", "no colour roofy"},
+        {"a rain beyond counting", "<Rain Count=\"10\"", "<Rain Count=\"1e9\"", "Rain Count must be"},
+        {"sails of no length", "Radius=\"16\"", "Radius=\"-3\"", "Blades Radius must be"},
         {"a soundtrack without its file", " Sound=\"video/Test.ogg\"", "", "go together"},
     };
     for (const SBrokenStory& broken : cases) {
