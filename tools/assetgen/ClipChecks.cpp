@@ -22,8 +22,16 @@ core::stringw widePath(const std::string& text) {
     return out;
 }
 
+// The picture the video scene shows its clips at.
+constexpr unsigned GameClipWidth = 320;
+constexpr unsigned GameClipHeight = 240;
+
 void checkClip(const SStory& story, IFileSystem& files, std::vector<std::string>& faults) {
     const std::string& path = story.Output;
+    if (story.Width != int(GameClipWidth) || story.Height != int(GameClipHeight))
+        faults.push_back(path + ": its story draws " + std::to_string(story.Width) + "x" +
+                         std::to_string(story.Height) + "; the game's clips are " + std::to_string(GameClipWidth) +
+                         "x" + std::to_string(GameClipHeight));
     core::refptr<IReadFile> file(files.openRead(widePath(path)));
     if (!file) {
         faults.push_back(path + ": missing (its story names it)");

@@ -1,8 +1,8 @@
 #pragma once
 
 // The story clips played through the engine's own Theora reader: each
-// clip a story of content/video names must open, have the story's picture
-// size and frame rate in 4:2:0, and hold every frame the story draws (a
+// clip a story of content/video names must be 320x240, open, have the
+// story's picture size and frame rate in 4:2:0, and hold every frame the story draws (a
 // clip cut short loses its last frames, which the reader takes for the end).
 
 #include "tools/assetgen/AgCommon.h"

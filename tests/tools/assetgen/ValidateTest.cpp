@@ -212,6 +212,32 @@ TEST_F(AssetgenValidate, FindsAClipCutShort) {
     }
 }
 
+TEST_F(AssetgenValidate, HoldsEachClipToItsStory) {
+    ASSERT_TRUE(Generated);
+    const SBreakage cases[] = {
+        {"another picture size", "", "Size=\"320x240\"", "Size=\"640x480\"", "the game's clips are 320x240"},
+        {"another picture size", "", "Size=\"320x240\"", "Size=\"640x480\"", "the picture is 320x240, its story"},
+        {"another frame rate", "", "Fps=\"25\"", "Fps=\"30\"", "plays at 25.000000 frames a second, not 30"},
+        {"another frame rate", "", "Fps=\"25\"", "Fps=\"30\"", "decodes 300 of its 360 frames"},
+    };
+    for (const SBreakage& breakage : cases) {
+        SCOPED_TRACE(breakage.what);
+        // The clips as made, checked against a story changed after them.
+        SGenContext changed = Good;
+        changed.ContentDir = Root + "/stories";
+        std::string story;
+        ASSERT_TRUE(readFile(Good.content("video/Intro.story.xml"), story));
+        const size_t at = story.find(breakage.from);
+        ASSERT_NE(at, std::string::npos) << "the story no longer holds " << breakage.from;
+        story.replace(at, breakage.from.size(), breakage.to);
+        ASSERT_TRUE(writeFile(changed.content("video/Intro.story.xml"), story));
+        std::vector<std::string> faults;
+        checkWithEngine(changed, faults);
+        expectFaultNamed(faults, breakage.expected);
+        fs::remove_all(changed.ContentDir);
+    }
+}
+
 TEST_F(AssetgenValidate, CountsTheLevelFoldersOnceTheyShip) {
     ASSERT_TRUE(Generated);
     SGenContext levels = Good;
