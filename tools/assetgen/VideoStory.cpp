@@ -255,7 +255,8 @@ public:
         if (index < First || index >= First + static_cast<int>(Frames.size()))
             drawBatchFrom(index);
         const size_t slot = static_cast<size_t>(index - First);
-        if (!Drawn[slot])
+        // A frame past the story's end is never drawn.
+        if (index < 0 || slot >= Drawn.size() || !Drawn[slot])
             return false;
         std::swap(image, Frames[slot]);
         return true;
