@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -244,44 +245,72 @@ void drawFade(CCanvas& canvas, const CArtLibrary& art, const SXmlElement& layer,
 }
 
 // Draws a clip's frames a batch at a time on a few threads while the
-// encoder, which needs them in order, takes them one by one. Each frame
-// depends on its index alone, so the threads change nothing in the bytes.
+// encoder, which needs them in order, takes them one by one; with more than
+// one thread, the next batch is drawn while the encoder works through the
+// current one. Each frame depends on its index alone, so the threads change
+// nothing in the bytes.
 class CFrameBatches {
 public:
     CFrameBatches(const SStory& story, const CArtLibrary& art, unsigned threads)
         : Story(story), Art(art), Threads(std::max(1u, threads)) {}
+    ~CFrameBatches() { waitForNext(); }
+    CFrameBatches(const CFrameBatches&) = delete;
+    CFrameBatches& operator=(const CFrameBatches&) = delete;
 
     bool take(int index, SImage& image) {
-        if (index < First || index >= First + static_cast<int>(Frames.size()))
-            drawBatchFrom(index);
-        const size_t slot = static_cast<size_t>(index - First);
-        // A frame past the story's end is never drawn.
-        if (index < 0 || slot >= Drawn.size() || !Drawn[slot])
+        if (!Current.holds(index)) {
+            waitForNext();
+            if (Next.holds(index))
+                std::swap(Current, Next);
+            else
+                drawBatch(Current, index);
+            startNext(Current.First + static_cast<int>(Current.Frames.size()));
+        }
+        const size_t slot = static_cast<size_t>(index - Current.First);
+        // A frame outside the story is never drawn.
+        if (index < 0 || !Current.holds(index) || !Current.Drawn[slot])
             return false;
-        std::swap(image, Frames[slot]);
+        std::swap(image, Current.Frames[slot]);
         return true;
     }
 
 private:
     static constexpr int BatchFrames = 16;
 
-    void drawBatchFrom(int first) {
-        First = first;
-        const int count = std::min(BatchFrames, Story.frameCount() - first);
-        Frames.assign(static_cast<size_t>(std::max(count, 0)), SImage());
-        Drawn.assign(Frames.size(), 0);
-        const unsigned threads = Threads;
-        if (threads == 1) {
-            for (int i = 0; i < count; ++i)
-                Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
+    struct SBatch {
+        int First = 0;
+        std::vector<SImage> Frames;
+        std::vector<char> Drawn;
+
+        bool holds(int index) const { return index >= First && index < First + static_cast<int>(Frames.size()); }
+    };
+
+    void startNext(int first) {
+        if (Threads > 1 && first < Story.frameCount())
+            Drawing = std::async(std::launch::async, [this, first] { drawBatch(Next, first); });
+    }
+
+    void waitForNext() {
+        if (Drawing.valid())
+            Drawing.get();
+    }
+
+    void drawBatch(SBatch& batch, int first) const {
+        batch.First = first;
+        const int count = std::max(0, std::min(BatchFrames, Story.frameCount() - first));
+        batch.Frames.assign(static_cast<size_t>(count), SImage());
+        batch.Drawn.assign(batch.Frames.size(), 0);
+        const auto drawEvery = [&](int from, int step) {
+            for (int i = from; i < count; i += step)
+                batch.Drawn[size_t(i)] = renderStoryFrame(Story, Art, first + i, batch.Frames[size_t(i)]);
+        };
+        if (Threads == 1) {
+            drawEvery(0, 1);
             return;
         }
         std::vector<std::thread> workers;
-        for (unsigned worker = 0; worker < threads; ++worker)
-            workers.emplace_back([this, worker, threads, count] {
-                for (int i = static_cast<int>(worker); i < count; i += static_cast<int>(threads))
-                    Drawn[size_t(i)] = renderStoryFrame(Story, Art, First + i, Frames[size_t(i)]);
-            });
+        for (unsigned worker = 0; worker < Threads; ++worker)
+            workers.emplace_back(drawEvery, static_cast<int>(worker), static_cast<int>(Threads));
         for (std::thread& worker : workers)
             worker.join();
     }
@@ -289,9 +318,9 @@ private:
     const SStory& Story;
     const CArtLibrary& Art;
     unsigned Threads;
-    int First = 0;
-    std::vector<SImage> Frames;
-    std::vector<char> Drawn;
+    SBatch Current;
+    SBatch Next;
+    std::future<void> Drawing;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Making the intro clip of the game's own content: its frames drawn sixteen
-// at a time on four threads while the encoder takes them in order, against
-// every frame drawn on the encoder's thread. Both halves must write the same
+// at a time on four threads, the next sixteen while the encoder takes the
+// current ones in order, against every frame drawn on the encoder's thread. Both halves must write the same
 // bytes; the time is wall time, which is what the data build waits for.
 
 #include "BenchSupport.h"
