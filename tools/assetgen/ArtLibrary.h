@@ -52,6 +52,9 @@ public:
     const CCanvas* frame(const std::string& name) const;
     // Every frame name, sorted.
     std::vector<std::string> names() const;
+    // A colour as the art files write it: a palette name or hex, with an
+    // optional "*alpha". False when it is neither.
+    bool colour(const std::string& text, SColour& colour) const { return parseColour(text, colour); }
 
 private:
     struct SFrameSource {

@@ -5,6 +5,7 @@
 
 #include "tools/assetgen/AudioSynth.h"
 #include "tools/assetgen/Commands.h"
+#include "tools/assetgen/VideoStory.h"
 #include "tools/assetgen/XmlDom.h"
 
 #include <set>
@@ -106,6 +107,9 @@ bool runAudio(const SGenContext& context) {
     std::set<std::string> made;
     bool ok = makeEffects(context, made);
     ok = makeMusic(context, made) && ok;
+    // The clips' soundtracks are made by the video command.
+    for (const std::string& sound : listStorySounds(context.content("video")))
+        made.insert(sound);
     return writePack(context, made) && ok;
 }
 

@@ -29,6 +29,9 @@ bool runScenes(const SGenContext& context);
 // The level folders of content/levels: each layout's scene, configuration
 // and atlas, and the shared files of content/levels/common.
 bool runLevel(const SGenContext& context);
+// The clips of content/video/*.story.xml and their soundtracks; with a
+// preview folder, also one PNG still a second of each clip.
+bool runVideo(const SGenContext& context, const std::string& previewFolder = std::string());
 // Checks the written data; prints every fault found.
 bool runValidate(const SGenContext& context);
 

@@ -2,6 +2,7 @@
 
 #include "tools/assetgen/LevelLayout.h"
 #include "tools/assetgen/RoadChecks.h"
+#include "tools/assetgen/ClipChecks.h"
 #include "tools/assetgen/ValidationVideoDriver.h"
 #include "tools/assetgen/XmlDom.h"
 
@@ -152,6 +153,7 @@ public:
             for (const std::string& path : listFiles(Context.OutDir + folder, ".qscn", true))
                 checkTables(path, *factory);
         checkEmitterTables("scenes/ParticleCollection.xml");
+        checkClips(Context, *device->FileSystem, Faults);
         manager->releaseRef();
         processors->releaseRef();
         driver->releaseRef();

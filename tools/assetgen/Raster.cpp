@@ -230,6 +230,12 @@ void CCanvas::blendMask(
     }
 }
 
+void CCanvas::cover(const SColour& colour) {
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            blend(x, y, colour, 1.f);
+}
+
 void CCanvas::drawCanvas(const CCanvas& source, float x, float y, float scale, float alpha) {
     if (scale <= 0.f || source.Width == 0 || source.Height == 0)
         return;
@@ -242,6 +248,20 @@ void CCanvas::drawCanvas(const CCanvas& source, float x, float y, float scale, f
         sy = std::min(std::max(sy, 0), source.Height - 1);
         return source.Pixels[(size_t(sy) * source.Width + sx) * 4 + channel];
     };
+    // Unscaled on whole pixels, each pixel takes one source pixel whole (the
+    // bilinear weights would be 1 and 0): the same values, far fewer steps.
+    if (scale == 1.f && x == std::floor(x) && y == std::floor(y)) {
+        const int offsetX = static_cast<int>(x), offsetY = static_cast<int>(y);
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px) {
+                const float* from = &source.Pixels[(size_t(py - offsetY) * source.Width + (px - offsetX)) * 4];
+                float* pixel = &Pixels[(size_t(py) * Width + px) * 4];
+                const float keep = 1.f - from[3] * alpha;
+                for (int c = 0; c < 4; ++c)
+                    pixel[c] = from[c] * alpha + pixel[c] * keep;
+            }
+        return;
+    }
     for (int py = top; py < bottom; ++py) {
         for (int px = left; px < right; ++px) {
             const float u = (px + 0.5f - x) / scale - 0.5f, v = (py + 0.5f - y) / scale - 0.5f;
@@ -272,6 +292,19 @@ SImage CCanvas::toImage() const {
         out[3] = static_cast<uint8_t>(std::lround(alpha * 255.f));
     }
     return image;
+}
+
+void CCanvas::toOpaqueImage(SImage& image) const {
+    if (image.Width != Width || image.Height != Height)
+        image = SImage(Width, Height);
+    // Premultiplied colour over black is the colour itself.
+    for (size_t i = 0; i < size_t(Width) * Height; ++i) {
+        const float* pixel = &Pixels[i * 4];
+        uint8_t* out = &image.Pixels[i * 4];
+        for (int c = 0; c < 3; ++c)
+            out[c] = static_cast<uint8_t>(clamp01(pixel[c]) * 255.f + 0.5f);
+        out[3] = 255;
+    }
 }
 
 } // namespace assetgen

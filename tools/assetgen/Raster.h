@@ -67,11 +67,16 @@ public:
     void stroke(const IShape& shape, const SPaint& paint, float lineWidth);
     // Composes a coverage mask (0 to 1 a pixel) at (x, y) in one colour.
     void blendMask(const std::vector<float>& mask, int maskWidth, int maskHeight, int x, int y, const SColour& colour);
+    // Composes one colour over every pixel (fades and flashes).
+    void cover(const SColour& colour);
     // Composes another canvas, scaled about its top-left corner, placed at
     // (x, y), bilinear sampled.
     void drawCanvas(const CCanvas& source, float x, float y, float scale, float alpha);
 
     SImage toImage() const;
+    // The canvas composed over black, every pixel opaque, into `image`
+    // (resized to the canvas): the frames of a clip.
+    void toOpaqueImage(SImage& image) const;
 
 private:
     void blend(int x, int y, const SColour& colour, float coverage);

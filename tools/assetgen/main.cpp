@@ -15,22 +15,25 @@ namespace {
 
 using namespace qen::assetgen;
 
-const char* const Usage = "usage: assetgen <command> [--content DIR] [--out DIR] [options]\n"
-                          "commands:\n"
-                          "  all        every step below but validate, into a cleared assets/ and assets_en/\n"
-                          "  copy       configuration files and the dictionary\n"
-                          "  images     logos, cursors, loading pictures and bar\n"
-                          "  art        render the art frames (--preview DIR writes each as a PNG)\n"
-                          "  atlas      render the art frames and pack the atlas collections\n"
-                          "  fonts      bitmap fonts\n"
-                          "  audio      sound effects, music and sound packs\n"
-                          "  voices     the tutorials' voice clips and their sound packs\n"
-                          "  scenes     scene files and template collections\n"
-                          "  level      each level's scene, configuration and atlas from its layout, and the\n"
-                          "             shared level files\n"
-                          "  validate   check the written data; exit status 1 with a list of faults\n"
-                          "  manifest   --write FILE writes the data's sha256 manifest, --check FILE compares with it\n"
-                          "--content defaults to ./content, --out to the current folder.\n";
+const char* const Usage =
+    "usage: assetgen <command> [--content DIR] [--out DIR] [options]\n"
+    "commands:\n"
+    "  all        every step below but validate, into a cleared assets/ and assets_en/\n"
+    "  copy       configuration files and the dictionary\n"
+    "  images     logos, cursors, loading pictures and bar\n"
+    "  art        render the art frames (--preview DIR writes each as a PNG)\n"
+    "  atlas      render the art frames and pack the atlas collections\n"
+    "  fonts      bitmap fonts\n"
+    "  audio      sound effects, music and sound packs\n"
+    "  voices     the tutorials' voice clips and their sound packs\n"
+    "  scenes     scene files and template collections\n"
+    "  level      each level's scene, configuration and atlas from its layout, and the\n"
+    "             shared level files\n"
+    "  video      the story clips (Theora) and their soundtracks (--preview DIR writes a still a\n"
+    "             second)\n"
+    "  validate   check the written data; exit status 1 with a list of faults\n"
+    "  manifest   --write FILE writes the data's sha256 manifest, --check FILE compares with it\n"
+    "--content defaults to ./content, --out to the current folder.\n";
 
 struct SStep {
     const char* Name;
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
         {"voices", runVoices},
         {"scenes", runScenes},
         {"level", runLevel},
+        {"video", [](const SGenContext& context) { return runVideo(context); }},
     };
     if (command == "all") {
         clearData(context);
@@ -92,6 +96,8 @@ int main(int argc, char** argv) {
             ok = timed(step, context) && ok;
         return ok ? 0 : 1;
     }
+    if (command == "video" && options.count("--preview"))
+        return runVideo(context, options["--preview"]) ? 0 : 1;
     for (const SStep& step : steps)
         if (command == step.Name)
             return timed(step, context) ? 0 : 1;

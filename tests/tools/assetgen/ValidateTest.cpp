@@ -25,7 +25,7 @@ protected:
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
         Generated = runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) &&
-                    runVoices(Good) && runScenes(Good) && runLevel(Good);
+                    runVoices(Good) && runScenes(Good) && runLevel(Good) && runVideo(Good);
     }
     static void TearDownTestSuite() {
         {
@@ -39,6 +39,17 @@ protected:
         checkData(context, faults);
         checkWithEngine(context, faults);
         return faults;
+    }
+
+    // One of the fault lines holds the expected text.
+    static void expectFaultNamed(const std::vector<std::string>& faults, const std::string& expected) {
+        std::string list;
+        bool named = false;
+        for (const std::string& fault : faults) {
+            list += fault + "\n";
+            named = named || fault.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "expected \"" << expected << "\" in:\n" << list;
     }
 
     static std::string Root;
@@ -189,15 +200,57 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
             text.replace(at, breakage.from.size(), breakage.to);
             ASSERT_TRUE(writeFile(file, text));
         }
-        const std::vector<std::string> faults = faultsOf(broken);
-        std::string list;
-        bool named = false;
-        for (const std::string& fault : faults) {
-            list += fault + "\n";
-            named = named || fault.find(breakage.expected) != std::string::npos;
-        }
-        EXPECT_TRUE(named) << "expected \"" << breakage.expected << "\" in:\n" << list;
+        expectFaultNamed(faultsOf(broken), breakage.expected);
         fs::remove_all(broken.OutDir);
+    }
+}
+
+TEST_F(AssetgenValidate, FindsAClipCutShort) {
+    ASSERT_TRUE(Generated);
+    struct SCut {
+        const char* what;
+        size_t keep; // bytes of the clip left
+        const char* expected;
+    };
+    const SCut cuts[] = {
+        {"within the pictures", 60000, "video/Intro.ogv: the engine decodes "},
+        {"within the headers", 3000, "video/Intro.ogv: the engine's Theora reader does not open it"},
+        {"to nothing", 0, "video/Intro.ogv: the engine's Theora reader does not open it"},
+    };
+    for (const SCut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        SGenContext broken = Good;
+        broken.OutDir = Root + "/cut";
+        fs::copy(Good.OutDir, broken.OutDir, fs::copy_options::recursive);
+        fs::resize_file(broken.assets("video/Intro.ogv"), cut.keep);
+        expectFaultNamed(faultsOf(broken), cut.expected);
+        fs::remove_all(broken.OutDir);
+    }
+}
+
+TEST_F(AssetgenValidate, HoldsEachClipToItsStory) {
+    ASSERT_TRUE(Generated);
+    const SBreakage cases[] = {
+        {"another picture size", "", "Size=\"320x240\"", "Size=\"640x480\"", "the game's clips are 320x240"},
+        {"another picture size", "", "Size=\"320x240\"", "Size=\"640x480\"", "the picture is 320x240, its story"},
+        {"another frame rate", "", "Fps=\"25\"", "Fps=\"30\"", "plays at 25.000000 frames a second, not 30"},
+        {"another frame rate", "", "Fps=\"25\"", "Fps=\"30\"", "decodes 300 of its 360 frames"},
+    };
+    for (const SBreakage& breakage : cases) {
+        SCOPED_TRACE(breakage.what);
+        // The clips as made, checked against a story changed after them.
+        SGenContext changed = Good;
+        changed.ContentDir = Root + "/stories";
+        std::string story;
+        ASSERT_TRUE(readFile(Good.content("video/Intro.story.xml"), story));
+        const size_t at = story.find(breakage.from);
+        ASSERT_NE(at, std::string::npos) << "the story no longer holds " << breakage.from;
+        story.replace(at, breakage.from.size(), breakage.to);
+        ASSERT_TRUE(writeFile(changed.content("video/Intro.story.xml"), story));
+        std::vector<std::string> faults;
+        checkWithEngine(changed, faults);
+        expectFaultNamed(faults, breakage.expected);
+        fs::remove_all(changed.ContentDir);
     }
 }
 
