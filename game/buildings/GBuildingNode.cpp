@@ -682,6 +682,11 @@ void GBuildingNode::onWorkerArrived(GWorkerNode* worker) {
     routeWorkerEvent(arrived);
 }
 
+void GBuildingNode::addPresentWorker(GWorkerNode* worker) {
+    if (worker)
+        PresentWorkers[worker->getTemplateName()].push_back(worker);
+}
+
 void GBuildingNode::onWorkerLeft(GWorkerNode* worker) {
     if (!worker)
         return;

@@ -308,6 +308,8 @@ protected:
     // The kind's lists, or null when the kind has none.
     core::array<GWorkerNode*>* presentList(SNameId kind);
     core::array<GWorkerNode*>* incomingList(SNameId kind);
+    // A worker made at the building joins those present without arriving.
+    void addPresentWorker(GWorkerNode* worker);
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
     void bindStarIcons();

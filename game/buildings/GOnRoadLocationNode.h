@@ -35,7 +35,18 @@ enum GOnRoadWorkState : s32 {
 // AltAnimAndDropValue, which files name "IsPickUp" and
 // "IsAltAnimAndDropValue". Only values that differ from a fresh location's
 // are written, so every value reads back as it was.
+class BaseProgressBarNode;
 class GEventTutorialFinished;
+
+// Where a work led by a tutorial shows a location's common tutorial: the
+// gameplay scene, which opens the file at the object's hint.
+class IObjectTutorialHost {
+public:
+    virtual ~IObjectTutorialHost() = default;
+    // The tutorial file shown at the hint of the object whose configuration
+    // has that name.
+    virtual void showTutorialAtHint(const core::stringw& fileName, SNameId objectName) = 0;
+};
 
 class GOnRoadLocationNode : public GBuildingNode {
     QEN_REFLECTIVE_CLASS(
@@ -146,6 +157,14 @@ public:
     // "Activate" is played, and the location becomes hittable, once the
     // delay has passed.
     void scheduleActivation(s32 delay);
+    // A pickup thrown from a building: the location gets a state
+    // "AppearMove" that carries it from one point to the other in that
+    // time, and activates once it has landed.
+    void addAppearMoveState(const core::vector3df& from, const core::vector3df& to, s32 duration);
+    // The template's look as appear plays it, the move of
+    // addAppearMoveState, then the jump state; an available location is
+    // locked until its lock time has passed.
+    void appearWithMove(SNameId jumpState);
     bool isActivationPending() const { return ActivationPending; }
     // The building's reset, then the steps queued again and the location
     // available with its clocks at 0.
@@ -165,6 +184,12 @@ public:
     // build costs; once they are sent the location waits for them. The
     // level refreshes its looks either way. False when nothing was sent.
     bool requestWork();
+    // A click asks for a work led by a tutorial, done by workers of the
+    // kind given (empty: the location's own kind). A location with a
+    // common tutorial whose work cannot start shows that tutorial and the
+    // click sound in turn instead. The first tutorial's work costs
+    // nothing. False when no workers were sent.
+    bool requestWorkBy(IObjectTutorialHost* scene, GGameLevelScene* level, SNameId kind);
     const GResourceAmounts& getReportedResources() const { return ReportedResources; }
     s32 getWorkDuration() const { return WorkDuration; }
     // The building's handling, then the worker is no longer dispatched and
@@ -186,6 +211,22 @@ public:
     void setFirstOnRoad(bool shown);
     bool isFirstOnRoadShown() const { return FirstOnRoadShown; }
     bool isHideDone() const { return HideDone; }
+    // The names of the action states the running work plays, ascending.
+    const core::array<SNameId>& getActionStates() const { return ActionStates; }
+    s32 getWorkTime() const { return WorkTime; }
+    s32 getRoundIndex() const { return RoundIndex; }
+    s32 getActionsDone() const { return ActionsDone; }
+    // Whether the running work drops the store in shares while it runs,
+    // and the state of those drops.
+    bool hasProgressiveDrops() const { return ProgressiveDrops; }
+    s32 getDropAmountLeft() const { return DropAmountLeft; }
+    void setDropAmountLeft(s32 amount) { DropAmountLeft = amount; }
+    s32 getAmountPerDrop() const { return AmountPerDrop; }
+    s32 getContainersLeft() const { return ContainersLeft; }
+    void setContainersLeft(s32 count) { ContainersLeft = count; }
+    s32 getContainersPerDrop() const { return ContainersPerDrop; }
+    s32 getDropIndex() const { return DropIndex; }
+    void setDropIndex(s32 index) { DropIndex = index; }
     // The state an action state missing on a node falls back to: the same
     // action of the round before, or the action before in the first round;
     // other states fall back as a control's visual states do.
@@ -244,8 +285,39 @@ public:
     // The store as it was when the work started.
     void setReportedResources(const GResourceAmounts& resources) { ReportedResources = resources; }
 
+protected:
+    // The store's resources become pickups on the road: one step's share,
+    // or all that is left. The pickups' side of the location fills it in;
+    // until then nothing is dropped.
+    virtual void dropResources(bool perStep) { (void)perStep; }
+
 private:
     void queueSteps();
+    // The template's look number 1 to 3, drawn at random.
+    SNameId randomLookState() const;
+    // The workers are present: the step's state plays and the round starts.
+    void startWork();
+    // One tick of the running work: its rounds of action animations, the
+    // progressive drops and the end of the step.
+    void updateWork(s32 elapsed);
+    // The elapsed time sped up by the level's on-road time modifier.
+    s32 workStep(s32 elapsed) const;
+    void playAction(s32 index);
+    // One share of a progressive drop when the round calls for it.
+    void checkProgressiveDrop(s32 distance);
+    // The counters of a new work, its action states and its drops.
+    void prepareWorkRound();
+    void collectActionStates();
+    void prepareProgressiveDrops();
+    // The location's own child of that name, else the visual's.
+    BaseProgressBarNode* findBar(SNameId name) const;
+    // A click that cannot start the work: the common tutorial and the click
+    // sound in turn, starting with the tutorial.
+    void showCommonTutorial(IObjectTutorialHost* scene);
+    // The workers a finished location held join the main office.
+    void rescueHeldWorkers();
+    // The cursor's position handed to the location as a pointer move.
+    void refreshHover();
     void updateLock(s32 elapsed);
     void updateFade(s32 elapsed);
     void updateActivation(s32 elapsed);
@@ -327,6 +399,24 @@ private:
     bool HideDone = false;
     bool FirstTutorialShown = false;
     bool TutorialShown = false;
+    bool TutorialToggle = true;
+
+    // The rounds of the running work.
+    core::array<SNameId> ActionStates;
+    s32 ActionIndex = 0;
+    s32 ActionsDone = 0;
+    s32 RoundIndex = 0;
+    s32 ActionThreshold = 0;
+    s32 ActionTimer = 0;
+    s32 NextPhaseEnd = 0;
+    bool ActionDue = true;
+    // The progressive drops.
+    bool ProgressiveDrops = false;
+    s32 DropAmountLeft = 0;
+    s32 AmountPerDrop = 0;
+    s32 ContainersLeft = 0;
+    s32 ContainersPerDrop = 0;
+    s32 DropIndex = 0;
 };
 
 } // namespace qen
