@@ -93,7 +93,7 @@ public:
 
     // Null changes nothing; otherwise the current record becomes the
     // previous one.
-    virtual void setConfiguration(GBuildingConfiguration* configuration);
+    void setConfiguration(GBuildingConfiguration* configuration) override;
     GBuildingConfiguration* getConfiguration() const { return Configuration.get(); }
     GBuildingConfiguration* getPreviousConfiguration() const { return PreviousConfiguration.get(); }
     // The configuration's BuildWorkerName, else the level's main worker kind.
@@ -103,7 +103,7 @@ public:
     bool isIdle() const;
     bool canProduce() const;
     bool isCraftGnome() const;
-    void setInactive(bool inactive);
+    void setInactive(bool inactive) override;
     bool isInactive() const { return Inactive != 0; }
 
     // The costs of a work action of the configuration given, else of the
@@ -238,7 +238,7 @@ public:
 
     core::vector2df convertPoint2d(const core::vector2df& point, const BaseNode* target) const;
     core::vector3df convertPoint3d(const core::vector3df& point, const BaseNode* target) const;
-    virtual void convertAnchorPoints(GWGridNode* grid, BaseNode* world);
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
     const core::array<core::vector2df>& getArrivalPoints() const { return ArrivalPoints; }
     const core::vector2df& getChosenArrivalPoint() const { return ChosenArrivalPoint; }
     core::vector2df getWorkerLookPosition() const override { return WorkerLookPosition; }

@@ -12,6 +12,7 @@
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/IWalkSite.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
@@ -107,6 +108,10 @@ bool GGameLevelScene::onNavigation(CEventSceneNavigationStart* event) {
 bool GGameLevelScene::onNavigatedTo(CEventSceneNavigationEnd*) {
     if (SceneManager* manager = getSceneManager())
         manager->updateAbsoluteTransform();
+    // The scene is laid out now: the objects' points take their places.
+    for (GObjectNode* object : AllObjects)
+        if (IWalkSite* site = walkSiteOf(object))
+            site->convertAnchorPoints(Grid, SceneLayer);
     return false;
 }
 
@@ -181,6 +186,7 @@ void GGameLevelScene::bindPlaces() {
         if (child->isOfType(ELT_BUILDING)) {
             Places.push_back(static_cast<GObjectNode*>(child));
             AllObjects.push_back(static_cast<GObjectNode*>(child));
+            setStageActive(static_cast<GObjectNode*>(child), false);
             continue;
         }
         core::array<GObjectNode*>& group = PlacesByGroup[child->getName()];
@@ -189,6 +195,7 @@ void GGameLevelScene::bindPlaces() {
                 continue;
             group.push_back(static_cast<GObjectNode*>(member));
             AllObjects.push_back(static_cast<GObjectNode*>(member));
+            setStageActive(static_cast<GObjectNode*>(member), false);
         }
     }
 }
@@ -201,6 +208,7 @@ void GGameLevelScene::bindOnRoadLocations() {
         if (child->isOfType(ELT_ON_ROAD_LOCATION)) {
             OnRoadLocations.push_back(static_cast<GObjectNode*>(child));
             AllObjects.push_back(static_cast<GObjectNode*>(child));
+            setInactiveUnlessHittable(static_cast<GObjectNode*>(child));
             continue;
         }
         // A group, revealed as a whole later.
@@ -211,6 +219,7 @@ void GGameLevelScene::bindOnRoadLocations() {
             if (member->isOfType(ELT_ON_ROAD_LOCATION)) {
                 locations.push_back(static_cast<GObjectNode*>(member));
                 AllObjects.push_back(static_cast<GObjectNode*>(member));
+                setInactiveUnlessHittable(static_cast<GObjectNode*>(member));
             } else {
                 others.push_back(member);
             }
@@ -236,7 +245,7 @@ void GGameLevelScene::setObjectsConfiguration(GObjectsConfiguration* configurati
     ObjectsConfiguration.share(configuration);
 }
 
-void GGameLevelScene::configurePlace(GObjectNode* place, s32 number) {
+void GGameLevelScene::configurePlace(GObjectNode* place, s32 number, bool stageActive) {
     place->setLevel(this);
     SNameId templateId = place->getTemplateName();
     if (templateId.isEmpty()) {
@@ -252,12 +261,42 @@ void GGameLevelScene::configurePlace(GObjectNode* place, s32 number) {
         place->setEnabled(true);
         core::log(ELL_WARNING, "Disabled building detected on place %d!", number);
     }
-    if (!ObjectsConfiguration->findBuildingTemplate(templateId)) {
+    GBuildingConfiguration* record = ObjectsConfiguration->findBuildingTemplate(templateId);
+    if (!record) {
+        record = ObjectsConfiguration->findBuildingTemplate(kBuildingPlace);
         place->setEnabled(false);
         place->setVisible(false);
         core::log(ELL_WARNING, "Wrong building template detected on place %d!", number);
     }
+    if (IWalkSite* site = walkSiteOf(place)) {
+        site->setConfiguration(record);
+        site->setStageActive(stageActive);
+    }
     place->bindRenderRect();
+}
+
+void GGameLevelScene::setStageActive(GObjectNode* object, bool active) {
+    if (IWalkSite* site = walkSiteOf(object))
+        site->setStageActive(active);
+}
+
+void GGameLevelScene::setInactiveUnlessHittable(GObjectNode* location) {
+    if (IWalkSite* site = walkSiteOf(location))
+        site->setInactive(!location->canBeHit());
+}
+
+// The on-road object takes the configuration of its template; false when
+// it has none.
+bool GGameLevelScene::configureOnRoadLocation(GObjectNode* location) {
+    location->setLevel(this);
+    const SNameId templateId = location->getTemplateName();
+    GBuildingConfiguration* record = templateId.isEmpty() || !ObjectsConfiguration
+                                         ? nullptr
+                                         : ObjectsConfiguration->findBuildingTemplate(templateId);
+    IWalkSite* site = walkSiteOf(location);
+    if (record && site)
+        site->setConfiguration(record);
+    return record != nullptr;
 }
 
 void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) {
@@ -268,16 +307,14 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
     if (ObjectsConfiguration) {
         s32 number = 1;
         for (GObjectNode* place : Places)
-            configurePlace(place, number++);
+            configurePlace(place, number++, true);
         for (auto group = PlacesByGroup.getIterator(); !group.atEnd(); ++group) {
             number = 1;
             for (GObjectNode* place : group->getValue())
-                configurePlace(place, number++);
+                configurePlace(place, number++, false);
         }
         for (GObjectNode* location : OnRoadLocations) {
-            location->setLevel(this);
-            const SNameId templateId = location->getTemplateName();
-            if (templateId.isEmpty() || !ObjectsConfiguration->findBuildingTemplate(templateId)) {
+            if (!configureOnRoadLocation(location)) {
                 location->setEnabled(false);
                 location->setVisible(false);
                 location->setCanBeHit(false);
@@ -286,7 +323,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
     }
     for (auto group = HiddenOnRoadByGroup.getIterator(); !group.atEnd(); ++group) {
         for (GObjectNode* location : group->getValue()) {
-            location->setLevel(this);
+            configureOnRoadLocation(location);
             location->setEnabled(false);
             location->setVisible(false);
         }

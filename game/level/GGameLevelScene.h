@@ -447,7 +447,14 @@ private:
     void bindPlaces();
     void bindOnRoadLocations();
     void bindMicroTutorial();
-    void configurePlace(GObjectNode* place, s32 number);
+    // The place's template and configuration with the diagnostics of a
+    // wrong one; places of the first stage take part at once.
+    void configurePlace(GObjectNode* place, s32 number, bool stageActive);
+    bool configureOnRoadLocation(GObjectNode* location);
+    static void setStageActive(GObjectNode* object, bool active);
+    // An on-road object that cannot be hit takes no part in the
+    // highlights and random events.
+    static void setInactiveUnlessHittable(GObjectNode* location);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
     void updateMicroTutorialTimers(u32 elapsed);

@@ -43,6 +43,13 @@ public:
     bool isReachable() const override { return Reachable; }
     void updateReachability() override { ++ReachabilityUpdates; }
     bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
+    void setStageActive(bool active) override { StageActive = active ? 1 : 0; }
+    void setConfiguration(GBuildingConfiguration* configuration) override { Configuration = configuration; }
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override {
+        ConvertedGrid = grid;
+        ConvertedWorld = world;
+    }
+    void setInactive(bool inactive) override { Inactive = inactive; }
 
     core::array<core::vector2df> Arrivals;
     core::array<core::vector2df> Footprint;
@@ -50,6 +57,12 @@ public:
     bool Reachable = true;
     bool HideUnreachableAfterBuild = false;
     int ReachabilityUpdates = 0;
+    // What the level set up: -1 before the stage flag is set.
+    int StageActive = -1;
+    GBuildingConfiguration* Configuration = nullptr;
+    GWGridNode* ConvertedGrid = nullptr;
+    BaseNode* ConvertedWorld = nullptr;
+    bool Inactive = false;
 };
 
 // Objects of the on-road kind.
