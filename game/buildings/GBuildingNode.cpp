@@ -19,6 +19,7 @@
 #include "scene/events/CEventControl.h"
 
 #include <cmath>
+#include <utility>
 
 namespace qen {
 
@@ -201,6 +202,35 @@ bool GBuildingNode::isIdle() const {
 bool GBuildingNode::canProduce() const { return Reachable && isIdle(); }
 
 bool GBuildingNode::isCraftGnome() const { return getLevel() != nullptr && getName() == kCraftGnome; }
+
+bool GBuildingNode::repairSuppliesAny(const GResourceAmounts& missing) const {
+    if ((Condition != GBC_BROKEN && Condition != GBC_ON_FIRE) || !Configuration)
+        return false;
+    const GRandomResourceSpec& random = Configuration->RandomResource;
+    const std::pair<SNameId, const SIntRange*> produced[] = {
+        {GameNameConstants::Food, &random.FoodRange},
+        {GameNameConstants::Materials, &random.MaterialsRange},
+        {GameNameConstants::Stone, &random.StoneRange},
+        {GameNameConstants::Gold, &random.GoldRange},
+    };
+    for (const auto& resource : produced)
+        if (!resource.second->isZero() && missing.find(resource.first))
+            return true;
+    return false;
+}
+
+void GBuildingNode::refreshHoverLooks() {
+    static const SNameId kHoverGlow("HoverGlow");
+    ControlNode* look = getTemplateRoot();
+    BaseNode* glow =
+        look && Configuration && Configuration->Kind != GBK_ON_ROAD ? look->findChildByName(kHoverGlow, 1) : nullptr;
+    const SNameId state = glow ? hoverStateId() : SNameId();
+    if (!state.isEmpty())
+        glow->setOwnState(state);
+    for (const core::refptr<GBuildingNode>& drop : DroppedPickups)
+        if (drop && drop->isHovered())
+            drop->enterHoverVisualState();
+}
 
 void GBuildingNode::setInactive(bool inactive) {
     Inactive = inactive ? 1 : 0;

@@ -45,7 +45,7 @@ enum GBuildingCondition : s32 {
 // that work, keeps the task running on it, and tracks the workers that
 // walk to it and stand at it. It ticks every 50 ms on its scene's
 // scheduler.
-class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder {
+class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder, public IHighlightTarget {
     QEN_REFLECTIVE_CLASS(GBuildingNode, GObjectNode, 2062, L"GBuildingNode")
     QEN_NODE_CLONE(GBuildingNode)
 
@@ -102,9 +102,9 @@ public:
     bool isUpgradeAllowed() const;
     bool isIdle() const;
     bool canProduce() const;
-    bool isCraftGnome() const;
+    bool isCraftGnome() const override;
     void setInactive(bool inactive) override;
-    bool isInactive() const { return Inactive != 0; }
+    bool isInactive() const override { return Inactive != 0; }
 
     // The costs of a work action of the configuration given, else of the
     // building's own; empty without any.
@@ -177,6 +177,19 @@ public:
     // Hovering holds the plate; leaving restarts its countdown.
     virtual bool onPointerEntered(CEvent* event);
     virtual bool onPointerLeft(CEvent* event);
+
+    // --- The level's highlights -----------------------------------------------------
+
+    // A building's own work never lights up as able.
+    bool isHighlightAble() const override { return false; }
+    // The resource popup as a plate that goes by itself.
+    void showHighlightPopup(bool able) override { showRandomResourcePopup(false, able); }
+    // Broken or burning, with a random resource that gives a missing one of
+    // Food, Materials, Stone or Gold.
+    bool repairSuppliesAny(const GResourceAmounts& missing) const override;
+    // The hover glow of a building's look enters the hover look, and its
+    // hovered drops show theirs again.
+    void refreshHoverLooks() override;
 
     // --- Reachability and the walk site ---------------------------------------------
 

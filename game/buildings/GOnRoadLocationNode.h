@@ -238,7 +238,17 @@ public:
     // OnRoadStone templates.
     bool isResourcePickup() const;
     bool hasPositiveBuildCost() const;
-    bool needsWorkerKind(SNameId kind) const;
+    bool needsWorkerKind(SNameId kind) const override;
+
+    // --- The level's highlights ---------------------------------------------------------
+
+    // The craft gnome when its chosen item can be crafted; another
+    // location when the stock pays its current work.
+    bool isHighlightAble() const override;
+    void setHighlightedCraftItem(SNameId item) override { HighlightedCraftItem = item; }
+    SNameId getHighlightedCraftItem() const { return HighlightedCraftItem; }
+    bool isFirstTutorialPending() const override { return !FirstTutorialFileName.empty() && !FirstTutorialShown; }
+    bool isWorkAffordable() const override;
     bool isHeroBuild() const;
     bool hasPendingTutorial(bool includeCommon) const;
     // The work's listed steps, at least 1.
@@ -290,6 +300,9 @@ protected:
     // or all that is left. The pickups' side of the location fills it in;
     // until then nothing is dropped.
     virtual void dropResources(bool perStep) { (void)perStep; }
+    // Whether the craft gnome can craft the item the highlight chose; the
+    // craft side of the location answers it.
+    virtual bool isChosenCraftItemReady() const { return false; }
 
 private:
     void queueSteps();
@@ -400,6 +413,7 @@ private:
     bool FirstTutorialShown = false;
     bool TutorialShown = false;
     bool TutorialToggle = true;
+    SNameId HighlightedCraftItem;
 
     // The rounds of the running work.
     core::array<SNameId> ActionStates;

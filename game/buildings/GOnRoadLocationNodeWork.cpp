@@ -158,6 +158,17 @@ void GOnRoadLocationNode::showCommonTutorial(IObjectTutorialHost* scene) {
     TutorialToggle = !TutorialToggle;
 }
 
+// --- The level's highlights ---------------------------------------------------------------
+
+bool GOnRoadLocationNode::isHighlightAble() const {
+    return isCraftGnome() ? isChosenCraftItemReady() : isWorkAffordable();
+}
+
+bool GOnRoadLocationNode::isWorkAffordable() const {
+    const GGameLevelScene* level = getLevel();
+    return level && level->canAfford(currentWorkCosts());
+}
+
 // --- The work rounds --------------------------------------------------------------------
 
 void GOnRoadLocationNode::startWork() {

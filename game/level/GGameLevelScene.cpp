@@ -452,6 +452,7 @@ void GGameLevelScene::rebuildWalkCosts() {
     for (GObjectNode* place : getWorkingPlaces())
         if (IWalkSite* site = walkSiteOf(place))
             site->updateReachability();
+    updateHighlights();
 }
 
 } // namespace qen
