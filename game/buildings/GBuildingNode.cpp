@@ -19,7 +19,6 @@
 #include "scene/events/CEventControl.h"
 
 #include <cmath>
-#include <utility>
 
 namespace qen {
 
@@ -202,35 +201,6 @@ bool GBuildingNode::isIdle() const {
 bool GBuildingNode::canProduce() const { return Reachable && isIdle(); }
 
 bool GBuildingNode::isCraftGnome() const { return getLevel() != nullptr && getName() == kCraftGnome; }
-
-bool GBuildingNode::repairSuppliesAny(const GResourceAmounts& missing) const {
-    if ((Condition != GBC_BROKEN && Condition != GBC_ON_FIRE) || !Configuration)
-        return false;
-    const GRandomResourceSpec& random = Configuration->RandomResource;
-    const std::pair<SNameId, const SIntRange*> produced[] = {
-        {GameNameConstants::Food, &random.FoodRange},
-        {GameNameConstants::Materials, &random.MaterialsRange},
-        {GameNameConstants::Stone, &random.StoneRange},
-        {GameNameConstants::Gold, &random.GoldRange},
-    };
-    for (const auto& resource : produced)
-        if (!resource.second->isZero() && missing.find(resource.first))
-            return true;
-    return false;
-}
-
-void GBuildingNode::refreshHoverLooks() {
-    static const SNameId kHoverGlow("HoverGlow");
-    ControlNode* look = getTemplateRoot();
-    BaseNode* glow =
-        look && Configuration && Configuration->Kind != GBK_ON_ROAD ? look->findChildByName(kHoverGlow, 1) : nullptr;
-    const SNameId state = glow ? hoverStateId() : SNameId();
-    if (!state.isEmpty())
-        glow->setOwnState(state);
-    for (const core::refptr<GBuildingNode>& drop : DroppedPickups)
-        if (drop && drop->isHovered())
-            drop->enterHoverVisualState();
-}
 
 void GBuildingNode::setInactive(bool inactive) {
     Inactive = inactive ? 1 : 0;
@@ -749,6 +719,8 @@ bool GBuildingNode::hasDepartureSpace(f32 workerWidth) const {
 }
 
 void GBuildingNode::releaseWorkers(bool clearLoads) {
+    if (FightCloud)
+        FightCloud->setState(GameNameConstants::Disappear);
     DepartureTurnCounter = -1;
     ExpectedWorkerCount = 0;
     const bool singleKind = PresentWorkers.size() == 1;
@@ -779,8 +751,11 @@ void GBuildingNode::releaseWorkers(bool clearLoads) {
 
 void GBuildingNode::startWorkerAnimations(bool checkTutorialSounds) {
     const core::stringc states = workerWorkStates();
+    const bool fight = states == "Fight" && Configuration && Configuration->FightCloud;
     for (auto list = PresentWorkers.getIterator(); !list.atEnd(); ++list) {
         for (GWorkerNode* worker : list->getValue()) {
+            if (fight)
+                showFightCloud(worker);
             worker->playWorkAnimation();
             worker->startWorkSound(checkTutorialSounds, states);
         }

@@ -224,7 +224,13 @@ public:
     void onWorkerLeft(GWorkerNode* worker) override;
     // Sends every worker home; the loads are emptied first when asked.
     void releaseWorkers(bool clearLoads);
+    // A fight at the building ("Fight" work states, a configuration with
+    // its cloud) shows the cloud over the fighters; it goes when they do.
     void startWorkerAnimations(bool checkTutorialSounds);
+    // The "FightCloud" template over the worker and the point it looks at,
+    // once per building; nothing without the template.
+    void showFightCloud(GWorkerNode* worker);
+    BaseNode* getFightCloud() const { return FightCloud.get(); }
     // The point a worker of the queue slot stands at; -1 the usual one.
     virtual core::vector2df workerArrivalPoint(SNameId workerTemplate, s32 index) const;
     virtual GResourceAmounts::Node* takeResource(SNameId id, s32 amount);
@@ -367,6 +373,7 @@ private:
     GSplineNode* SpawnSpline = nullptr;
     GProduceIndicator Indicator;
     NodeWatchPtr<BaseNode> ProducePlate;
+    NodeWatchPtr<BaseNode> FightCloud;
     s32 PlateCountdown = -1;
     bool Producing = false;
     s32 ProductionElapsed = 0;
