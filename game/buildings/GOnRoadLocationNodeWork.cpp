@@ -111,6 +111,9 @@ bool GOnRoadLocationNode::requestWorkBy(IObjectTutorialHost* scene, GGameLevelSc
     demand.Workers = buildWorkers();
     demand.WorkerKind = kind.isEmpty() ? workerTemplateId() : kind;
     demand.OnlyShowTutorial = OnlyShowTutorial;
+    if (const GBuildingConfiguration* record = getConfiguration())
+        for (const GPersonageBuildEntry& entry : record->PersonagesBuild)
+            demand.Personages.push_back(entry.PersonageName);
     const bool canStart = level && level->canStartWork(demand);
     if (!CommonTutorialFileName.empty() && !canStart && !firstPending) {
         showCommonTutorial(scene);

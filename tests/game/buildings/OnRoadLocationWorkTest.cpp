@@ -54,6 +54,18 @@ public:
     std::vector<bool> drops;
 };
 
+// A part of a location's look that records the states it is asked to
+// enter and what it would play instead when it lacks one.
+class RecordingPart : public BaseNode {
+public:
+    RecordingPart(BaseNode* parent) : BaseNode(SContentKey(), parent) {}
+    void setOwnState(SNameId stateId, StateFallback fallback, SNameId reportedId) override {
+        entered.push_back(test::nameOf(stateId) + ">" + (fallback ? test::nameOf(fallback(stateId)) : ""));
+        BaseNode::setOwnState(stateId, fallback, reportedId);
+    }
+    StateLog entered;
+};
+
 // A main office that sends what it is asked for and keeps the workers a
 // finished location sets free.
 class WorkOffice : public GObjectNode, public IWorkerDispatcher, public IResidentOffice {
@@ -235,6 +247,9 @@ TEST_F(OnRoadWorkTest, TheActionsOfARoundPressFirstThenPlayTheActionStatesInOrde
     BaseNode* part = test::addNamed<BaseNode>(location.get(), "Part");
     for (const char* name : {"Action1_2", "Idle", "Action1_1"})
         part->addState(refptr<NodeState>(new NodeState(SNameId(name))).get());
+    auto* shadow = new RecordingPart(location.get());
+    shadow->setName(SNameId("Shadow"));
+    shadow->releaseRef();
 
     ASSERT_TRUE(location->requestWork());
     core::array<SNameId> expected;
@@ -255,6 +270,8 @@ TEST_F(OnRoadWorkTest, TheActionsOfARoundPressFirstThenPlayTheActionStatesInOrde
     EXPECT_EQ(location->getRoundIndex(), 1);
     EXPECT_EQ(worker->WorkAnimations, 2) << "the animation restarts at the round's end";
     EXPECT_EQ(location->produceReleases, 0) << "a store of one step drops nothing on the way";
+    // A part without the second action plays the first instead.
+    EXPECT_NE(std::find(shadow->entered.begin(), shadow->entered.end(), "Action1_2>Action1_1"), shadow->entered.end());
 }
 
 TEST_F(OnRoadWorkTest, TheLevelsOnRoadTimeModifierSpeedsTheWorkUp) {
