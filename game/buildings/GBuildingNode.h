@@ -94,7 +94,7 @@ public:
     // Null changes nothing; otherwise the current record becomes the
     // previous one.
     void setConfiguration(GBuildingConfiguration* configuration) override;
-    GBuildingConfiguration* getConfiguration() const { return Configuration.get(); }
+    GBuildingConfiguration* getConfiguration() const override { return Configuration.get(); }
     GBuildingConfiguration* getPreviousConfiguration() const { return PreviousConfiguration.get(); }
     // The configuration's BuildWorkerName, else the level's main worker kind.
     virtual SNameId workerTemplateId() const;

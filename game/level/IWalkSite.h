@@ -85,6 +85,7 @@ public:
     // that cannot be hit out of the highlights and random events.
 
     virtual void setConfiguration(GBuildingConfiguration*) {}
+    virtual GBuildingConfiguration* getConfiguration() const { return nullptr; }
     // Converts the arrival, look and appear points into the grid's and
     // the scene node's space.
     virtual void convertAnchorPoints(GWGridNode*, BaseNode*) {}

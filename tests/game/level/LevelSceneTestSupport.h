@@ -46,6 +46,7 @@ public:
     bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
     void setStageActive(bool active) override { StageActive = active ? 1 : 0; }
     void setConfiguration(GBuildingConfiguration* configuration) override { Configuration = configuration; }
+    GBuildingConfiguration* getConfiguration() const override { return Configuration; }
     void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override {
         ConvertedGrid = grid;
         ConvertedWorld = world;
