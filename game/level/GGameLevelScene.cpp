@@ -165,6 +165,7 @@ void GGameLevelScene::afterLoad() {
     }
     bindPlaces();
     bindOnRoadLocations();
+    deactivateUnhittableOnRoad();
     CargosNode = SceneLayer->findChildByName(kCargosName, 1);
     EffectsNode = SceneLayer->findChildByName(kEffectsName, 1);
     if (!EffectsNode)
@@ -208,7 +209,6 @@ void GGameLevelScene::bindOnRoadLocations() {
         if (child->isOfType(ELT_ON_ROAD_LOCATION)) {
             OnRoadLocations.push_back(static_cast<GObjectNode*>(child));
             AllObjects.push_back(static_cast<GObjectNode*>(child));
-            setInactiveUnlessHittable(static_cast<GObjectNode*>(child));
             continue;
         }
         // A group, revealed as a whole later.
@@ -219,7 +219,6 @@ void GGameLevelScene::bindOnRoadLocations() {
             if (member->isOfType(ELT_ON_ROAD_LOCATION)) {
                 locations.push_back(static_cast<GObjectNode*>(member));
                 AllObjects.push_back(static_cast<GObjectNode*>(member));
-                setInactiveUnlessHittable(static_cast<GObjectNode*>(member));
             } else {
                 others.push_back(member);
             }
@@ -280,9 +279,21 @@ void GGameLevelScene::setStageActive(GObjectNode* object, bool active) {
         site->setStageActive(active);
 }
 
-void GGameLevelScene::setInactiveUnlessHittable(GObjectNode* location) {
-    if (IWalkSite* site = walkSiteOf(location))
-        site->setInactive(!location->canBeHit());
+// Every on-road object of the scene file, loose or in a group, pickups too.
+void GGameLevelScene::deactivateUnhittableOnRoad() {
+    if (!OnRoadNode)
+        return;
+    auto deactivate = [](BaseNode* node) {
+        if (!node->isOfType(ELT_ON_ROAD_LOCATION))
+            return false;
+        if (IWalkSite* site = walkSiteOf(static_cast<GObjectNode*>(node)))
+            site->setInactive(!node->canBeHit());
+        return true;
+    };
+    for (BaseNode* child : OnRoadNode->getChildren())
+        if (!deactivate(child))
+            for (BaseNode* member : child->getChildren())
+                deactivate(member);
 }
 
 // The on-road object takes the configuration of its template; false when

@@ -493,7 +493,7 @@ private:
     static void setStageActive(GObjectNode* object, bool active);
     // An on-road object that cannot be hit takes no part in the
     // highlights and random events.
-    static void setInactiveUnlessHittable(GObjectNode* location);
+    void deactivateUnhittableOnRoad();
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
     void updateMicroTutorialTimers(u32 elapsed);
