@@ -388,9 +388,9 @@ void GOnRoadLocationNode::complete(bool notify) {
     setCondition(GBC_NORMAL);
     WorkState = GORW_DONE;
     rescueHeldWorkers();
-    releaseWorkers(false);
     if (SpawnResource && !ProgressiveDrops)
         dropResources(false);
+    releaseWorkers(false);
     if (!notify)
         return;
     auto* taken = new GEventOnRoadMaterialsTaken();

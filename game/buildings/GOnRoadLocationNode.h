@@ -7,6 +7,9 @@
 
 namespace qen {
 
+class BaseProgressBarNode;
+class IObjectTutorialHost;
+
 // Where an on-road location is in its life; 4 is not used.
 enum GOnRoadWorkState : s32 {
     GORW_LOCKED = 0,           // just appeared; takes no click until its lock time passed
@@ -35,18 +38,7 @@ enum GOnRoadWorkState : s32 {
 // AltAnimAndDropValue, which files name "IsPickUp" and
 // "IsAltAnimAndDropValue". Only values that differ from a fresh location's
 // are written, so every value reads back as it was.
-class BaseProgressBarNode;
 class GEventTutorialFinished;
-
-// Where a work led by a tutorial shows a location's common tutorial: the
-// gameplay scene, which opens the file at the object's hint.
-class IObjectTutorialHost {
-public:
-    virtual ~IObjectTutorialHost() = default;
-    // The tutorial file shown at the hint of the object whose configuration
-    // has that name.
-    virtual void showTutorialAtHint(const core::stringw& fileName, SNameId objectName) = 0;
-};
 
 class GOnRoadLocationNode : public GBuildingNode {
     QEN_REFLECTIVE_CLASS(
@@ -216,17 +208,6 @@ public:
     s32 getWorkTime() const { return WorkTime; }
     s32 getRoundIndex() const { return RoundIndex; }
     s32 getActionsDone() const { return ActionsDone; }
-    // Whether the running work drops the store in shares while it runs,
-    // and the state of those drops.
-    bool hasProgressiveDrops() const { return ProgressiveDrops; }
-    s32 getDropAmountLeft() const { return DropAmountLeft; }
-    void setDropAmountLeft(s32 amount) { DropAmountLeft = amount; }
-    s32 getAmountPerDrop() const { return AmountPerDrop; }
-    s32 getContainersLeft() const { return ContainersLeft; }
-    void setContainersLeft(s32 count) { ContainersLeft = count; }
-    s32 getContainersPerDrop() const { return ContainersPerDrop; }
-    s32 getDropIndex() const { return DropIndex; }
-    void setDropIndex(s32 index) { DropIndex = index; }
     // The state an action state missing on a node falls back to: the same
     // action of the round before, or the action before in the first round;
     // other states fall back as a control's visual states do.
@@ -295,11 +276,20 @@ public:
     // The store as it was when the work started.
     void setReportedResources(const GResourceAmounts& resources) { ReportedResources = resources; }
 
-protected:
+    // --- The drops of a work --------------------------------------------------------
+
     // The store's resources become pickups on the road: one step's share,
     // or all that is left. The pickups' side of the location fills it in;
     // until then nothing is dropped.
     virtual void dropResources(bool perStep) { (void)perStep; }
+    // A work of a SpawnResource location of one kind with at least two
+    // drops drops its step's share in parts while it runs: the share
+    // leaves the store now. False (and nothing changes) otherwise.
+    bool beginProgressiveDrops();
+    bool hasProgressiveDrops() const { return ProgressiveDrops; }
+    s32 getDropAmountLeft() const { return DropAmountLeft; }
+
+protected:
     // Whether the craft gnome can craft the item the highlight chose; the
     // craft side of the location answers it.
     virtual bool isChosenCraftItemReady() const { return false; }
@@ -321,7 +311,6 @@ private:
     // The counters of a new work, its action states and its drops.
     void prepareWorkRound();
     void collectActionStates();
-    void prepareProgressiveDrops();
     // The location's own child of that name, else the visual's.
     BaseProgressBarNode* findBar(SNameId name) const;
     // A click that cannot start the work: the common tutorial and the click
@@ -390,6 +379,25 @@ private:
     bool IsSendBuildStateOnLevel = false;
     bool AltAnimAndDropValue = false;
 
+    // The rounds of the running work.
+    core::array<SNameId> ActionStates;
+    s32 ActionIndex = 0;
+    s32 ActionsDone = 0;
+    s32 RoundIndex = 0;
+    s32 ActionThreshold = 0;
+    s32 ActionTimer = 0;
+    s32 NextPhaseEnd = 0;
+    bool ActionDue = true;
+    bool TutorialToggle = true;
+    SNameId HighlightedCraftItem;
+    // The progressive drops.
+    bool ProgressiveDrops = false;
+    s32 DropAmountLeft = 0;
+    s32 AmountPerDrop = 0;
+    s32 ContainersLeft = 0;
+    s32 ContainersPerDrop = 0;
+    s32 DropIndex = 0;
+
     core::array<SNameId> PendingSteps;
     core::array<SNameId> HeldWorkerKinds;
     core::array<SNameId> BuildQuestItems;
@@ -412,25 +420,6 @@ private:
     bool HideDone = false;
     bool FirstTutorialShown = false;
     bool TutorialShown = false;
-    bool TutorialToggle = true;
-    SNameId HighlightedCraftItem;
-
-    // The rounds of the running work.
-    core::array<SNameId> ActionStates;
-    s32 ActionIndex = 0;
-    s32 ActionsDone = 0;
-    s32 RoundIndex = 0;
-    s32 ActionThreshold = 0;
-    s32 ActionTimer = 0;
-    s32 NextPhaseEnd = 0;
-    bool ActionDue = true;
-    // The progressive drops.
-    bool ProgressiveDrops = false;
-    s32 DropAmountLeft = 0;
-    s32 AmountPerDrop = 0;
-    s32 ContainersLeft = 0;
-    s32 ContainersPerDrop = 0;
-    s32 DropIndex = 0;
 };
 
 } // namespace qen

@@ -14,6 +14,7 @@
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/IObjectTutorialHost.h"
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GWorkerNode.h"
 #include "game/level/IResidentOffice.h"
@@ -47,7 +48,7 @@ void GOnRoadLocationNode::prepareWorkRound() {
     ActionDue = true;
     ActionThreshold = workStepTime(0);
     collectActionStates();
-    prepareProgressiveDrops();
+    beginProgressiveDrops();
 }
 
 // The states of the visual's direct children (of the location's own
@@ -69,7 +70,7 @@ void GOnRoadLocationNode::collectActionStates() {
 
 // A work of one kind of resource that drops in several shares while it
 // runs; the shares of one step are taken out of the store at once.
-void GOnRoadLocationNode::prepareProgressiveDrops() {
+bool GOnRoadLocationNode::beginProgressiveDrops() {
     ProgressiveDrops = false;
     DropAmountLeft = 0;
     AmountPerDrop = 0;
@@ -88,7 +89,7 @@ void GOnRoadLocationNode::prepareProgressiveDrops() {
         ++kinds;
     }
     if (!SpawnResource || dropCount() < 2 || kinds != 1 || total <= 1)
-        return;
+        return false;
     ProgressiveDrops = true;
     prepareDropPositions();
     const s32 steps = static_cast<s32>(PendingSteps.size());
@@ -98,6 +99,7 @@ void GOnRoadLocationNode::prepareProgressiveDrops() {
     AmountPerDrop = containers > 0 ? DropAmountLeft / containers : 0;
     ContainersLeft = containers;
     ContainersPerDrop = std::max(1, containers / dropCount());
+    return true;
 }
 
 bool GOnRoadLocationNode::requestWorkBy(IObjectTutorialHost* scene, GGameLevelScene* level, SNameId kind) {

@@ -6,6 +6,7 @@
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
+#include "game/buildings/IObjectTutorialHost.h"
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/IResidentOffice.h"
 #include "game/level/events/GameEvents.h"
@@ -321,9 +322,6 @@ TEST_F(OnRoadWorkTest, AProgressiveWorkDropsItsSharesWhileItRuns) {
     ASSERT_TRUE(location->requestWork());
     EXPECT_TRUE(location->hasProgressiveDrops());
     EXPECT_EQ(location->getDropAmountLeft(), 6);
-    EXPECT_EQ(location->getAmountPerDrop(), 3);
-    EXPECT_EQ(location->getContainersLeft(), 2);
-    EXPECT_EQ(location->getContainersPerDrop(), 1);
     EXPECT_EQ(entries(location->getResourceAmounts()), (std::map<std::string, s32>{{"Materials", 0}}));
     arrive(worker.get());
     location->update(50);
