@@ -312,7 +312,7 @@ private:
     void prepareWorkRound();
     void collectActionStates();
     // The location's own child of that name, else the visual's.
-    BaseProgressBarNode* findBar(SNameId name) const;
+    BaseProgressBarNode* findProgressBar(SNameId name) const;
     // A click that cannot start the work: the common tutorial and the click
     // sound in turn, starting with the tutorial.
     void showCommonTutorial(IObjectTutorialHost* scene);

@@ -220,7 +220,7 @@ void GOnRoadLocationNode::updateWork(s32 elapsed) {
     const s32 step = workStep(elapsed);
     WorkTime += step;
     ActionTimer += step;
-    BaseProgressBarNode* bar = findBar(SNameId("ProgressBar"));
+    BaseProgressBarNode* bar = findProgressBar(SNameId("ProgressBar"));
     if (bar && WorkDuration != 0) {
         bar->setValue(static_cast<f32>(WorkTime) / static_cast<f32>(WorkDuration));
         bar->setVisible(true);
@@ -274,7 +274,7 @@ void GOnRoadLocationNode::updateWork(s32 elapsed) {
     }
 }
 
-BaseProgressBarNode* GOnRoadLocationNode::findBar(SNameId name) const {
+BaseProgressBarNode* GOnRoadLocationNode::findProgressBar(SNameId name) const {
     BaseNode* found = findChildByName(name, 1);
     if (!found)
         if (ControlNode* visual = getTemplateRoot())
@@ -287,7 +287,7 @@ void GOnRoadLocationNode::updateRespawn(s32 elapsed) {
     const GBuildingConfiguration* record = getConfiguration();
     if (!InfiniteMode || !record)
         return;
-    BaseProgressBarNode* bar = findBar(SNameId("RewindProgressBar"));
+    BaseProgressBarNode* bar = findProgressBar(SNameId("RewindProgressBar"));
     if (RespawnTimer >= record->RewindTime) {
         if (bar)
             bar->setVisible(false);
