@@ -537,6 +537,7 @@ void GBuildingNode::applyTemplate() {
 
 void GBuildingNode::bindArrivalPoints() {
     ArrivalPoints.clear();
+    AnchorsConverted = false;
     auto collect = [this](const BaseNode* holder) {
         for (const BaseNode* child : holder->getChildren())
             if (child->getName() == kWorkerArrivalPosition)
@@ -555,11 +556,14 @@ void GBuildingNode::bindArrivalPoints() {
     }
     if (!ArrivalPoints.empty())
         return;
+    // The bottom centre below the building. It is kept in the building's
+    // own space like the markers, so that converting it into the level's
+    // space gives that point instead of moving it by the position twice.
     const core::vector3df& position = getPosition();
     const core::vector2df& pivot = getPivotPoint();
     const core::vector3df& bounds = getBounds();
-    ArrivalPoints.push_back(
-        core::vector2df(std::floor(position.x - pivot.x + bounds.x / 2.f + 0.5f), position.y - pivot.y + bounds.y));
+    const f32 x = std::floor(position.x - pivot.x + bounds.x / 2.f + 0.5f);
+    ArrivalPoints.push_back(core::vector2df(x - position.x + pivot.x, bounds.y));
 }
 
 void GBuildingNode::bindWorkerLookPosition() {
@@ -823,8 +827,9 @@ core::vector3df GBuildingNode::convertPoint3d(const core::vector3df& point, cons
 }
 
 void GBuildingNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
-    if (!grid || !world)
+    if (!grid || !world || AnchorsConverted)
         return;
+    AnchorsConverted = true;
     updateAbsoluteTransform();
     for (core::vector2df& point : ArrivalPoints)
         point = convertPoint2d(point, world);

@@ -257,7 +257,10 @@ public:
 
     core::vector2df convertPoint2d(const core::vector2df& point, const BaseNode* target) const;
     core::vector3df convertPoint3d(const core::vector3df& point, const BaseNode* target) const;
+    // Once per binding of the points: converting them again would move
+    // them a second time.
     void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
+    bool areAnchorsConverted() const { return AnchorsConverted; }
     const core::array<core::vector2df>& getArrivalPoints() const { return ArrivalPoints; }
     const core::vector2df& getChosenArrivalPoint() const { return ChosenArrivalPoint; }
     core::vector2df getWorkerLookPosition() const override { return WorkerLookPosition; }
@@ -362,6 +365,9 @@ private:
     core::vector2df ChosenArrivalPoint;
     core::vector2df WorkerLookPosition;
     core::array<core::vector2df> ArrivalPoints;
+    // The points were converted into the level's space since they were
+    // bound.
+    bool AnchorsConverted = false;
     core::vector3df ResourceAppearPosition;
     s32 DepartureClock = 10000;
     s32 DepartedWorkerVelocity = 300;
