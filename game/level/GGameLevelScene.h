@@ -453,7 +453,7 @@ public:
     void updateHighlights();
     // The collected items of the running objectives group, which the craft
     // gnome can make.
-    void setGroupCollectedItems(const core::array<SNameId>& items) { GroupCollectedItems = items; }
+    void setGroupNames(const core::array<SNameId>& items) { GroupNames = items; }
     // Kept by the gameplay scene while the path markers are shown.
     void setPathHintShown(bool shown) { PathHintShown = shown; }
     bool isPathHintShown() const { return PathHintShown; }
@@ -593,7 +593,7 @@ private:
     core::array<IProducePlateHolder*> ShownPlates;
     core::array<SHighlightQueueEntry> HighlightQueue;
     bool HighlightPlayStates = false;
-    core::array<SNameId> GroupCollectedItems;
+    core::array<SNameId> GroupNames;
     bool PathHintShown = false;
     bool HighlightActive = false;
     s32 HighlightElapsed = 0;

@@ -262,7 +262,7 @@ bool GGameLevelScene::collectOnRoadSources(GObjectNode* location,
         return false;
     if (target->isCraftGnome()) {
         bool chosen = false;
-        for (SNameId item : GroupCollectedItems) {
+        for (SNameId item : GroupNames) {
             const GResourceAmounts::Node* entry = missing.find(item);
             if (!entry || entry->getValue() < 1)
                 continue;

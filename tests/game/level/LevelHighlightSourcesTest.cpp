@@ -139,7 +139,7 @@ TEST_F(LevelHighlightSourcesTest, WhatLightsUpFollowsWhatIsMissing) {
     };
     core::array<SNameId> collected;
     collected.push_back(Key);
-    Level->setGroupCollectedItems(collected);
+    Level->setGroupNames(collected);
     for (const SCase& row : cases) {
         SCOPED_TRACE(row.name);
         for (const auto& entry : row.stock) {
