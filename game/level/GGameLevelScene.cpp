@@ -187,7 +187,7 @@ void GGameLevelScene::bindPlaces() {
         if (child->isOfType(ELT_BUILDING)) {
             Places.push_back(static_cast<GObjectNode*>(child));
             AllObjects.push_back(static_cast<GObjectNode*>(child));
-            setStageActive(static_cast<GObjectNode*>(child), false);
+            setPlaceStageActive(static_cast<GObjectNode*>(child), false);
             continue;
         }
         core::array<GObjectNode*>& group = PlacesByGroup[child->getName()];
@@ -196,7 +196,7 @@ void GGameLevelScene::bindPlaces() {
                 continue;
             group.push_back(static_cast<GObjectNode*>(member));
             AllObjects.push_back(static_cast<GObjectNode*>(member));
-            setStageActive(static_cast<GObjectNode*>(member), false);
+            setPlaceStageActive(static_cast<GObjectNode*>(member), false);
         }
     }
 }
@@ -274,7 +274,7 @@ void GGameLevelScene::configurePlace(GObjectNode* place, s32 number, bool stageA
     place->bindRenderRect();
 }
 
-void GGameLevelScene::setStageActive(GObjectNode* object, bool active) {
+void GGameLevelScene::setPlaceStageActive(GObjectNode* object, bool active) {
     if (IWalkSite* site = walkSiteOf(object))
         site->setStageActive(active);
 }

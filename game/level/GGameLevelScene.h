@@ -490,7 +490,7 @@ private:
     // wrong one; places of the first stage take part at once.
     void configurePlace(GObjectNode* place, s32 number, bool stageActive);
     bool configureOnRoadLocation(GObjectNode* location);
-    static void setStageActive(GObjectNode* object, bool active);
+    static void setPlaceStageActive(GObjectNode* object, bool active);
     // An on-road object that cannot be hit takes no part in the
     // highlights and random events.
     void deactivateUnhittableOnRoad();
