@@ -537,6 +537,7 @@ void GBuildingNode::applyTemplate() {
 
 void GBuildingNode::bindArrivalPoints() {
     ArrivalPoints.clear();
+    AnchorsConverted = false;
     auto collect = [this](const BaseNode* holder) {
         for (const BaseNode* child : holder->getChildren())
             if (child->getName() == kWorkerArrivalPosition)
@@ -555,11 +556,14 @@ void GBuildingNode::bindArrivalPoints() {
     }
     if (!ArrivalPoints.empty())
         return;
+    // The bottom centre below the building. It is kept in the building's
+    // own space like the markers, so that converting it into the level's
+    // space gives that point instead of moving it by the position twice.
     const core::vector3df& position = getPosition();
     const core::vector2df& pivot = getPivotPoint();
     const core::vector3df& bounds = getBounds();
-    ArrivalPoints.push_back(
-        core::vector2df(std::floor(position.x - pivot.x + bounds.x / 2.f + 0.5f), position.y - pivot.y + bounds.y));
+    const f32 x = std::floor(position.x - pivot.x + bounds.x / 2.f + 0.5f);
+    ArrivalPoints.push_back(core::vector2df(x - position.x + pivot.x, bounds.y));
 }
 
 void GBuildingNode::bindWorkerLookPosition() {
@@ -682,6 +686,11 @@ void GBuildingNode::onWorkerArrived(GWorkerNode* worker) {
     routeWorkerEvent(arrived);
 }
 
+void GBuildingNode::addPresentWorker(GWorkerNode* worker) {
+    if (worker)
+        PresentWorkers[worker->getTemplateName()].push_back(worker);
+}
+
 void GBuildingNode::onWorkerLeft(GWorkerNode* worker) {
     if (!worker)
         return;
@@ -714,6 +723,8 @@ bool GBuildingNode::hasDepartureSpace(f32 workerWidth) const {
 }
 
 void GBuildingNode::releaseWorkers(bool clearLoads) {
+    if (FightCloud)
+        FightCloud->setState(GameNameConstants::Disappear);
     DepartureTurnCounter = -1;
     ExpectedWorkerCount = 0;
     const bool singleKind = PresentWorkers.size() == 1;
@@ -744,8 +755,11 @@ void GBuildingNode::releaseWorkers(bool clearLoads) {
 
 void GBuildingNode::startWorkerAnimations(bool checkTutorialSounds) {
     const core::stringc states = workerWorkStates();
+    const bool fight = states == "Fight" && Configuration && Configuration->FightCloud;
     for (auto list = PresentWorkers.getIterator(); !list.atEnd(); ++list) {
         for (GWorkerNode* worker : list->getValue()) {
+            if (fight)
+                showFightCloud(worker);
             worker->playWorkAnimation();
             worker->startWorkSound(checkTutorialSounds, states);
         }
@@ -813,8 +827,9 @@ core::vector3df GBuildingNode::convertPoint3d(const core::vector3df& point, cons
 }
 
 void GBuildingNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
-    if (!grid || !world)
+    if (!grid || !world || AnchorsConverted)
         return;
+    AnchorsConverted = true;
     updateAbsoluteTransform();
     for (core::vector2df& point : ArrivalPoints)
         point = convertPoint2d(point, world);

@@ -47,7 +47,11 @@ enum GBuildingCondition : s32 {
 // walk to it and stand at it. It ticks every 50 ms on its scene's
 // scheduler. Its operations of the same names serve the level as its
 // ILevelPlace.
-class GBuildingNode : public GObjectNode, public IWalkSite, public IProducePlateHolder, public ILevelPlace {
+class GBuildingNode : public GObjectNode,
+                      public IWalkSite,
+                      public IProducePlateHolder,
+                      public ILevelPlace,
+                      public IHighlightTarget {
     QEN_REFLECTIVE_CLASS(GBuildingNode, GObjectNode, 2062, L"GBuildingNode")
     QEN_NODE_CLONE(GBuildingNode)
 
@@ -95,8 +99,8 @@ public:
 
     // Null changes nothing; otherwise the current record becomes the
     // previous one.
-    virtual void setConfiguration(GBuildingConfiguration* configuration);
-    GBuildingConfiguration* getConfiguration() const { return Configuration.get(); }
+    void setConfiguration(GBuildingConfiguration* configuration) override;
+    GBuildingConfiguration* getConfiguration() const override { return Configuration.get(); }
     GBuildingConfiguration* getPreviousConfiguration() const { return PreviousConfiguration.get(); }
     // The configuration's BuildWorkerName, else the level's main worker kind.
     virtual SNameId workerTemplateId() const;
@@ -104,9 +108,9 @@ public:
     bool isUpgradeAllowed() const;
     bool isIdle() const;
     bool canProduce() const;
-    bool isCraftGnome() const;
-    void setInactive(bool inactive);
-    bool isInactive() const { return Inactive != 0; }
+    bool isCraftGnome() const override;
+    void setInactive(bool inactive) override;
+    bool isInactive() const override { return Inactive != 0; }
 
     // The costs of a work action of the configuration given, else of the
     // building's own; empty without any.
@@ -189,6 +193,19 @@ public:
     virtual bool onPointerEntered(CEvent* event);
     virtual bool onPointerLeft(CEvent* event);
 
+    // --- The level's highlights -----------------------------------------------------
+
+    // A building's own work never lights up as able.
+    bool isHighlightAble() const override { return false; }
+    // The resource popup as a plate that goes by itself.
+    void showHighlightPopup(bool able) override { showRandomResourcePopup(false, able); }
+    // Broken or burning, with a random resource that gives a missing one of
+    // Food, Materials, Stone or Gold.
+    bool repairSuppliesAny(const GResourceAmounts& missing) const override;
+    // The hover glow of a building's look enters the hover look, and its
+    // hovered drops show theirs again.
+    void refreshHoverLooks() override;
+
     // --- Reachability and the walk site ---------------------------------------------
 
     // Measures the walk from the main office to every arrival point and
@@ -223,7 +240,13 @@ public:
     void onWorkerLeft(GWorkerNode* worker) override;
     // Sends every worker home; the loads are emptied first when asked.
     void releaseWorkers(bool clearLoads);
+    // A fight at the building ("Fight" work states, a configuration with
+    // its cloud) shows the cloud over the fighters; it goes when they do.
     void startWorkerAnimations(bool checkTutorialSounds);
+    // The "FightCloud" template over the worker and the point it looks at,
+    // once per building; nothing without the template.
+    void showFightCloud(GWorkerNode* worker);
+    BaseNode* getFightCloud() const { return FightCloud.get(); }
     // The point a worker of the queue slot stands at; -1 the usual one.
     virtual core::vector2df workerArrivalPoint(SNameId workerTemplate, s32 index) const;
     virtual GResourceAmounts::Node* takeResource(SNameId id, s32 amount);
@@ -250,7 +273,10 @@ public:
 
     core::vector2df convertPoint2d(const core::vector2df& point, const BaseNode* target) const;
     core::vector3df convertPoint3d(const core::vector3df& point, const BaseNode* target) const;
-    virtual void convertAnchorPoints(GWGridNode* grid, BaseNode* world);
+    // Once per binding of the points: converting them again would move
+    // them a second time.
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override;
+    bool areAnchorsConverted() const { return AnchorsConverted; }
     const core::array<core::vector2df>& getArrivalPoints() const { return ArrivalPoints; }
     const core::vector2df& getChosenArrivalPoint() const { return ChosenArrivalPoint; }
     core::vector2df getWorkerLookPosition() const override { return WorkerLookPosition; }
@@ -341,6 +367,8 @@ protected:
     // The kind's lists, or null when the kind has none.
     core::array<GWorkerNode*>* presentList(SNameId kind);
     core::array<GWorkerNode*>* incomingList(SNameId kind);
+    // A worker made at the building joins those present without arriving.
+    void addPresentWorker(GWorkerNode* worker);
     // Routes a worker event to the level at once.
     void routeWorkerEvent(CEvent* event);
     void bindStarIcons();
@@ -387,6 +415,9 @@ private:
     core::vector2df ChosenArrivalPoint;
     core::vector2df WorkerLookPosition;
     core::array<core::vector2df> ArrivalPoints;
+    // The points were converted into the level's space since they were
+    // bound.
+    bool AnchorsConverted = false;
     core::vector3df ResourceAppearPosition;
     s32 DepartureClock = 10000;
     s32 DepartedWorkerVelocity = 300;
@@ -398,6 +429,7 @@ private:
     GSplineNode* SpawnSpline = nullptr;
     GProduceIndicator Indicator;
     NodeWatchPtr<BaseNode> ProducePlate;
+    NodeWatchPtr<BaseNode> FightCloud;
     s32 PlateCountdown = -1;
     bool Producing = false;
     s32 ProductionElapsed = 0;

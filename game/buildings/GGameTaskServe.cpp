@@ -10,6 +10,8 @@
 #include "game/level/GWorkerNode.h"
 #include "game/level/events/GameEvents.h"
 
+#include <algorithm>
+
 namespace qen {
 
 namespace {
@@ -232,8 +234,12 @@ void GGameTaskBuilding::finish() {
     building->stopBuildingSound();
     building->setCondition(GBC_NORMAL, nullptr);
     if (auto* office = MainOffice ? dynamic_cast<GMajorOfficeNode*>(building) : nullptr) {
-        office->releaseReservedWorkers();
+        // The new level of the office houses more workers.
+        office->spawnMainWorkers(Configuration ? std::max(0, Configuration->Workers) : 0);
         office->updateWorkerCounter();
+        office->releaseReservedWorkers();
+        if (GGameLevelScene* level = getLevel())
+            level->setOfficeUpgrading(false);
     } else if (!MainOffice) {
         building->updateStars(Configuration ? Configuration->Level : -1, true);
         building->releaseWorkers(true);

@@ -153,7 +153,7 @@ void GMajorOfficeNode::setCharacterJoy(bool cheer) {
 }
 
 void GMajorOfficeNode::convertAnchorPoints(GWGridNode* grid, BaseNode* world) {
-    if (!grid || !world)
+    if (!grid || !world || areAnchorsConverted())
         return;
     GBuildingNode::convertAnchorPoints(grid, world);
     for (auto point = CharacterArrivalPoints.getIterator(); !point.atEnd(); ++point)

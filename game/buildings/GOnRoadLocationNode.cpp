@@ -167,8 +167,10 @@ GResourceAmounts GOnRoadLocationNode::buildCosts(const GBuildingConfiguration* c
     for (const auto& resource : overrides)
         if (resource.second >= 0)
             costs[resource.first] = resource.second;
+    // A kind without a count of its own (a tutorial-led work puts the
+    // kind back) counts the configuration's workers, never the unset -1.
     if (!BuildWorkerKind.isEmpty())
-        costs[BuildWorkerKind] = BuildWorkers;
+        costs[BuildWorkerKind] = BuildWorkers >= 0 ? BuildWorkers : GBuildingNode::buildWorkers(configuration);
     GResourceAmounts questCounts;
     countInto(questCounts, BuildQuestItems);
     for (auto item = questCounts.getIterator(); !item.atEnd(); ++item)
@@ -254,6 +256,13 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     case GORW_DONE:
         updateFade(step);
         break;
+    case GORW_AWAITING_WORKERS:
+        if (enoughWorkersPresent())
+            startWork();
+        break;
+    case GORW_WORKING:
+        updateWork(step);
+        break;
     case GORW_TUTORIAL_AWAITING_WORKERS:
         if (enoughWorkersPresent()) {
             WorkState = GORW_TUTORIAL_WORK_STARTED;
@@ -282,12 +291,16 @@ bool GOnRoadLocationNode::update(u32 elapsed) {
     return true;
 }
 
-void GOnRoadLocationNode::appear() {
+SNameId GOnRoadLocationNode::randomLookState() const {
     CEngineServices* services = CEngineServices::instance();
     CRandomGenerator* random = services ? services->getRandomGenerator() : nullptr;
     const u32 variant = random ? random->randomInRange(1, 3) : 1;
     const SNameId look = getTemplateName().isEmpty() ? getName() : getTemplateName();
-    setState(SNameId(look.getName() + core::stringc(variant)), nullptr, 2);
+    return SNameId(look.getName() + core::stringc(variant));
+}
+
+void GOnRoadLocationNode::appear() {
+    setState(randomLookState(), nullptr, 2);
     if (WorkState == GORW_AVAILABLE) {
         WorkState = GORW_LOCKED;
         LockTimer = 0;
@@ -339,13 +352,6 @@ void GOnRoadLocationNode::respawn() {
         level->rebuildWalkCosts();
 }
 
-void GOnRoadLocationNode::updateRespawn(s32 elapsed) {
-    RespawnTimer += elapsed;
-    const GBuildingConfiguration* record = getConfiguration();
-    if (InfiniteMode && record && RespawnTimer >= record->RewindTime)
-        respawn();
-}
-
 void GOnRoadLocationNode::finishStep() {
     if (PendingSteps.size() == 1) {
         PendingSteps.clear();
@@ -354,6 +360,8 @@ void GOnRoadLocationNode::finishStep() {
     }
     setDepartureClock(kDepartureClockAfterWork);
     releaseWorkers(false);
+    if (SpawnResource && !ProgressiveDrops)
+        dropResources(true);
     if (!PendingSteps.empty())
         PendingSteps.erase(PendingSteps.size() - 1);
     WorkState = GORW_AVAILABLE;
@@ -385,6 +393,9 @@ void GOnRoadLocationNode::complete(bool notify) {
     hideProducePlate(false);
     setCondition(GBC_NORMAL);
     WorkState = GORW_DONE;
+    rescueHeldWorkers();
+    if (SpawnResource && !ProgressiveDrops)
+        dropResources(false);
     releaseWorkers(false);
     hideQuestHint();
     if (!notify)
@@ -411,6 +422,7 @@ bool GOnRoadLocationNode::requestWork() {
         setSelected(true);
         WorkState = GORW_AWAITING_WORKERS;
         ReportedResources = getResourceAmounts();
+        prepareWorkRound();
     }
     if (level)
         level->postRefreshEvent();
@@ -495,6 +507,7 @@ void GOnRoadLocationNode::updateLock(s32 elapsed) {
         return;
     WorkState = GORW_AVAILABLE;
     setFirstOnRoad(isReachable());
+    refreshHover();
 }
 
 void GOnRoadLocationNode::updateFade(s32 elapsed) {

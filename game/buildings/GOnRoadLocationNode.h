@@ -8,6 +8,9 @@
 
 namespace qen {
 
+class BaseProgressBarNode;
+class IObjectTutorialHost;
+
 // Where an on-road location is in its life; 4 is not used.
 enum GOnRoadWorkState : s32 {
     GORW_LOCKED = 0,           // just appeared; takes no click until its lock time passed
@@ -150,6 +153,19 @@ public:
     // "Activate" is played, and the location becomes hittable, once the
     // delay has passed.
     void scheduleActivation(s32 delay);
+    // A pickup thrown from a building: the location gets a state
+    // "AppearMove" that carries it from one point to the other in that
+    // time, and activates once it has landed.
+    void addAppearMoveState(const core::vector3df& from, const core::vector3df& to, s32 duration);
+    // The template's look as appear plays it, the move of
+    // addAppearMoveState, then the jump state; an available location is
+    // locked until its lock time has passed.
+    void appearWithMove(SNameId jumpState);
+    // A dropped pickup moves from the building into its place and jumps.
+    void playDropJump(const core::vector3df& from, const core::vector3df& to, const SJumpAnimation& jump) override {
+        addAppearMoveState(from, to, jump.durationMs);
+        appearWithMove(jump.state);
+    }
     bool isActivationPending() const { return ActivationPending; }
     // The building's reset, then the steps queued again and the location
     // available with its clocks at 0.
@@ -169,6 +185,12 @@ public:
     // build costs; once they are sent the location waits for them. The
     // level refreshes its looks either way. False when nothing was sent.
     bool requestWork();
+    // A click asks for a work led by a tutorial, done by workers of the
+    // kind given (empty: the location's own kind). A location with a
+    // common tutorial whose work cannot start shows that tutorial and the
+    // click sound in turn instead. The first tutorial's work costs
+    // nothing. False when no workers were sent.
+    bool requestWorkBy(IObjectTutorialHost* scene, GGameLevelScene* level, SNameId kind);
     const GResourceAmounts& getReportedResources() const { return ReportedResources; }
     s32 getWorkDuration() const { return WorkDuration; }
     // The building's handling, then the worker is no longer dispatched and
@@ -190,6 +212,11 @@ public:
     void setFirstOnRoad(bool shown);
     bool isFirstOnRoadShown() const { return FirstOnRoadShown; }
     bool isHideDone() const { return HideDone; }
+    // The names of the action states the running work plays, ascending.
+    const core::array<SNameId>& getActionStates() const { return ActionStates; }
+    s32 getWorkTime() const { return WorkTime; }
+    s32 getRoundIndex() const { return RoundIndex; }
+    s32 getActionsDone() const { return ActionsDone; }
     // The state an action state missing on a node falls back to: the same
     // action of the round before, or the action before in the first round;
     // other states fall back as a control's visual states do.
@@ -201,7 +228,17 @@ public:
     // OnRoadStone templates.
     bool isResourcePickup() const override;
     bool hasPositiveBuildCost() const;
-    bool needsWorkerKind(SNameId kind) const;
+    bool needsWorkerKind(SNameId kind) const override;
+
+    // --- The level's highlights ---------------------------------------------------------
+
+    // The craft gnome when its chosen item can be crafted; another
+    // location when the stock pays its current work.
+    bool isHighlightAble() const override;
+    void setHighlightedCraftItem(SNameId item) override { HighlightedCraftItem = item; }
+    SNameId getHighlightedCraftItem() const { return HighlightedCraftItem; }
+    bool isFirstTutorialPending() const override { return !FirstTutorialFileName.empty() && !FirstTutorialShown; }
+    bool isWorkAffordable() const override;
     bool isHeroBuild() const;
     bool hasPendingTutorial(bool includeCommon) const;
     // The work's listed steps, at least 1.
@@ -220,7 +257,7 @@ public:
     // it, spread over the containers for a single kind, one pickup per
     // kind otherwise. Nothing without a level, its on-road layer or the
     // objects configuration.
-    void dropResources(bool perStep);
+    virtual void dropResources(bool perStep);
     // A work of a SpawnResource location of one kind dropped in at least
     // two actions drops its step's share progressively: the share leaves
     // the store now and each action drops a part. False (and nothing
@@ -334,8 +371,37 @@ public:
     // The store as it was when the work started.
     void setReportedResources(const GResourceAmounts& resources) { ReportedResources = resources; }
 
+protected:
+    // Whether the craft gnome can craft the item the highlight chose; the
+    // craft side of the location answers it.
+    virtual bool isChosenCraftItemReady() const { return false; }
+
 private:
     void queueSteps();
+    // The template's look number 1 to 3, drawn at random.
+    SNameId randomLookState() const;
+    // The workers are present: the step's state plays and the round starts.
+    void startWork();
+    // One tick of the running work: its rounds of action animations, the
+    // progressive drops and the end of the step.
+    void updateWork(s32 elapsed);
+    // The elapsed time sped up by the level's on-road time modifier.
+    s32 workStep(s32 elapsed) const;
+    void playAction(s32 index);
+    // One share of a progressive drop when the round calls for it.
+    void checkProgressiveDrop(s32 distance);
+    // The counters of a new work, its action states and its drops.
+    void prepareWorkRound();
+    void collectActionStates();
+    // The location's own child of that name, else the visual's.
+    BaseProgressBarNode* findProgressBar(SNameId name) const;
+    // A click that cannot start the work: the common tutorial and the click
+    // sound in turn, starting with the tutorial.
+    void showCommonTutorial(IObjectTutorialHost* scene);
+    // The workers a finished location held join the main office.
+    void rescueHeldWorkers();
+    // The cursor's position handed to the location as a pointer move.
+    void refreshHover();
     void updateLock(s32 elapsed);
     void updateFade(s32 elapsed);
     void updateActivation(s32 elapsed);
@@ -394,6 +460,18 @@ private:
     bool InfiniteMode = false;
     bool IsSendBuildStateOnLevel = false;
     bool AltAnimAndDropValue = false;
+
+    // The rounds of the running work.
+    core::array<SNameId> ActionStates;
+    s32 ActionIndex = 0;
+    s32 ActionsDone = 0;
+    s32 RoundIndex = 0;
+    s32 ActionThreshold = 0;
+    s32 ActionTimer = 0;
+    s32 NextPhaseEnd = 0;
+    bool ActionDue = true;
+    bool TutorialToggle = true;
+    SNameId HighlightedCraftItem;
 
     core::array<SNameId> PendingSteps;
     core::array<SNameId> HeldWorkerKinds;

@@ -136,6 +136,10 @@ bool GGameLevelScene::onNavigation(CEventSceneNavigationStart* event) {
 bool GGameLevelScene::onNavigatedTo(CEventSceneNavigationEnd*) {
     if (SceneManager* manager = getSceneManager())
         manager->updateAbsoluteTransform();
+    // The scene is laid out now: the objects' points take their places.
+    for (GObjectNode* object : AllObjects)
+        if (IWalkSite* site = walkSiteOf(object))
+            site->convertAnchorPoints(Grid, SceneLayer);
     return false;
 }
 
@@ -192,6 +196,7 @@ void GGameLevelScene::afterLoad() {
     }
     bindPlaces();
     bindOnRoadLocations();
+    deactivateUnhittableOnRoad();
     CargosNode = SceneLayer->findChildByName(kCargosName, 1);
     EffectsNode = SceneLayer->findChildByName(kEffectsName, 1);
     if (!EffectsNode)
@@ -213,6 +218,7 @@ void GGameLevelScene::bindPlaces() {
         if (child->isOfType(ELT_BUILDING)) {
             Places.push_back(static_cast<GObjectNode*>(child));
             AllObjects.push_back(static_cast<GObjectNode*>(child));
+            setPlaceStageActive(static_cast<GObjectNode*>(child), false);
             continue;
         }
         core::array<GObjectNode*>& group = PlacesByGroup[child->getName()];
@@ -221,6 +227,7 @@ void GGameLevelScene::bindPlaces() {
                 continue;
             group.push_back(static_cast<GObjectNode*>(member));
             AllObjects.push_back(static_cast<GObjectNode*>(member));
+            setPlaceStageActive(static_cast<GObjectNode*>(member), false);
         }
     }
 }
@@ -275,7 +282,7 @@ void GGameLevelScene::setObjectsConfiguration(GObjectsConfiguration* configurati
     ObjectsConfiguration.share(configuration);
 }
 
-void GGameLevelScene::configurePlace(GObjectNode* place, s32 number) {
+void GGameLevelScene::configurePlace(GObjectNode* place, s32 number, bool stageActive) {
     place->setLevel(this);
     SNameId templateId = place->getTemplateName();
     if (templateId.isEmpty()) {
@@ -291,12 +298,54 @@ void GGameLevelScene::configurePlace(GObjectNode* place, s32 number) {
         place->setEnabled(true);
         core::log(ELL_WARNING, "Disabled building detected on place %d!", number);
     }
-    if (!ObjectsConfiguration->findBuildingTemplate(templateId)) {
+    GBuildingConfiguration* record = ObjectsConfiguration->findBuildingTemplate(templateId);
+    if (!record) {
+        record = ObjectsConfiguration->findBuildingTemplate(kBuildingPlace);
         place->setEnabled(false);
         place->setVisible(false);
         core::log(ELL_WARNING, "Wrong building template detected on place %d!", number);
     }
+    if (IWalkSite* site = walkSiteOf(place)) {
+        site->setConfiguration(record);
+        site->setStageActive(stageActive);
+    }
     place->bindRenderRect();
+}
+
+void GGameLevelScene::setPlaceStageActive(GObjectNode* object, bool active) {
+    if (IWalkSite* site = walkSiteOf(object))
+        site->setStageActive(active);
+}
+
+// Every on-road object of the scene file, loose or in a group, pickups too.
+void GGameLevelScene::deactivateUnhittableOnRoad() {
+    if (!OnRoadNode)
+        return;
+    auto deactivate = [](BaseNode* node) {
+        if (!node->isOfType(ELT_ON_ROAD_LOCATION))
+            return false;
+        if (IWalkSite* site = walkSiteOf(static_cast<GObjectNode*>(node)))
+            site->setInactive(!node->canBeHit());
+        return true;
+    };
+    for (BaseNode* child : OnRoadNode->getChildren())
+        if (!deactivate(child))
+            for (BaseNode* member : child->getChildren())
+                deactivate(member);
+}
+
+// The on-road object takes the configuration of its template; false when
+// it has none.
+bool GGameLevelScene::configureOnRoadLocation(GObjectNode* location) {
+    location->setLevel(this);
+    const SNameId templateId = location->getTemplateName();
+    GBuildingConfiguration* record = templateId.isEmpty() || !ObjectsConfiguration
+                                         ? nullptr
+                                         : ObjectsConfiguration->findBuildingTemplate(templateId);
+    IWalkSite* site = walkSiteOf(location);
+    if (record && site)
+        site->setConfiguration(record);
+    return record != nullptr;
 }
 
 void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) {
@@ -307,16 +356,14 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
     if (ObjectsConfiguration) {
         s32 number = 1;
         for (GObjectNode* place : Places)
-            configurePlace(place, number++);
+            configurePlace(place, number++, true);
         for (auto group = PlacesByGroup.getIterator(); !group.atEnd(); ++group) {
             number = 1;
             for (GObjectNode* place : group->getValue())
-                configurePlace(place, number++);
+                configurePlace(place, number++, false);
         }
         for (GObjectNode* location : OnRoadLocations) {
-            location->setLevel(this);
-            const SNameId templateId = location->getTemplateName();
-            if (templateId.isEmpty() || !ObjectsConfiguration->findBuildingTemplate(templateId)) {
+            if (!configureOnRoadLocation(location)) {
                 location->setEnabled(false);
                 location->setVisible(false);
                 location->setCanBeHit(false);
@@ -325,7 +372,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
     }
     for (auto group = HiddenOnRoadByGroup.getIterator(); !group.atEnd(); ++group) {
         for (GObjectNode* location : group->getValue()) {
-            location->setLevel(this);
+            configureOnRoadLocation(location);
             location->setEnabled(false);
             location->setVisible(false);
         }
@@ -459,6 +506,7 @@ void GGameLevelScene::rebuildWalkCosts() {
     for (GObjectNode* place : getWorkingPlaces())
         if (IWalkSite* site = walkSiteOf(place))
             site->updateReachability();
+    updateHighlights();
 }
 
 } // namespace qen

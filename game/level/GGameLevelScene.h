@@ -88,7 +88,29 @@ public:
     // Shows the object's resource popup as a plate that goes away by
     // itself, brighter when able.
     virtual void showHighlightPopup(bool able) = 0;
+
+    // --- What the level asks of a candidate ---------------------------------
+
+    // The stage's craft gnome, which crafts the group's collected items.
+    virtual bool isCraftGnome() const { return false; }
+    // The collected item the highlight chose for the craft gnome.
+    virtual void setHighlightedCraftItem(SNameId) {}
+    virtual bool isInactive() const { return false; }
+    // An on-road object whose first tutorial has not run yet stays dark.
+    virtual bool isFirstTutorialPending() const { return false; }
+    // An on-road object that frees workers of the kind when finished.
+    virtual bool needsWorkerKind(SNameId) const { return false; }
+    // A broken or burning place whose random resource gives one of the
+    // missing basic resources once it is repaired.
+    virtual bool repairSuppliesAny(const GResourceAmounts&) const { return false; }
+    // An on-road object whose current work the stock can pay.
+    virtual bool isWorkAffordable() const { return false; }
+    // A place's hover glow and its hovered drops show their looks again.
+    virtual void refreshHoverLooks() {}
 };
+
+// The object's highlight side, or null for an object that has none.
+IHighlightTarget* highlightTargetOf(GObjectNode* object);
 
 // One object of the highlight queue and its step: first the length of the
 // walk to it (in path points), then its distance beyond the nearest.
@@ -494,6 +516,23 @@ public:
     // the nearest. With playStates the objects also play "NormalHighlight"
     // or "DeficitHighlight". An empty list stops the queue.
     void startHighlightQueue(const core::array<SHighlightQueueEntry>& entries, bool playStates);
+    // Lights up the objects that could supply what the demand lacks:
+    // on-road objects holding a missing resource or a missing worker kind,
+    // the craft gnome for a missing collected item, and broken or burning
+    // places whose repair would give a missing basic resource. Only
+    // reachable ones play their highlight states, and when some of those
+    // can be worked now, only those light up. Shown plates go at once.
+    void highlightResourceSources(const GResourceAmounts& demand);
+    // Hovered on-road objects and the places' hover glows show their looks
+    // again (after the walk costs changed); a hovered object takes the
+    // path hint away.
+    void updateHighlights();
+    // The collected items of the running objectives group, which the craft
+    // gnome can make.
+    void setGroupNames(const core::array<SNameId>& items) { GroupNames = items; }
+    // Kept by the gameplay scene while the path markers are shown.
+    void setPathHintShown(bool shown) { PathHintShown = shown; }
+    bool isPathHintShown() const { return PathHintShown; }
     const core::array<SHighlightQueueEntry>& getHighlightQueue() const { return HighlightQueue; }
     bool isHighlightActive() const { return HighlightActive; }
 
@@ -547,7 +586,14 @@ private:
     void bindPlaces();
     void bindOnRoadLocations();
     void bindMicroTutorial();
-    void configurePlace(GObjectNode* place, s32 number);
+    // The place's template and configuration with the diagnostics of a
+    // wrong one; places of the first stage take part at once.
+    void configurePlace(GObjectNode* place, s32 number, bool stageActive);
+    bool configureOnRoadLocation(GObjectNode* location);
+    static void setPlaceStageActive(GObjectNode* object, bool active);
+    // An on-road object that cannot be hit takes no part in the
+    // highlights and random events.
+    void deactivateUnhittableOnRoad();
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
     // Breaks or sets on fire one random matching building (see the
@@ -565,6 +611,14 @@ private:
     void updateMicroTutorialTimers(u32 elapsed);
     void drawCostOverlay(IVideoDriver* driver) const;
     void drawBoundsOverlay(IVideoDriver* driver) const;
+    // The candidates of highlightResourceSources among the on-road objects
+    // (only the craft gnome of hidden groups); true when one reachable
+    // candidate plays its highlight states.
+    bool collectOnRoadSources(GObjectNode* location,
+                              const GResourceAmounts& missing,
+                              SNameId missingKind,
+                              bool gnomeOnly,
+                              core::array<GObjectNode*>& candidates);
     // Lights up at most one entry per tick: the last, once its step times
     // "FeedbackFactorForTime" has passed.
     void advanceHighlightQueue(u32 elapsed);
@@ -660,6 +714,7 @@ private:
     core::array<IProducePlateHolder*> ShownPlates;
     core::array<SHighlightQueueEntry> HighlightQueue;
     bool HighlightPlayStates = false;
+    bool PathHintShown = false;
     bool HighlightActive = false;
     s32 HighlightElapsed = 0;
     NodeWatchPtr<BaseNode> ShownMicroTutorial;

@@ -5,6 +5,7 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
+#include "game/level/IWalkSite.h"
 #include "game/nodes/GSplineCurve.h"
 #include "nodes/PolygonNode.h"
 #include "scene/NodeState.h"
@@ -178,6 +179,123 @@ void GGameLevelScene::advanceHighlightQueue(u32 elapsed) {
     if (HighlightQueue.empty()) {
         HighlightElapsed = 0;
         HighlightActive = false;
+    }
+}
+
+IHighlightTarget* highlightTargetOf(GObjectNode* object) { return dynamic_cast<IHighlightTarget*>(object); }
+
+void GGameLevelScene::highlightResourceSources(const GResourceAmounts& demand) {
+    GObjectNode* office = MainOffice.get();
+    if (!office)
+        return;
+    const bool affordable = canAfford(demand);
+    // Each plate leaves the list as it hides.
+    const core::array<IProducePlateHolder*> plates = ShownPlates;
+    for (IProducePlateHolder* plate : plates)
+        plate->hideProducePlate(true);
+
+    GResourceAmounts missing;
+    SNameId missingKind;
+    for (auto entry = demand.getIterator(); !entry.atEnd(); ++entry) {
+        const SNameId id = entry->getKey();
+        const s32 amount = entry->getValue();
+        if (isWorkerKind(id) && !hasFreeWorkers(id, amount))
+            missingKind = id;
+        else if (!affordable && amount > 0 && getStockAmount(id) < amount)
+            missing[id] = 1;
+    }
+    if (affordable && missingKind.isEmpty())
+        return;
+
+    core::array<GObjectNode*> candidates;
+    bool playStates = false;
+    for (GObjectNode* location : OnRoadLocations)
+        playStates = collectOnRoadSources(location, missing, missingKind, false, candidates) || playStates;
+    for (auto group = HiddenOnRoadByGroup.getIterator(); !group.atEnd(); ++group)
+        for (GObjectNode* location : group->getValue())
+            playStates = collectOnRoadSources(location, missing, missingKind, true, candidates) || playStates;
+    for (GObjectNode* place : ActivePlaces) {
+        IHighlightTarget* target = highlightTargetOf(place);
+        IWalkSite* site = walkSiteOf(place);
+        if (!target || !site || !place->isVisible() || !place->canBeHit() || target->isInactive())
+            continue;
+        site->updateReachability();
+        if (target->repairSuppliesAny(missing)) {
+            candidates.push_back(place);
+            playStates = playStates || site->isReachable();
+        }
+    }
+
+    const IWalkSite* home = walkSiteOf(office);
+    const core::vector2df start =
+        home ? home->getWorkerArrivalPoint(GameNameConstants::Worker1, -1) : core::vector2df();
+    core::array<SHighlightQueueEntry> entries;
+    for (GObjectNode* candidate : candidates) {
+        IHighlightTarget* target = highlightTargetOf(candidate);
+        const IWalkSite* site = walkSiteOf(candidate);
+        if (playStates && !target->isCraftGnome() && !site->isReachable())
+            continue;
+        GPointPath path;
+        const core::vector2df goal = site->getWorkerArrivalPoint(GameNameConstants::Worker1, -1);
+        const bool found = findWalkPath(start, goal, path, false);
+        entries.push_back({candidate, target, found ? static_cast<s32>(path.size()) : 0});
+    }
+    if (playStates) {
+        core::array<SHighlightQueueEntry> workable;
+        for (const SHighlightQueueEntry& entry : entries)
+            if (entry.Target->isWorkAffordable())
+                workable.push_back(entry);
+        if (!workable.empty())
+            entries = workable;
+    }
+    startHighlightQueue(entries, playStates);
+}
+
+bool GGameLevelScene::collectOnRoadSources(GObjectNode* location,
+                                           const GResourceAmounts& missing,
+                                           SNameId missingKind,
+                                           bool gnomeOnly,
+                                           core::array<GObjectNode*>& candidates) {
+    IHighlightTarget* target = highlightTargetOf(location);
+    IWalkSite* site = walkSiteOf(location);
+    if (!target || !site || target->isFirstTutorialPending())
+        return false;
+    if (target->isCraftGnome()) {
+        bool chosen = false;
+        for (SNameId item : GroupNames) {
+            const GResourceAmounts::Node* entry = missing.find(item);
+            if (!entry || entry->getValue() < 1)
+                continue;
+            target->setHighlightedCraftItem(item);
+            candidates.push_back(location);
+            chosen = true;
+        }
+        return chosen;
+    }
+    if (gnomeOnly || !location->isVisible() || !location->canBeHit() || target->isInactive())
+        return false;
+    const bool supplies =
+        location->canSupplyAny(missing) || (!missingKind.isEmpty() && target->needsWorkerKind(missingKind));
+    if (!supplies)
+        return false;
+    site->updateReachability();
+    candidates.push_back(location);
+    return site->isReachable();
+}
+
+void GGameLevelScene::updateHighlights() {
+    for (GObjectNode* location : OnRoadLocations)
+        if (location->isVisible() && location->isEnabled() && location->isHovered())
+            location->enterHoverVisualState();
+    for (GObjectNode* place : getWorkingPlaces()) {
+        if (!place->isVisible() || !place->isEnabled())
+            continue;
+        if (IHighlightTarget* target = highlightTargetOf(place))
+            target->refreshHoverLooks();
+        if (HoveredObject && PathHintShown) {
+            hidePathHint();
+            PathHintShown = false;
+        }
     }
 }
 

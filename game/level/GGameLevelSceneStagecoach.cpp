@@ -60,8 +60,17 @@ void GGameLevelScene::spawnStagecoach(SNameId group) {
             return;
         }
     }
-    if (IWalkSite* site = walkSiteOf(destination))
+    if (IWalkSite* site = walkSiteOf(destination)) {
         site->updateReachability();
+        // The office of the new stage takes over the running office's look.
+        const IWalkSite* office = walkSiteOf(MainOffice.get());
+        GBuildingConfiguration* record = office ? office->getConfiguration() : nullptr;
+        if (group != SNameId() && record) {
+            site->setConfiguration(record);
+            destination->setTemplateName(MainOffice->getTemplateName());
+            site->convertAnchorPoints(Grid, SceneLayer);
+        }
+    }
 
     // The stagecoach of the stage before must not take this stage's events.
     if (BaseNode* old = StagecoachNode.get()) {

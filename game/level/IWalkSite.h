@@ -8,7 +8,10 @@
 
 namespace qen {
 
+class BaseNode;
+class GBuildingConfiguration;
 class GObjectNode;
+class GWGridNode;
 class GWorkerNode;
 
 // What the level reads of a building or an on-road object for its walks:
@@ -80,6 +83,19 @@ public:
     // Whether the object takes part in the running stage; the stagecoach
     // sets it on the office it brings the characters to.
     virtual void setStageActive(bool) {}
+
+    // --- What the level sets up --------------------------------------------
+    //
+    // The level hands each object its building configuration, places it
+    // in the walk space once the scene is laid out, and keeps an object
+    // that cannot be hit out of the highlights and random events.
+
+    virtual void setConfiguration(GBuildingConfiguration*) {}
+    virtual GBuildingConfiguration* getConfiguration() const { return nullptr; }
+    // Converts the arrival, look and appear points into the grid's and
+    // the scene node's space.
+    virtual void convertAnchorPoints(GWGridNode*, BaseNode*) {}
+    virtual void setInactive(bool) {}
 };
 
 // The object's walk site, or null for an object that has none.

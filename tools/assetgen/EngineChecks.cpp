@@ -1,8 +1,8 @@
 #include "tools/assetgen/EngineChecks.h"
 
+#include "tools/assetgen/ClipChecks.h"
 #include "tools/assetgen/LevelLayout.h"
 #include "tools/assetgen/RoadChecks.h"
-#include "tools/assetgen/ClipChecks.h"
 #include "tools/assetgen/ValidationVideoDriver.h"
 #include "tools/assetgen/XmlDom.h"
 

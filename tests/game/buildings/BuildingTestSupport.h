@@ -12,6 +12,7 @@
 #include "game/buildings/IWorkerDispatcher.h"
 #include "game/level/GCharacterNode.h"
 #include "game/level/GWorkerNode.h"
+#include "scene/events/CEventScene.h"
 
 #include "game/level/LevelSceneTestSupport.h"
 #include "game/level/LevelTestSupport.h"
@@ -247,8 +248,16 @@ public:
         Mill->bindAnchors();
         Mill->bindSpline();
         Mill->bindBuildStateIcon();
-        Level->rebuildWalkCosts();
+        showLevel();
         return true;
+    }
+
+    // As the level's scene is shown: the objects' points move into the
+    // level's space, then the walks are measured.
+    void showLevel() {
+        core::refptr<CEventSceneNavigationEnd> shown(new CEventSceneNavigationEnd(nullptr, Level.get(), false));
+        Level->handleEvent(shown.get());
+        Level->rebuildWalkCosts();
     }
 
     // Loads a level file of the given text whose main office is an
@@ -277,7 +286,7 @@ public:
         Level->setMainOffice(office);
         office->bindDisplay();
         Mill->bindAnchors();
-        Level->rebuildWalkCosts();
+        showLevel();
         return office;
     }
 

@@ -211,7 +211,9 @@ TEST_F(MajorOfficeTest, AnOfficeUpgradingItselfKeepsItsWorkersInside) {
     next->Level = 2;
     next->Build.Workers = 2;
     next->Build.Costs = amounts({{Gold, 4}});
+    next->Workers = 2;
     Level->addStockAmount(Gold, 4);
+    Level->setOfficeUpgrading(true);
     core::refptr<GGameTaskBuilding> task(new GGameTaskBuilding(Level.get(), office, next.get()));
     office->setCondition(GBC_BUSY, task.get());
     EXPECT_EQ(Level->getStockAmount(Gold), 0); // paid at once, nothing carried
@@ -229,7 +231,9 @@ TEST_F(MajorOfficeTest, AnOfficeUpgradingItselfKeepsItsWorkersInside) {
     EXPECT_TRUE(office->getReservedWorkers().empty());
     // (The new model unbound the counter: its look is applied without a
     // scene manager here.)
-    EXPECT_EQ(office->getFreeWorkerCount(Worker1), 5);
+    EXPECT_EQ(office->getFreeWorkerCount(Worker1), 7) << "the new level houses two more";
+    EXPECT_EQ(office->residentCount(Worker1), 7);
+    EXPECT_FALSE(Level->isOfficeUpgrading());
     EXPECT_EQ(office->getCondition(), GBC_NORMAL);
 }
 

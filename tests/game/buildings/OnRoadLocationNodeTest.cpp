@@ -217,6 +217,8 @@ TEST(OnRoadLocationNode, CostOverridesReplaceTheConfiguration) {
          {{"Gold", 2}, {"Key", 2}, {"Materials", 4}, {"Rope", 1}}},
         {"<stringw Name=\"BuildWorkerName\" Value=\"Worker2\" />\n<int Name=\"BuildWorkers\" Value=\"2\" />\n",
          {{"Gold", 2}, {"Materials", 4}, {"Worker2", 2}}},
+        // A kind without a count of its own costs the configuration's workers.
+        {"<stringw Name=\"BuildWorkerName\" Value=\"Worker2\" />\n", {{"Gold", 2}, {"Materials", 4}, {"Worker2", 3}}},
     };
     for (const SCase& row : cases) {
         refptr<GOnRoadLocationNode> location = readLocation(row.entries);

@@ -290,8 +290,15 @@ TEST_F(SpawnStagecoachTest, EachStageGetsOneStagecoachAndTheOldOneGoes) {
     EXPECT_TRUE(leave(coach));
     EXPECT_FALSE(level->isStagecoachStarted());
 
+    // The office of the next stage takes over the running office's look.
+    core::refptr<GBuildingConfiguration> record(new GBuildingConfiguration());
+    first->Configuration = record.get();
+    first->setTemplateName(SNameId("OfficeLook"));
     level->setStageIndex(0);
     level->spawnStagecoach(SNameId("Stage2"));
+    EXPECT_EQ(second->Configuration, record.get());
+    EXPECT_EQ(second->getTemplateName(), SNameId("OfficeLook"));
+    EXPECT_EQ(second->ConvertedWorld, level->getSceneNode());
     auto* next = dynamic_cast<GDilizhansNode*>(level->getStagecoach());
     ASSERT_TRUE(next);
     EXPECT_EQ(stagecoachCount(), 1);

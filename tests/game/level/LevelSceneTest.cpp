@@ -12,6 +12,7 @@
 #include "game/level/GWGridNode.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
+#include "scene/events/CEventScene.h"
 #include "video/CVideoDriverNull.h"
 
 #include "game/level/LevelSceneTestSupport.h"
@@ -186,6 +187,59 @@ TEST_F(LevelSceneTest, PlaceDiagnosticsCountFromOneInEachGroup) {
     EXPECT_FALSE(sign->isVisible());
     EXPECT_FALSE(sign->canBeHit());
     EXPECT_EQ(level->getStockAmount(GameNameConstants::Gold), 40);
+}
+
+// The places of the first stage take part at once, those of later stage
+// groups wait; every object takes its template's configuration, a wrong
+// template the building place's, and an on-road object that cannot be hit
+// is kept out of the highlights.
+TEST_F(LevelSceneTest, ObjectsTakeTheirConfigurationsAndStageFlags) {
+    std::string text = fullLevel();
+    const std::string rock = "<string Name=\"Name\" Value=\"Rock\" />";
+    text.replace(text.find(rock), rock.size(), rock + "<bool Name=\"CanBeHit\" Value=\"false\" />");
+    core::refptr<GGameLevelScene> level = loadLevel(L"levels/level1/Level.qscn", text);
+    ASSERT_TRUE(level);
+    auto place = [&](const core::array<GObjectNode*>& list, u32 index) {
+        return static_cast<TestPlaceNode*>(list[index]);
+    };
+    const auto& stage = level->getPlacesByGroup().find(SNameId("Stage1"))->getValue();
+    EXPECT_EQ(place(level->getPlaces(), 0)->StageActive, 0) << "bound places wait for the configuration";
+    EXPECT_TRUE(place(level->getOnRoadLocations(), 0)->Inactive);
+
+    core::refptr<GLevelConfiguration> configuration(new GLevelConfiguration());
+    level->setObjectsConfiguration(Objects.get());
+    level->setLevelConfiguration(configuration.get());
+    GBuildingConfiguration* house = Objects->findBuildingTemplate(SNameId("House"));
+    GBuildingConfiguration* empty = Objects->findBuildingTemplate(SNameId("BuildingPlace"));
+    struct SCase {
+        TestPlaceNode* object;
+        int stageActive;
+        GBuildingConfiguration* configuration;
+    };
+    const auto* hidden = level->getHiddenOnRoadByGroup().find(SNameId("Group1"));
+    const SCase cases[] = {
+        {place(level->getPlaces(), 0), 1, house},           // Mill
+        {place(level->getPlaces(), 1), 1, empty},           // Hut, without a template
+        {place(stage, 0), 0, empty},                        // Farm, hidden
+        {place(stage, 1), 0, empty},                        // Office, of an unknown template
+        {place(stage, 2), 0, house},                        // Shed
+        {place(level->getOnRoadLocations(), 0), -1, house}, // Rock
+        {place(hidden->getValue(), 0), -1, house},          // Log, hidden
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.object->getName().getName().c_str());
+        EXPECT_EQ(row.object->StageActive, row.stageActive);
+        EXPECT_EQ(row.object->Configuration, row.configuration);
+    }
+
+    // Once the scene is shown every object converts its points into the
+    // grid's and the scene's space.
+    core::refptr<CEventSceneNavigationEnd> shown(new CEventSceneNavigationEnd(nullptr, level.get(), false));
+    level->handleEvent(shown.get());
+    for (GObjectNode* object : level->getAllObjects()) {
+        EXPECT_EQ(static_cast<TestPlaceNode*>(object)->ConvertedGrid, level->getGrid());
+        EXPECT_EQ(static_cast<TestPlaceNode*>(object)->ConvertedWorld, level->getSceneNode());
+    }
 }
 
 struct STickCase {

@@ -17,12 +17,13 @@
 #include "engine/scene/SceneFileTestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace qen {
 namespace test {
 
 // Places of the building kind, with the walk site the tests give them.
-class TestPlaceNode : public GObjectNode, public IWalkSite {
+class TestPlaceNode : public GObjectNode, public IWalkSite, public IHighlightTarget {
     QEN_REFLECTIVE_CLASS(TestPlaceNode, GObjectNode, ELT_BUILDING, L"TestPlace")
     QEN_NODE_CLONE(TestPlaceNode)
 
@@ -43,6 +44,25 @@ public:
     bool isReachable() const override { return Reachable; }
     void updateReachability() override { ++ReachabilityUpdates; }
     bool hidesUnreachableAfterBuild() const override { return HideUnreachableAfterBuild; }
+    void setStageActive(bool active) override { StageActive = active ? 1 : 0; }
+    void setConfiguration(GBuildingConfiguration* configuration) override { Configuration = configuration; }
+    GBuildingConfiguration* getConfiguration() const override { return Configuration; }
+    void convertAnchorPoints(GWGridNode* grid, BaseNode* world) override {
+        ConvertedGrid = grid;
+        ConvertedWorld = world;
+    }
+    void setInactive(bool inactive) override { Inactive = inactive; }
+
+    bool isHighlightAble() const override { return WorkAffordable; }
+    void showHighlightPopup(bool able) override { Popups.push_back(able); }
+    bool isCraftGnome() const override { return Gnome; }
+    void setHighlightedCraftItem(SNameId item) override { CraftItems.push_back(item); }
+    bool isInactive() const override { return Inactive; }
+    bool isFirstTutorialPending() const override { return FirstTutorialPending; }
+    bool needsWorkerKind(SNameId kind) const override { return HeldKind == kind; }
+    bool repairSuppliesAny(const GResourceAmounts&) const override { return RepairSupplies; }
+    bool isWorkAffordable() const override { return WorkAffordable; }
+    void refreshHoverLooks() override { ++HoverRefreshes; }
 
     core::array<core::vector2df> Arrivals;
     core::array<core::vector2df> Footprint;
@@ -50,6 +70,21 @@ public:
     bool Reachable = true;
     bool HideUnreachableAfterBuild = false;
     int ReachabilityUpdates = 0;
+    // What the level set up: -1 before the stage flag is set.
+    int StageActive = -1;
+    GBuildingConfiguration* Configuration = nullptr;
+    GWGridNode* ConvertedGrid = nullptr;
+    BaseNode* ConvertedWorld = nullptr;
+    bool Inactive = false;
+    // What the highlights ask and what they did.
+    bool Gnome = false;
+    bool FirstTutorialPending = false;
+    SNameId HeldKind;
+    bool RepairSupplies = false;
+    bool WorkAffordable = false;
+    std::vector<bool> Popups;
+    core::array<SNameId> CraftItems;
+    int HoverRefreshes = 0;
 };
 
 // Objects of the on-road kind.
