@@ -148,13 +148,21 @@ bool GGameApplication::init(const SGameStartOptions& options) {
 void GGameApplication::configureDevice() {
     if (CRandomGenerator* random = CEngineServices::instance()->getRandomGenerator())
         random->seed(CTimer::getRealTime());
-    device->setMinUpdateInterval(10);
-    device->setMaxUpdateStep(200);
+    setClockSpeed(startOptions.clockSpeed);
     device->Properties->setStringW("PublisherName", L"TolvaneEntertainment");
     device->Properties->setStringW("StudioName", L"TolvaneMarlgate");
     device->Properties->setStringW("TitleName", L"PemrikOfVarno");
     device->Properties->setStringW("TitleCaption", L"PemrikOfVarno");
 }
+
+void GGameApplication::setClockSpeed(u32 speed) {
+    const bool fast = speed > 1;
+    device->Timer->setSpeed(fast ? speed : 1);
+    device->setMinUpdateInterval(fast ? FastClockStepMs : UpdateMinIntervalMs);
+    device->setMaxUpdateStep(fast ? FastClockStepMs : UpdateMaxStepMs);
+}
+
+u32 GGameApplication::getClockSpeed() const { return device ? device->Timer->getSpeed() : 1; }
 
 void GGameApplication::loadProfiles() {
     CProfileService* profiles = device->ProfileService;

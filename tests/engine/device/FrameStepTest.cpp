@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qen;
 using qen::testing_support::CRecordingReceiver;
 using qen::testing_support::SFakeClock;
@@ -129,6 +131,33 @@ TEST_F(FrameStepTest, ZeroRepeatCountAndZeroStepCountAsOne) {
     minInterval = 0;
     maxStep = 0;
     EXPECT_EQ(frameAfter(3), (std::vector<u32>{1, 1, 1}));
+}
+
+// A faster clock with the update step fixed at the level's 20 ms tick: over
+// the same real second of uneven frames every update is still one 20 ms
+// step, and the steps are four times as many.
+TEST_F(FrameStepTest, AFasterClockSendsMoreStepsOfTheSameLength) {
+    const u32 frames[] = {7, 3, 16, 9, 12, 5, 21, 2};
+    auto stepsOfOneRealSecond = [&](u32 speed) {
+        device->Timer->setSpeed(speed);
+        std::vector<u32> steps;
+        for (u32 real = 0, i = 0; real < 1000; ++i) {
+            const u32 ms = frames[i % 8];
+            real += ms;
+            const std::vector<u32> sent = frameAfter(ms);
+            steps.insert(steps.end(), sent.begin(), sent.end());
+        }
+        return steps;
+    };
+    minInterval = 20;
+    maxStep = 20;
+    const std::vector<u32> real = stepsOfOneRealSecond(1);
+    const std::vector<u32> fast = stepsOfOneRealSecond(4);
+    EXPECT_EQ(std::count(real.begin(), real.end(), 20u), static_cast<long>(real.size()));
+    EXPECT_EQ(std::count(fast.begin(), fast.end(), 20u), static_cast<long>(fast.size()));
+    EXPECT_GE(real.size(), 49u);
+    EXPECT_GE(fast.size(), 4 * real.size() - 1);
+    EXPECT_LE(fast.size(), 4 * real.size() + 1);
 }
 
 TEST_F(FrameStepTest, RenderOnlyFramesStopTheTimerAndStillRender) {

@@ -46,6 +46,12 @@ public:
     // Log lines the watchdog's report repeats.
     static constexpr std::size_t ReportedLogLines = 30;
 
+    // The run plays the game's clock this many times faster than real time
+    // (GGameApplication::setClockSpeed): the same 20 ms logic steps, more of
+    // them per real second. The figures of frame times are taken at real
+    // time (CRealTimeClock below).
+    static constexpr u32 RunClockSpeed = 4;
+
     CGameDriver() = default;
     ~CGameDriver() {
         stop();
@@ -59,6 +65,7 @@ public:
         options.dataFolder = dataFolder;
         options.languageFolder = L"assets_en";
         options.developer = developer;
+        options.clockSpeed = RunClockSpeed;
         startCopyingLog();
         Game = core::refptr<GGameApplication>(new GGameApplication());
         return Game->init(options);
