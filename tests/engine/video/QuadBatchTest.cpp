@@ -188,3 +188,55 @@ TEST_F(QuadBatchTest, RefusesMeshBuffersItCannotHold) {
 }
 
 } // namespace
+
+namespace {
+
+// Notes what every flush hands it, as the driver receives it.
+struct SFlushNotes : IQuadBatchObserver {
+    void onBatchDrawn(const SVideoMaterial& material,
+                      const SVertex2D* vertices,
+                      u32 vertexCount,
+                      const u16* indices,
+                      u32 primitiveCount,
+                      PrimitiveType primitive) override {
+        textures.push_back(material.textureLayers[0].texture);
+        firstX.push_back(vertexCount ? vertices[0].x : -1.f);
+        vertexCounts.push_back(vertexCount);
+        lastIndex.push_back(primitiveCount ? indices[primitiveCount * 3 - 1] : 0);
+        primitives.push_back(primitive);
+    }
+    std::vector<const IVideoTexture*> textures;
+    std::vector<f32> firstX;
+    std::vector<u32> vertexCounts;
+    std::vector<u16> lastIndex;
+    std::vector<PrimitiveType> primitives;
+};
+
+} // namespace
+
+TEST_F(QuadBatchTest, AnObserverSeesEachFlushAsTheDriverDrawsIt) {
+    SFlushNotes notes;
+    batch().setObserver(&notes);
+    const SVideoMaterial* order[] = {&materialA, &materialA, &materialB};
+    for (u32 i = 0; i < 3; ++i) {
+        const SQuadBatchEntry entry = quadAt(order[i], static_cast<f32>(i));
+        batch().addQuadVertices(&entry);
+    }
+    batch().flush();
+    // An empty flush tells the observer nothing, like the driver.
+    batch().flushNow();
+    ASSERT_EQ(notes.textures.size(), draws().size());
+    ASSERT_EQ(notes.textures.size(), 2u);
+    EXPECT_EQ(notes.textures, (std::vector<const IVideoTexture*>{fakeTexture(slotA), fakeTexture(slotB)}));
+    EXPECT_EQ(notes.firstX, (std::vector<f32>{0.f, 2.f}));
+    EXPECT_EQ(notes.vertexCounts, (std::vector<u32>{8u, 4u}));
+    EXPECT_EQ(notes.lastIndex, (std::vector<u16>{7u, 3u}));
+    EXPECT_EQ(notes.primitives[0], PrimitiveType::Triangles);
+
+    batch().setObserver(nullptr);
+    const SQuadBatchEntry entry = quadAt(&materialA, 9.f);
+    batch().addQuadVertices(&entry);
+    batch().flush();
+    EXPECT_EQ(notes.textures.size(), 2u);
+    EXPECT_EQ(draws().size(), 3u);
+}
