@@ -24,14 +24,17 @@
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "support/GoldenImage.h"
+#include "support/RecordingFileSystem.h"
 #include "video/CSoftwareImage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace qen {
@@ -68,7 +71,15 @@ public:
         options.clockSpeed = RunClockSpeed;
         startCopyingLog();
         Game = core::refptr<GGameApplication>(new GGameApplication());
-        return Game->init(options);
+        // Every file the game opens is noted for the figures' limits.
+        CQENDevice* device = getDevice();
+        OriginalFiles = device->FileSystem;
+        Files = new CRecordingFileSystem(OriginalFiles);
+        device->FileSystem = Files;
+        StartedAt = std::chrono::steady_clock::now();
+        const bool started = Game->init(options);
+        InitMs = msSinceStart();
+        return started;
     }
 
     // Ends the game and its device, so that the next run starts afresh.
@@ -78,6 +89,11 @@ public:
         CQENDevice* device = getDevice();
         Game = nullptr;
         GGameApplication::developerMode = false;
+        device->FileSystem = OriginalFiles;
+        Files->releaseRef();
+        Files = nullptr;
+        SceneEntries.clear();
+        LastScene = core::stringw();
         // The reference the device was made with belongs to the singleton.
         device->releaseRef();
     }
@@ -93,8 +109,29 @@ public:
     // One pass of the run loop; false once the game ended.
     bool pass() {
         ++Passes;
-        return Game && Game->runFrame();
+        const bool running = Game && Game->runFrame();
+        noteScene();
+        return running;
     }
+
+    // When a scene class first became the current one: the real
+    // milliseconds since the start began, and how many files the game had
+    // opened by then.
+    struct SSceneEntry {
+        double ms = 0.0;
+        std::size_t filesOpened = 0;
+    };
+    const SSceneEntry* sceneEntry(const wchar_t* className) const {
+        auto found = SceneEntries.find(className);
+        return found == SceneEntries.end() ? nullptr : &found->second;
+    }
+    // Real milliseconds the game's init took (the first scene loaded).
+    double initMs() const { return InitMs; }
+    double msSinceStart() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartedAt).count();
+    }
+    // The files the game opened, in the order of their first opening.
+    const CRecordingFileSystem* files() const { return Files; }
 
     // Turns the run loop until the condition holds; false when the game
     // ended or the watchdog ran out first, after its report.
@@ -264,6 +301,14 @@ public:
     }
 
 private:
+    void noteScene() {
+        SceneNode* scene = currentScene();
+        if (!scene || !Files || scene->getClassName() == LastScene)
+            return;
+        LastScene = scene->getClassName();
+        SceneEntries.emplace(LastScene, SSceneEntry{msSinceStart(), Files->opened().size()});
+    }
+
     void reportStall(const char* why) { std::fputs(describeStall(why).c_str(), stderr); }
 
     // The logger's console lines go on to the standard output through a
@@ -343,6 +388,12 @@ private:
     }
 
     core::refptr<GGameApplication> Game;
+    IFileSystem* OriginalFiles = nullptr;
+    CRecordingFileSystem* Files = nullptr;
+    std::chrono::steady_clock::time_point StartedAt;
+    double InitMs = 0.0;
+    std::map<core::stringw, SSceneEntry> SceneEntries;
+    core::stringw LastScene;
     u32 Passes = 0;
     u32 Stalls = 0;
     std::FILE* LogStream = nullptr;

@@ -11,6 +11,7 @@
 // after a deliberate change of the data or of the drawing.
 
 #include "GameDriver.h"
+#include "RunFigures.h"
 
 #include "core/properties/CProperties.h"
 #include "device/profiles/CProfile.h"
@@ -59,11 +60,25 @@ protected:
         if (!std::filesystem::exists(core::stringc(data + L"/assets/scenes/LogosScene.qscn").c_str()))
             GTEST_SKIP() << "no game data in " << core::stringc(data).c_str() << " (the build generates it)";
         ASSERT_TRUE(driver.start(data));
+        started = true;
+    }
+    // The figures measured on the way, printed and kept at the end.
+    void TearDown() override {
+        if (started)
+            figures.report();
+    }
+
+    // Start-up as a first run meets it, and the menu's frames.
+    void measureMenuFigures() {
+        EXPECT_TRUE(figures.measureStartUp(L"GSelectPlayerInputNameScene"));
+        EXPECT_TRUE(figures.measureFrames("main menu"));
     }
 
     u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
 
     CGameDriver driver;
+    CRunFigures figures{driver};
+    bool started = false;
 };
 
 TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
@@ -118,6 +133,7 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     core::refptr<CSoftwareImage> menuShot = driver.shot();
     ASSERT_TRUE(menuShot);
     EXPECT_TRUE(matchesGoldenImage(*menuShot, golden("main-menu.png").c_str(), MovingPicture));
+    measureMenuFigures();
 
     // A wait that never comes true ends with the watchdog's report, which
     // names the scene the game stands in and keeps a screenshot.

@@ -1,0 +1,368 @@
+#include "RunFigures.h"
+
+#include "support/DirectDecoding.h"
+#include "video/CQuadBatch2D.h"
+#include "video/IVideoDriver.h"
+#include "video/opengl/CTextureOpenGL.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace qen {
+namespace test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+std::string formatted(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+// One flush of the quad batch, ready for bare OpenGL calls: its texture,
+// the world matrix it was drawn with, its vertices and its triangles.
+struct SBareVertex {
+    f32 x, y;
+    f32 u, v;
+    u8 rgba[4];
+};
+struct SBareBatch {
+    core::refptr<IVideoTexture> texture;
+    GLuint textureName = 0;
+    f32 world[16];
+    std::vector<SBareVertex> vertices;
+    std::vector<u16> indices;
+};
+
+// Keeps the batches of the frame being drawn; the last frame's stay until
+// the next begins.
+class CFrameQuads : public IQuadBatchObserver {
+public:
+    explicit CFrameQuads(IVideoDriver* driver) : Driver(driver) {}
+
+    void beginFrame() { Batches.clear(); }
+    const std::vector<SBareBatch>& batches() const { return Batches; }
+    u32 skipped() const { return Skipped; }
+
+    void onBatchDrawn(const SVideoMaterial& material,
+                      const SVertex2D* vertices,
+                      u32 vertexCount,
+                      const u16* indices,
+                      u32 primitiveCount,
+                      PrimitiveType primitive) override {
+        if (primitive != PrimitiveType::Triangles) {
+            ++Skipped;
+            return;
+        }
+        SBareBatch batch;
+        IVideoTexture* texture = material.textureLayers[0].texture;
+        if (auto* gl = dynamic_cast<CTextureOpenGL*>(texture)) {
+            batch.texture.share(texture);
+            batch.textureName = gl->getTextureName();
+        }
+        const f32* world = Driver->getTransform(TransformState::World).pointer();
+        std::copy(world, world + 16, batch.world);
+        batch.vertices.reserve(vertexCount);
+        for (u32 i = 0; i < vertexCount; ++i) {
+            const SVertex2D& from = vertices[i];
+            batch.vertices.push_back(SBareVertex{from.x,
+                                                 from.y,
+                                                 from.u,
+                                                 from.v,
+                                                 {static_cast<u8>(from.color.getRed()),
+                                                  static_cast<u8>(from.color.getGreen()),
+                                                  static_cast<u8>(from.color.getBlue()),
+                                                  static_cast<u8>(from.color.getAlpha())}});
+        }
+        batch.indices.assign(indices, indices + primitiveCount * 3);
+        Batches.push_back(std::move(batch));
+    }
+
+private:
+    IVideoDriver* Driver;
+    std::vector<SBareBatch> Batches;
+    u32 Skipped = 0;
+};
+
+// The limit of a frame: the quads drawn with fixed-function OpenGL from
+// client arrays, one draw call per batch as the game makes them, on the
+// game's own context and window, then the buffer swap and the run loop's
+// 1 ms rest, which the game's frames contain too. Every piece of OpenGL
+// state it touches is put back afterwards, so the game's driver finds what
+// it left.
+std::vector<double> bareFrames(const std::vector<SBareBatch>& batches, u32 frames) {
+    using UseProgram = void (*)(GLuint);
+    const auto useProgram = reinterpret_cast<UseProgram>(SDL_GL_GetProcAddress("glUseProgram"));
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (useProgram && program)
+        useProgram(0);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, viewport[2], viewport[3], 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    std::vector<double> times;
+    for (u32 frame = 0; frame < frames; ++frame) {
+        const Clock::time_point began = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const SBareBatch& batch : batches) {
+            glLoadMatrixf(batch.world);
+            glBindTexture(GL_TEXTURE_2D, batch.textureName);
+            const SBareVertex* first = batch.vertices.data();
+            glVertexPointer(2, GL_FLOAT, sizeof(SBareVertex), &first->x);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(SBareVertex), &first->u);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(SBareVertex), first->rgba);
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, batch.indices.data());
+        }
+        if (window)
+            SDL_GL_SwapWindow(window);
+        SDL_Delay(1);
+        times.push_back(msBetween(began, Clock::now()));
+    }
+
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopClientAttrib();
+    glPopAttrib();
+    if (useProgram && program)
+        useProgram(static_cast<GLuint>(program));
+    return times;
+}
+
+long peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+double medianOf(std::vector<double> samples) { return percentileOf(std::move(samples), 50.0); }
+
+double percentileOf(std::vector<double> samples, double percent) {
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const double rank = std::ceil(percent / 100.0 * static_cast<double>(samples.size()));
+    const std::size_t index = rank < 1.0 ? 0 : static_cast<std::size_t>(rank) - 1;
+    return samples[std::min(index, samples.size() - 1)];
+}
+
+std::string figuresTable(const std::vector<SRunFigure>& figures) {
+    std::string table = "| figure | measured | limit | ratio | aim |\n|---|---|---|---|---|\n";
+    std::string outside;
+    for (const SRunFigure& figure : figures) {
+        table += "| " + figure.what + " | " + formatted(figure.measured, "%.1f") + " " + figure.unit + " | " +
+                 formatted(figure.limit, "%.1f") + " " + figure.unit + " (" + figure.limitWhat + ") | " +
+                 formatted(figure.ratio(), "%.2f") + " | " + formatted(figure.aim, "%.1f") + "x |\n";
+        if (!figure.withinAim())
+            outside += "outside its aim: " + figure.what + " (" + formatted(figure.ratio(), "%.2f") + " against " +
+                       formatted(figure.aim, "%.1f") + ")\n";
+    }
+    return table + outside;
+}
+
+std::string CRunFigures::dataFolder() const {
+    return Driver.game() ? core::stringc(Driver.game()->getStartOptions().dataFolder).c_str() : std::string();
+}
+
+double CRunFigures::directLoadMs(const std::vector<std::string>& files) {
+    const Clock::time_point began = Clock::now();
+    const SDirectDecoding decoded =
+        readAndDecodeDirectly(dataFolder(), files, GGameApplication::StreamingThresholdBytes);
+    const double ms = msBetween(began, Clock::now());
+    if (decoded.failures)
+        std::fprintf(stderr, "figures: %u of %u files did not decode directly\n", decoded.failures, decoded.files);
+    return ms;
+}
+
+bool CRunFigures::measureStartUp(const wchar_t* interactiveScene) {
+    const CGameDriver::SSceneEntry* loading = Driver.sceneEntry(L"GIntroScene");
+    const CGameDriver::SSceneEntry* ready = Driver.sceneEntry(interactiveScene);
+    if (!loading || !ready || !Driver.files()) {
+        std::fprintf(stderr, "figures: no start-up to measure (the loading or the interactive scene never showed)\n");
+        return false;
+    }
+    const std::vector<std::string> opened(Driver.files()->opened().begin(),
+                                          Driver.files()->opened().begin() +
+                                              static_cast<std::ptrdiff_t>(ready->filesOpened));
+    const std::vector<std::string> files = dataFilesOf(opened, dataFolder());
+    SRunFigure figure;
+    figure.what = "start-up to the interactive menu (" + std::to_string(files.size()) + " files)";
+    figure.limitWhat = "the same files read and decoded directly";
+    figure.unit = "ms";
+    figure.measured = Driver.initMs() + (ready->ms - loading->ms);
+    figure.limit = directLoadMs(files);
+    figure.aim = LoadAim;
+    add(figure);
+    sampleHeldMemory();
+    return true;
+}
+
+bool CRunFigures::measureLoad(const std::string& what, const std::function<bool()>& load) {
+    if (!Driver.files())
+        return false;
+    const std::size_t mark = Driver.files()->opened().size();
+    const Clock::time_point began = Clock::now();
+    if (!load()) {
+        std::fprintf(stderr, "figures: the load of %s failed\n", what.c_str());
+        return false;
+    }
+    const double ms = msBetween(began, Clock::now());
+    const std::vector<std::string> files = dataFilesOf(Driver.files()->openedSince(mark), dataFolder());
+    SRunFigure figure;
+    figure.what = what + " (" + std::to_string(files.size()) + " files)";
+    figure.limitWhat = "the same files read and decoded directly";
+    figure.unit = "ms";
+    figure.measured = ms;
+    figure.limit = directLoadMs(files);
+    figure.aim = LoadAim;
+    add(figure);
+    sampleHeldMemory();
+    return true;
+}
+
+bool CRunFigures::measureFrames(const std::string& what, u32 frames) {
+    GGameApplication* game = Driver.game();
+    IVideoDriver* video = getDevice()->VideoDriver;
+    CQuadBatch2D* batch = video ? video->getQuadBatch() : nullptr;
+    if (!game || !batch || frames == 0) {
+        std::fprintf(stderr, "figures: no frames of %s to measure\n", what.c_str());
+        return false;
+    }
+    // Frames are what a player sees: at real time with the usual updates.
+    const u32 speed = game->getClockSpeed();
+    game->setClockSpeed(1);
+    Driver.drainEvents();
+    CFrameQuads quads(video);
+    batch->setObserver(&quads);
+    std::vector<double> gameTimes;
+    bool running = true;
+    for (u32 pass = 0; running && gameTimes.size() < frames && pass < frames * 20; ++pass) {
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+            running = Driver.pass();
+            continue;
+        }
+        quads.beginFrame();
+        const Clock::time_point began = Clock::now();
+        running = Driver.pass();
+        const double ms = msBetween(began, Clock::now());
+        if (!quads.batches().empty())
+            gameTimes.push_back(ms);
+    }
+    batch->setObserver(nullptr);
+    game->setClockSpeed(speed);
+    if (gameTimes.size() < frames) {
+        std::fprintf(stderr, "figures: only %zu frames of %s drew\n", gameTimes.size(), what.c_str());
+        return false;
+    }
+    const std::vector<double> bareTimes = bareFrames(quads.batches(), frames);
+    std::size_t quadCount = 0;
+    for (const SBareBatch& drawn : quads.batches())
+        quadCount += drawn.indices.size() / 6;
+    const std::string limitWhat = "a bare OpenGL loop drawing the same " + std::to_string(quadCount) +
+                                  " textured quads in " + std::to_string(quads.batches().size()) + " calls";
+    add(SRunFigure{what + ", median frame", limitWhat, "ms", medianOf(gameTimes), medianOf(bareTimes), FrameAim});
+    add(SRunFigure{what + ", 99th percentile frame",
+                   limitWhat,
+                   "ms",
+                   percentileOf(gameTimes, 99.0),
+                   percentileOf(bareTimes, 99.0),
+                   FrameAim});
+    sampleHeldMemory();
+    return running;
+}
+
+void CRunFigures::sampleHeldMemory() {
+    IVideoDriver* video = getDevice()->VideoDriver;
+    double held = video ? static_cast<double>(video->getTextureMemoryUsed()) : 0.0;
+    if (Driver.files()) {
+        const std::string data = dataFolder();
+        for (const std::string& file : dataFilesOf(Driver.files()->opened(), data)) {
+            if (!hasExtension(file, ".ogg") && !hasExtension(file, ".wav"))
+                continue;
+            auto known = SoundBytes.find(file);
+            if (known == SoundBytes.end()) {
+                const SDirectDecoding decoded =
+                    readAndDecodeDirectly(data, {file}, GGameApplication::StreamingThresholdBytes);
+                known = SoundBytes.emplace(file, static_cast<double>(decoded.soundBytes)).first;
+            }
+            held += known->second;
+        }
+    }
+    HeldBytes = std::max(HeldBytes, held);
+}
+
+bool CRunFigures::report() {
+    sampleHeldMemory();
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    add(SRunFigure{"peak resident memory",
+                   "the decoded textures and sounds held",
+                   "MB",
+                   static_cast<double>(peakResidentKilobytes()) * 1024.0 / Megabyte,
+                   HeldBytes / Megabyte,
+                   MemoryAim});
+    const std::string table = figuresTable(Figures);
+    std::fputs(("\nThe run's figures:\n" + table).c_str(), stdout);
+    std::error_code ignored;
+    std::filesystem::create_directories(QEN_TEST_OUTPUT_DIR, ignored);
+    const std::filesystem::path path = std::filesystem::path(QEN_TEST_OUTPUT_DIR) / "run-figures.md";
+    std::ofstream out(path);
+    out << table;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "figures: %s could not be written\n", path.string().c_str());
+        return false;
+    }
+    std::printf("written to %s\n", path.string().c_str());
+    return true;
+}
+
+} // namespace test
+} // namespace qen
