@@ -160,6 +160,10 @@ void GGameApplication::setClockSpeed(u32 speed) {
     device->Timer->setSpeed(fast ? speed : 1);
     device->setMinUpdateInterval(fast ? FastClockStepMs : UpdateMinIntervalMs);
     device->setMaxUpdateStep(fast ? FastClockStepMs : UpdateMaxStepMs);
+    // One step a frame at most, as at real time, where every frame brings
+    // one update: what a frame does between two looks of the player (or of
+    // a script) stays the same, the rest of the faster time is let go.
+    device->setUpdateLagLimit(fast ? FastClockStepMs : CQENDevice::UpdateLagLimit);
 }
 
 u32 GGameApplication::getClockSpeed() const { return device ? device->Timer->getSpeed() : 1; }

@@ -69,8 +69,9 @@ public:
     static constexpr u32 UpdateMinIntervalMs = 10;
     static constexpr u32 UpdateMaxStepMs = 200;
     // With a faster clock every update is one step of this length, the
-    // level's tick, so the game's logic moves in the same steps and only
-    // more of them fall into a real second.
+    // level's tick, at most one a frame: the game's logic moves in the same
+    // steps and only more of them fall into a real second (as many as the
+    // frames allow, up to the speed).
     static constexpr u32 FastClockStepMs = 20;
     // Where the level's scene manager sits below every menu scene.
     static constexpr f32 LevelSceneManagerDepth = -4000.f;
@@ -122,8 +123,8 @@ public:
     // One pass of the run loop; false once the game ends.
     bool runFrame();
     // Runs the game's clock `speed` times faster than real time (0 counts as
-    // 1) with updates in fixed steps of FastClockStepMs; 1 restores the real
-    // time and the usual update rhythm. Timings read from the real clock
+    // 1) with updates in fixed steps of FastClockStepMs, one a frame at most;
+    // 1 restores the real time and the usual update rhythm. Timings read from the real clock
     // (the edit field's key delay, the frame counter) keep their pace.
     void setClockSpeed(u32 speed);
     u32 getClockSpeed() const;

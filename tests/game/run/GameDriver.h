@@ -49,10 +49,11 @@ public:
     // Log lines the watchdog's report repeats.
     static constexpr std::size_t ReportedLogLines = 30;
 
-    // The run plays the game's clock this many times faster than real time
-    // (GGameApplication::setClockSpeed): the same 20 ms logic steps, more of
-    // them per real second. The figures of frame times are taken at real
-    // time (CRealTimeClock below).
+    // The run plays the game's clock up to this many times faster than real
+    // time (GGameApplication::setClockSpeed): the same 20 ms logic steps, one
+    // a pass of the run loop, so a wait sees every step; how much faster it
+    // gets depends on how fast the frames are drawn. The frame figures are
+    // taken at real time (CRunFigures::measureFrames).
     static constexpr u32 RunClockSpeed = 4;
 
     CGameDriver() = default;

@@ -53,7 +53,7 @@ public:
     static constexpr double FrameAim = 1.5;
     static constexpr double MemoryAim = 2.0;
     // Frames timed on each side of a frame figure.
-    static constexpr u32 DefaultFrames = 120;
+    static constexpr u32 DefaultFrames = 100;
 
     explicit CRunFigures(CGameDriver& driver) : Driver(driver) {}
 

@@ -112,8 +112,10 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // A first run: the name input lies over the player list and the menu.
     ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
     GSelectPlayerInputNameScene* input = sceneAs<GSelectPlayerInputNameScene>(driver);
-    // The field ignores keys for a moment after its text was set.
-    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
+    // The field ignores keys for a moment (of real time) after its text was
+    // set.
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return input->isTicking() && input->getNameEdit() && input->getNameEdit()->takesKeys(); }));
     ASSERT_NE(input->getNameEdit(), nullptr);
     // The field takes clicks over the whole frame its template draws.
     EXPECT_EQ(input->getNameEdit()->getBounds(), core::vector3df(320.f, 48.f, 0.f));

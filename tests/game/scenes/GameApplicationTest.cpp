@@ -377,11 +377,13 @@ TEST_F(GameApplicationTest, AFasterClockUpdatesInFixedStepsOfTheLevelTick) {
     EXPECT_EQ(device.Timer->getSpeed(), 8u);
     EXPECT_EQ(device.getMinUpdateInterval(), GGameLevelScene::kTickIntervalMs);
     EXPECT_EQ(device.getMaxUpdateStep(), GGameLevelScene::kTickIntervalMs);
+    EXPECT_EQ(device.getUpdateLagLimit(), GGameLevelScene::kTickIntervalMs);
 
     world.Game->setClockSpeed(1);
     EXPECT_EQ(device.Timer->getSpeed(), 1u);
     EXPECT_EQ(device.getMinUpdateInterval(), 10u);
     EXPECT_EQ(device.getMaxUpdateStep(), 200u);
+    EXPECT_EQ(device.getUpdateLagLimit(), CQENDevice::UpdateLagLimit);
 }
 
 TEST_F(GameApplicationTest, DeveloperKeysWorkOnlyInTheDeveloperMode) {
