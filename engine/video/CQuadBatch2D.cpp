@@ -51,9 +51,6 @@ void CQuadBatch2D::flush() { flushNow(); }
 void CQuadBatch2D::flushNow() {
     if (PrimitiveCount == 0)
         return;
-    if (Observer)
-        Observer->onBatchDrawn(
-            Material, Vertices, VertexCount, QuadMode ? QuadIndices : Indices, PrimitiveCount, Primitive);
     Driver->setMaterial(Material);
     Driver->drawVertexPrimitiveList(Vertices,
                                     VertexCount,

@@ -19,19 +19,6 @@ struct SQuadBatchEntry {
     SVertex2D vertices[4];
 };
 
-// Sees every run of 2D vertices the batch hands to its driver, just before
-// it is drawn: measurements replay a frame's quads with bare OpenGL calls.
-class IQuadBatchObserver {
-public:
-    virtual ~IQuadBatchObserver() = default;
-    virtual void onBatchDrawn(const SVideoMaterial& material,
-                              const SVertex2D* vertices,
-                              u32 vertexCount,
-                              const u16* indices,
-                              u32 primitiveCount,
-                              PrimitiveType primitive) = 0;
-};
-
 // Collects 2D quads that share one material in a vertex array and draws them
 // with a single driver call, flushing when the material or the mode changes
 // or the buffers are full: one call and one state change per run of equal
@@ -72,10 +59,6 @@ public:
     // same material and primitive type.
     virtual void addMeshBuffer(IMeshBuffer* buffer);
 
-    // The observer of every flush (not held); null for none.
-    void setObserver(IQuadBatchObserver* observer) { Observer = observer; }
-    IQuadBatchObserver* getObserver() const { return Observer; }
-
     // What is collected and not yet drawn.
     u32 getVertexCount() const { return VertexCount; }
     u32 getPrimitiveCount() const { return PrimitiveCount; }
@@ -86,7 +69,6 @@ private:
     SVertex2D* reserveQuad(const SVideoMaterial* material);
 
     IVideoDriver* Driver;
-    IQuadBatchObserver* Observer = nullptr;
     SVideoMaterial Material;
     PrimitiveType Primitive = PrimitiveType::Triangles;
     bool QuadMode = true;

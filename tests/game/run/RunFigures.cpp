@@ -1,7 +1,7 @@
 #include "RunFigures.h"
 
 #include "support/DirectDecoding.h"
-#include "video/CQuadBatch2D.h"
+#include "video/CVideoDriverNull.h"
 #include "video/IVideoDriver.h"
 #include "video/opengl/CTextureOpenGL.h"
 
@@ -33,78 +33,80 @@ std::string formatted(double value, const char* format) {
     return text;
 }
 
-// One flush of the quad batch, ready for bare OpenGL calls: its texture,
-// the world matrix it was drawn with, its vertices and its triangles.
+// One draw of 2D vertices, ready for bare OpenGL calls: its texture, its
+// primitives and its vertices (already placed on the screen).
 struct SBareVertex {
     f32 x, y;
     f32 u, v;
     u8 rgba[4];
 };
-struct SBareBatch {
+struct SBareDraw {
     core::refptr<IVideoTexture> texture;
     GLuint textureName = 0;
-    f32 world[16];
+    GLenum mode = GL_TRIANGLES;
+    GLsizei elements = 0;
     std::vector<SBareVertex> vertices;
     std::vector<u16> indices;
 };
 
-// Keeps the batches of the frame being drawn; the last frame's stay until
-// the next begins.
-class CFrameQuads : public IQuadBatchObserver {
-public:
-    explicit CFrameQuads(IVideoDriver* driver) : Driver(driver) {}
-
-    void beginFrame() { Batches.clear(); }
-    const std::vector<SBareBatch>& batches() const { return Batches; }
-    u32 skipped() const { return Skipped; }
-
-    void onBatchDrawn(const SVideoMaterial& material,
-                      const SVertex2D* vertices,
-                      u32 vertexCount,
-                      const u16* indices,
-                      u32 primitiveCount,
-                      PrimitiveType primitive) override {
-        if (primitive != PrimitiveType::Triangles) {
-            ++Skipped;
-            return;
-        }
-        SBareBatch batch;
-        IVideoTexture* texture = material.textureLayers[0].texture;
-        if (auto* gl = dynamic_cast<CTextureOpenGL*>(texture)) {
-            batch.texture.share(texture);
-            batch.textureName = gl->getTextureName();
-        }
-        const f32* world = Driver->getTransform(TransformState::World).pointer();
-        std::copy(world, world + 16, batch.world);
-        batch.vertices.reserve(vertexCount);
-        for (u32 i = 0; i < vertexCount; ++i) {
-            const SVertex2D& from = vertices[i];
-            batch.vertices.push_back(SBareVertex{from.x,
-                                                 from.y,
-                                                 from.u,
-                                                 from.v,
-                                                 {static_cast<u8>(from.color.getRed()),
-                                                  static_cast<u8>(from.color.getGreen()),
-                                                  static_cast<u8>(from.color.getBlue()),
-                                                  static_cast<u8>(from.color.getAlpha())}});
-        }
-        batch.indices.assign(indices, indices + primitiveCount * 3);
-        Batches.push_back(std::move(batch));
+// The OpenGL primitive of a draw, or false for the kinds the bare loop
+// leaves out (points and lines carry no textured quads).
+bool bareModeOf(PrimitiveType type, GLenum& mode) {
+    switch (type) {
+    case PrimitiveType::TriangleStrip:
+        mode = GL_TRIANGLE_STRIP;
+        return true;
+    case PrimitiveType::TriangleFan:
+        mode = GL_TRIANGLE_FAN;
+        return true;
+    case PrimitiveType::Triangles:
+        mode = GL_TRIANGLES;
+        return true;
+    case PrimitiveType::Quads:
+        mode = GL_QUADS;
+        return true;
+    default:
+        return false;
     }
+}
 
-private:
-    IVideoDriver* Driver;
-    std::vector<SBareBatch> Batches;
-    u32 Skipped = 0;
-};
+// The recorded draws of one frame as bare draws; the 2D ones with a
+// primitive of triangles or quads.
+std::vector<SBareDraw> bareDrawsOf(const core::array<SRecordedDraw>& recorded) {
+    std::vector<SBareDraw> draws;
+    for (const SRecordedDraw& from : recorded) {
+        SBareDraw draw;
+        if (from.vertexType != VertexType::Vertex2D || !bareModeOf(from.primitiveType, draw.mode))
+            continue;
+        IVideoTexture* texture = from.material.textureLayers[0].texture;
+        if (auto* gl = dynamic_cast<CTextureOpenGL*>(texture)) {
+            draw.texture.share(texture);
+            draw.textureName = gl->getTextureName();
+        }
+        draw.elements = static_cast<GLsizei>(getPrimitiveVertexCount(from.primitiveType, from.primitiveCount));
+        for (const SVertex2D& vertex : from.vertices) {
+            draw.vertices.push_back(SBareVertex{vertex.x,
+                                                vertex.y,
+                                                vertex.u,
+                                                vertex.v,
+                                                {static_cast<u8>(vertex.color.getRed()),
+                                                 static_cast<u8>(vertex.color.getGreen()),
+                                                 static_cast<u8>(vertex.color.getBlue()),
+                                                 static_cast<u8>(vertex.color.getAlpha())}});
+        }
+        draw.indices.assign(from.indices.begin(), from.indices.end());
+        draws.push_back(std::move(draw));
+    }
+    return draws;
+}
 
-// The limit of a frame: the quads drawn with fixed-function OpenGL from
-// client arrays, one draw call per batch as the game makes them, on the
-// game's own context and window, then the buffer swap and the run loop's
+// The limit of a frame: the same draws with fixed-function OpenGL from
+// client arrays, one draw call for each of the game's, on the game's own
+// context and window, then the buffer swap and the run loop's
 // 1 ms rest, which the game's frames contain too. Every piece of OpenGL
 // state it touches is put back afterwards, so the game's driver finds what
 // it left.
-std::vector<double> bareFrames(const std::vector<SBareBatch>& batches, u32 frames) {
+std::vector<double> bareFrames(const std::vector<SBareDraw>& draws, u32 frames) {
     using UseProgram = void (*)(GLuint);
     const auto useProgram = reinterpret_cast<UseProgram>(SDL_GL_GetProcAddress("glUseProgram"));
     GLint program = 0;
@@ -124,6 +126,7 @@ std::vector<double> bareFrames(const std::vector<SBareBatch>& batches, u32 frame
     glOrtho(0.0, viewport[2], viewport[3], 0.0, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    glLoadIdentity();
 
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
@@ -145,15 +148,16 @@ std::vector<double> bareFrames(const std::vector<SBareBatch>& batches, u32 frame
     for (u32 frame = 0; frame < frames; ++frame) {
         const Clock::time_point began = Clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
-        for (const SBareBatch& batch : batches) {
-            glLoadMatrixf(batch.world);
-            glBindTexture(GL_TEXTURE_2D, batch.textureName);
-            const SBareVertex* first = batch.vertices.data();
+        for (const SBareDraw& draw : draws) {
+            glBindTexture(GL_TEXTURE_2D, draw.textureName);
+            const SBareVertex* first = draw.vertices.data();
             glVertexPointer(2, GL_FLOAT, sizeof(SBareVertex), &first->x);
             glTexCoordPointer(2, GL_FLOAT, sizeof(SBareVertex), &first->u);
             glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(SBareVertex), first->rgba);
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, batch.indices.data());
+            if (draw.indices.empty())
+                glDrawArrays(draw.mode, 0, draw.elements);
+            else
+                glDrawElements(draw.mode, draw.elements, GL_UNSIGNED_SHORT, draw.indices.data());
         }
         if (window)
             SDL_GL_SwapWindow(window);
@@ -270,9 +274,8 @@ bool CRunFigures::measureLoad(const std::string& what, const std::function<bool(
 
 bool CRunFigures::measureFrames(const std::string& what, u32 frames) {
     GGameApplication* game = Driver.game();
-    IVideoDriver* video = getDevice()->VideoDriver;
-    CQuadBatch2D* batch = video ? video->getQuadBatch() : nullptr;
-    if (!game || !batch || frames == 0) {
+    auto* video = dynamic_cast<CVideoDriverNull*>(getDevice()->VideoDriver.get());
+    if (!game || !video || frames == 0) {
         std::fprintf(stderr, "figures: no frames of %s to measure\n", what.c_str());
         return false;
     }
@@ -280,8 +283,8 @@ bool CRunFigures::measureFrames(const std::string& what, u32 frames) {
     const u32 speed = game->getClockSpeed();
     game->setClockSpeed(1);
     Driver.drainEvents();
-    CFrameQuads quads(video);
-    batch->setObserver(&quads);
+    // A pass drew a frame when the driver's count of primitives moved.
+    auto drawnSoFar = [&] { return video->getDrawnPrimitiveCount(EDPC_TOTAL); };
     std::vector<double> gameTimes;
     bool running = true;
     for (u32 pass = 0; running && gameTimes.size() < frames && pass < frames * 20; ++pass) {
@@ -289,25 +292,31 @@ bool CRunFigures::measureFrames(const std::string& what, u32 frames) {
             running = Driver.pass();
             continue;
         }
-        quads.beginFrame();
+        const u32 before = drawnSoFar();
         const Clock::time_point began = Clock::now();
         running = Driver.pass();
         const double ms = msBetween(began, Clock::now());
-        if (!quads.batches().empty())
+        if (drawnSoFar() != before)
             gameTimes.push_back(ms);
     }
-    batch->setObserver(nullptr);
+    // One more frame, recorded (untimed: recording copies every vertex).
+    video->clearRecordedDraws();
+    video->setRecordingDraws(true);
+    for (u32 pass = 0; running && video->getRecordedDraws().empty() && pass < 100; ++pass)
+        running = Driver.pass();
+    video->setRecordingDraws(false);
+    const std::vector<SBareDraw> draws = bareDrawsOf(video->getRecordedDraws());
+    const u32 recorded = video->getRecordedDraws().size();
+    video->clearRecordedDraws();
     game->setClockSpeed(speed);
-    if (gameTimes.size() < frames) {
+    if (gameTimes.size() < frames || draws.empty()) {
         std::fprintf(stderr, "figures: only %zu frames of %s drew\n", gameTimes.size(), what.c_str());
         return false;
     }
-    const std::vector<double> bareTimes = bareFrames(quads.batches(), frames);
-    std::size_t quadCount = 0;
-    for (const SBareBatch& drawn : quads.batches())
-        quadCount += drawn.indices.size() / 6;
-    const std::string limitWhat = "a bare OpenGL loop drawing the same " + std::to_string(quadCount) +
-                                  " textured quads in " + std::to_string(quads.batches().size()) + " calls";
+    const std::vector<double> bareTimes = bareFrames(draws, frames);
+    std::string limitWhat = "a bare OpenGL loop making the same " + std::to_string(draws.size()) + " draws";
+    if (recorded > draws.size())
+        limitWhat += " (" + std::to_string(recorded - draws.size()) + " of points or lines left out)";
     add(SRunFigure{what + ", median frame", limitWhat, "ms", medianOf(gameTimes), medianOf(bareTimes), FrameAim});
     add(SRunFigure{what + ", 99th percentile frame",
                    limitWhat,

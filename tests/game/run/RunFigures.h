@@ -3,7 +3,7 @@
 // The figures the scripted run reports, each against its limit measured in
 // the same run: how long a load takes against reading and decoding the same
 // files directly, the frame times of a screen against a bare OpenGL loop
-// drawing the same textured quads, and the peak resident memory against
+// making the same textured draws, and the peak resident memory against
 // the decoded textures and sounds the game holds. The table goes to the
 // standard output and to run-figures.md in the test output folder at the
 // end of the run. A figure outside its aim is reported, never failed: the
@@ -70,7 +70,8 @@ public:
 
     // The frames of what the game shows now, at real time: median and 99th
     // percentile of DefaultFrames passes of the run loop that drew, against
-    // a bare OpenGL loop drawing the textured quads of the last of them.
+    // a bare OpenGL loop making the textured draws of one more frame (the
+    // driver records them) as many times.
     bool measureFrames(const std::string& what, u32 frames = DefaultFrames);
 
     // Notes the decoded textures and sounds the game holds now; the memory
