@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -179,6 +180,15 @@ std::vector<double> bareFrames(const std::vector<SBareDraw>& draws, u32 frames) 
     return times;
 }
 
+// The resident memory now, from /proc; 0 when it cannot be read.
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0.0, resident = 0.0;
+    if (!(statm >> pages >> resident))
+        return 0.0;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 long peakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -212,6 +222,8 @@ std::string figuresTable(const std::vector<SRunFigure>& figures) {
     return table + outside;
 }
 
+CRunFigures::CRunFigures(CGameDriver& driver) : Driver(driver), ResidentBeforeBytes(residentBytes()) {}
+
 std::string CRunFigures::dataFolder() const {
     return Driver.game() ? core::stringc(Driver.game()->getStartOptions().dataFolder).c_str() : std::string();
 }
@@ -238,7 +250,9 @@ bool CRunFigures::measureStartUp(const wchar_t* interactiveScene) {
                                               static_cast<std::ptrdiff_t>(ready->filesOpened));
     const std::vector<std::string> files = dataFilesOf(opened, dataFolder());
     SRunFigure figure;
-    figure.what = "start-up to the interactive menu (" + std::to_string(files.size()) + " files)";
+    figure.what = "start-up to the interactive menu (" + std::to_string(files.size()) + " files; init " +
+                  formatted(Driver.initMs(), "%.0f") + " ms, loading scene " +
+                  formatted(ready->ms - loading->ms, "%.0f") + " ms)";
     figure.limitWhat = "the same files read and decoded directly";
     figure.unit = "ms";
     figure.measured = Driver.initMs() + (ready->ms - loading->ms);
@@ -351,7 +365,8 @@ void CRunFigures::sampleHeldMemory() {
 bool CRunFigures::report() {
     sampleHeldMemory();
     constexpr double Megabyte = 1024.0 * 1024.0;
-    add(SRunFigure{"peak resident memory",
+    add(SRunFigure{"peak resident memory (" + formatted(ResidentBeforeBytes / Megabyte, "%.0f") +
+                       " MB before the game started)",
                    "the decoded textures and sounds held",
                    "MB",
                    static_cast<double>(peakResidentKilobytes()) * 1024.0 / Megabyte,

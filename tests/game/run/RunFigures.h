@@ -55,7 +55,8 @@ public:
     // Frames timed on each side of a frame figure.
     static constexpr u32 DefaultFrames = 100;
 
-    explicit CRunFigures(CGameDriver& driver) : Driver(driver) {}
+    // Notes the resident memory of the process before the game starts.
+    explicit CRunFigures(CGameDriver& driver);
 
     // Start-up to the first interactive scene (the name input of a first
     // run, else the main menu): the game's init plus the loading scene up
@@ -93,6 +94,7 @@ private:
     CGameDriver& Driver;
     std::vector<SRunFigure> Figures;
     double HeldBytes = 0.0;
+    double ResidentBeforeBytes = 0.0;
     // The decoded bytes of each sound file, decoded once.
     std::map<std::string, double> SoundBytes;
 };
