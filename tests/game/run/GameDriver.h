@@ -14,9 +14,11 @@
 // Later steps of the run add their own waits and clicks; every helper takes
 // a name or a condition, none knows a scene.
 
+#include "core/events/CEventSystemFlow.h"
 #include "core/refptr.h"
 #include "device/CLogger.h"
 #include "device/CQENDevice.h"
+#include "device/CTimer.h"
 #include "game/app/GGameApplication.h"
 #include "scene/BaseNode.h"
 #include "scene/ControlNode.h"
@@ -39,6 +41,21 @@
 
 namespace qen {
 namespace test {
+
+// Counts the updates the device sends while the game's clock runs fast, by
+// their length in milliseconds.
+class CFastUpdateCounter : public IEventHandler {
+public:
+    CFastUpdateCounter() { setCategoryMask(0xFFFFFFFFu); }
+    bool onEvent(CEvent* event) override {
+        auto* update = eventCast<CEventSystemFlowUpdate>(event);
+        CQENDevice* device = getDevice();
+        if (update && device->Timer && device->Timer->getSpeed() > 1)
+            ++Lengths[update->elapsed];
+        return false;
+    }
+    std::map<u32, u32> Lengths;
+};
 
 class CGameDriver {
 public:
@@ -80,6 +97,9 @@ public:
         StartedAt = std::chrono::steady_clock::now();
         const bool started = Game->init(options);
         InitMs = msSinceStart();
+        // First of all receivers, so that it sees every update.
+        FastUpdates = core::refptr<CFastUpdateCounter>(new CFastUpdateCounter());
+        device->addEventReceiver(FastUpdates.get(), FastUpdatePriority);
         return started;
     }
 
@@ -90,6 +110,8 @@ public:
         CQENDevice* device = getDevice();
         Game = nullptr;
         GGameApplication::developerMode = false;
+        if (FastUpdates)
+            device->removeEventReceiver(FastUpdates.get());
         device->FileSystem = OriginalFiles;
         Files->releaseRef();
         Files = nullptr;
@@ -131,6 +153,8 @@ public:
     double msSinceStart() const {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartedAt).count();
     }
+    // The updates sent while the clock ran fast: how many of each length.
+    std::map<u32, u32> fastUpdateLengths() const { return FastUpdates ? FastUpdates->Lengths : std::map<u32, u32>(); }
     // The files the game opened, in the order of their first opening.
     const CRecordingFileSystem* files() const { return Files; }
 
@@ -388,7 +412,10 @@ private:
         SDL_PushEvent(&event);
     }
 
+    static constexpr s32 FastUpdatePriority = -1000;
+
     core::refptr<GGameApplication> Game;
+    core::refptr<CFastUpdateCounter> FastUpdates;
     IFileSystem* OriginalFiles = nullptr;
     CRecordingFileSystem* Files = nullptr;
     std::chrono::steady_clock::time_point StartedAt;

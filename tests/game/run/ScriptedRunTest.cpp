@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace qen {
@@ -62,10 +63,16 @@ protected:
         ASSERT_TRUE(driver.start(data));
         started = true;
     }
-    // The figures measured on the way, printed and kept at the end.
+    // The figures measured on the way, printed and kept at the end; and on
+    // the fast clock every update was one logic step of the level's tick.
     void TearDown() override {
-        if (started)
-            figures.report();
+        if (!started)
+            return;
+        figures.report();
+        const std::map<u32, u32> lengths = driver.fastUpdateLengths();
+        EXPECT_FALSE(lengths.empty());
+        for (const auto& length : lengths)
+            EXPECT_EQ(length.first, GGameApplication::FastClockStepMs) << length.second << " updates";
     }
 
     // Start-up as a first run meets it, and the menu's frames.
