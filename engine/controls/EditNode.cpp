@@ -134,11 +134,15 @@ bool EditNode::onMouseDown(CEventMouseInputLeftDown* event) {
 
 // --- Keys ----------------------------------------------------------------------------------------
 
+bool EditNode::takesKeys() const {
+    // Also across the wrap of the millisecond clock.
+    return CTimer::getRealTime() - textSetTime > keyDelay;
+}
+
 bool EditNode::onKeyDown(CEventKeyInputDown* event) {
     if (!textPart)
         return true;
-    // Also across the wrap of the millisecond clock.
-    if (CTimer::getRealTime() - textSetTime <= keyDelay)
+    if (!takesKeys())
         return true;
     bool changed = false;
     switch (event->keyCode) {

@@ -74,6 +74,9 @@ public:
     s32 getMaxTextLength() const { return MaxTextLength; }
     void setKeyDelay(u32 ms) { keyDelay = ms; }
     u32 getKeyDelay() const { return keyDelay; }
+    // False while the key delay after the last setText runs; it runs on the
+    // real clock, so a faster game clock does not shorten it.
+    bool takesKeys() const;
 
     s32 getCaretLine() const { return caretLine; }
     s32 getCaretColumn() const { return caretColumn; }

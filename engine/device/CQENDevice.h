@@ -153,6 +153,10 @@ public:
 
     // 0 is stored as 1.
     void setMinUpdateInterval(u32 ms) { MinUpdateInterval = ms ? ms : 1; }
+    // The virtual time one frame may catch up on at most (UpdateLagLimit
+    // unless changed); 0 is stored as 1.
+    void setUpdateLagLimit(u32 ms) { LagLimit = ms ? ms : 1; }
+    u32 getUpdateLagLimit() const { return LagLimit; }
     void setMaxUpdateStep(u32 ms) { MaxUpdateStep = ms ? ms : 1; }
     u32 getMinUpdateInterval() const { return MinUpdateInterval; }
     u32 getMaxUpdateStep() const { return MaxUpdateStep; }
@@ -234,6 +238,7 @@ private:
 
     u32 MinUpdateInterval = DefaultMinUpdateInterval;
     u32 MaxUpdateStep = DefaultMaxUpdateStep;
+    u32 LagLimit = UpdateLagLimit;
     // The virtual time up to which update events have been sent.
     u32 LastUpdateTime = 0;
     core::array<SEventReceiverPriopityPair> Receivers;

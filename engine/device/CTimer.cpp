@@ -32,12 +32,20 @@ void CTimer::tick() { LastRealTime = getRealTime(); }
 u32 CTimer::getTime() const {
     if (isStopped())
         return AccumulatedTime;
-    return AccumulatedTime + (LastRealTime - StartRealTime);
+    return AccumulatedTime + runningSpan();
+}
+
+void CTimer::setSpeed(u32 factor) {
+    if (!isStopped()) {
+        AccumulatedTime += runningSpan();
+        StartRealTime = LastRealTime;
+    }
+    Speed = factor ? factor : 1;
 }
 
 void CTimer::stop() {
     if (!isStopped())
-        AccumulatedTime += LastRealTime - StartRealTime;
+        AccumulatedTime += runningSpan();
     ++StopCount;
 }
 

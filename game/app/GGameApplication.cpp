@@ -148,13 +148,25 @@ bool GGameApplication::init(const SGameStartOptions& options) {
 void GGameApplication::configureDevice() {
     if (CRandomGenerator* random = CEngineServices::instance()->getRandomGenerator())
         random->seed(CTimer::getRealTime());
-    device->setMinUpdateInterval(10);
-    device->setMaxUpdateStep(200);
+    setClockSpeed(startOptions.clockSpeed);
     device->Properties->setStringW("PublisherName", L"TolvaneEntertainment");
     device->Properties->setStringW("StudioName", L"TolvaneMarlgate");
     device->Properties->setStringW("TitleName", L"PemrikOfVarno");
     device->Properties->setStringW("TitleCaption", L"PemrikOfVarno");
 }
+
+void GGameApplication::setClockSpeed(u32 speed) {
+    const bool fast = speed > 1;
+    device->Timer->setSpeed(fast ? speed : 1);
+    device->setMinUpdateInterval(fast ? FastClockStepMs : UpdateMinIntervalMs);
+    device->setMaxUpdateStep(fast ? FastClockStepMs : UpdateMaxStepMs);
+    // One step a frame at most, as at real time, where every frame brings
+    // one update: what a frame does between two looks of the player (or of
+    // a script) stays the same, the rest of the faster time is let go.
+    device->setUpdateLagLimit(fast ? FastClockStepMs : CQENDevice::UpdateLagLimit);
+}
+
+u32 GGameApplication::getClockSpeed() const { return device ? device->Timer->getSpeed() : 1; }
 
 void GGameApplication::loadProfiles() {
     CProfileService* profiles = device->ProfileService;

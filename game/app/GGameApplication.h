@@ -41,6 +41,9 @@ struct SGameStartOptions {
     core::stringw languageFolder;
     // The developer keys are on from the start (the --developer switch).
     bool developer = false;
+    // Game milliseconds per real millisecond (GGameApplication::setClockSpeed).
+    // Only the scripted run of the game sets it; the command line never does.
+    u32 clockSpeed = 1;
 };
 
 // The game's one application object: it configures the device (timing,
@@ -61,6 +64,15 @@ public:
     static constexpr s32 ContentManagerPriority = 1;
     static constexpr s32 SchedulerPriority = 2;
     static constexpr s32 SceneManagerPriority = 2;
+    // The run loop's update rhythm: at least this many milliseconds between
+    // updates, in steps of at most this many.
+    static constexpr u32 UpdateMinIntervalMs = 10;
+    static constexpr u32 UpdateMaxStepMs = 200;
+    // With a faster clock every update is one step of this length, the
+    // level's tick, at most one a frame: the game's logic moves in the same
+    // steps and only more of them fall into a real second (as many as the
+    // frames allow, up to the speed).
+    static constexpr u32 FastClockStepMs = 20;
     // Where the level's scene manager sits below every menu scene.
     static constexpr f32 LevelSceneManagerDepth = -4000.f;
     // Milliseconds of update time between two releases of unused content.
@@ -110,6 +122,12 @@ public:
     bool init(const SGameStartOptions& options);
     // One pass of the run loop; false once the game ends.
     bool runFrame();
+    // Runs the game's clock `speed` times faster than real time (0 counts as
+    // 1) with updates in fixed steps of FastClockStepMs, one a frame at most;
+    // 1 restores the real time and the usual update rhythm. Timings read from the real clock
+    // (the edit field's key delay, the frame counter) keep their pace.
+    void setClockSpeed(u32 speed);
+    u32 getClockSpeed() const;
     // Holds the content (one reference) until the application goes.
     void keepContent(IContent* content);
 

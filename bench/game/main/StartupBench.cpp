@@ -1,10 +1,9 @@
 // The game's start-up: from making the application to the first frame of
 // the interactive main menu (the logos skipped as soon as each shows), set
 // against the limit for the same work: reading the same files and decoding
-// the same images with libpng and libjpeg directly, plus one frame. Both
-// halves report the files they read, which must be the same. Also reports
-// the peak resident memory at the main menu against the bytes of the
-// textures the driver holds there.
+// the same images and sounds with libpng, libjpeg and libvorbisfile directly
+// (support/DirectDecoding.h), plus one frame. Both halves report the files they read, which must be the same. Also
+// reports the peak resident memory at the main menu against the bytes of the textures the driver holds there.
 //
 // Run it on a display (for example under xvfb-run -a -s '-screen 0
 // 1280x1024x24') with the game's data generated beside the game, or name
@@ -12,10 +11,11 @@
 
 #include "BenchSupport.h"
 
+#include "support/DirectDecoding.h"
+#include "support/RecordingFileSystem.h"
+
 #include "core/events/RouteEvent.h"
 #include "core/io/IFileSystem.h"
-#include "core/io/IReadFile.h"
-#include "core/xml/IXMLReader.h"
 #include "device/CQENDevice.h"
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
@@ -28,18 +28,12 @@
 #include "video/IVideoDriver.h"
 
 #include <SDL.h>
-#include <jpeglib.h>
-#include <png.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,91 +45,8 @@ std::string dataFolder() {
     return chosen && *chosen ? chosen : QEN_GAME_DATA_DIR;
 }
 
-// The device's file system, noting every file the game opens by name.
-class CRecordingFileSystem : public IFileSystem {
-public:
-    explicit CRecordingFileSystem(IFileSystem* inner) : Inner(inner) { Inner->grab(); }
-    ~CRecordingFileSystem() override { Inner->releaseRef(); }
-
-    bool fileExists(const core::stringw& path, bool inArchives) const override {
-        return Inner->fileExists(path, inArchives);
-    }
-    EFILE_STATE getFileState(const core::stringw& path) const override { return Inner->getFileState(path); }
-    bool removeFile(const core::stringw& path) const override { return Inner->removeFile(path); }
-    bool moveFile(const core::stringw& from, const core::stringw& to) const override {
-        return Inner->moveFile(from, to);
-    }
-    core::stringw makeUniqueFileName(const core::stringw& folder, const core::stringw& prefix) const override {
-        return Inner->makeUniqueFileName(folder, prefix);
-    }
-    IReadFile* openRead(const core::stringw& path) override { return note(path, Inner->openRead(path)); }
-    IReadFile* openMemoryRead(void* data, s64 size, const core::stringw& name, bool drop) override {
-        return Inner->openMemoryRead(data, size, name, drop);
-    }
-    IWriteFile* openMemoryWrite(void* data, s64 size, const core::stringw& name, bool drop) override {
-        return Inner->openMemoryWrite(data, size, name, drop);
-    }
-    IWriteFile* createMemoryFile(const core::stringw& name, u32 blockSize) override {
-        return Inner->createMemoryFile(name, blockSize);
-    }
-    IWriteFile* openWrite(const core::stringw& path, bool append) override { return Inner->openWrite(path, append); }
-    IFileArchive* addArchive(const core::stringw& path, const c8* password) override {
-        return Inner->addArchive(path, password);
-    }
-    IFileArchive* addArchive(IReadFile* file, const c8* password) override { return Inner->addArchive(file, password); }
-    void removeArchive(IFileArchive* archive) override { Inner->removeArchive(archive); }
-    u32 getArchiveCount() const override { return Inner->getArchiveCount(); }
-    IFileArchive* getArchive(u32 index) const override { return Inner->getArchive(index); }
-    void addArchiveLoader(IArchiveLoader* loader) override { Inner->addArchiveLoader(loader); }
-    IXMLReader* createXMLReader(const core::stringw& path) override {
-        IXMLReader* reader = Inner->createXMLReader(path);
-        if (reader)
-            Opened.insert(core::stringc(path).c_str());
-        return reader;
-    }
-    IXMLReader* createXMLReader(IReadFile* file) override { return Inner->createXMLReader(file); }
-    IXMLWriter* createXMLWriter(const core::stringw& path) override { return Inner->createXMLWriter(path); }
-    IXMLWriter* createXMLWriter(IWriteFile* file) override { return Inner->createXMLWriter(file); }
-    void setUserFolder(const core::stringw& path) override { Inner->setUserFolder(path); }
-    core::stringw getUserFolder() const override { return Inner->getUserFolder(); }
-    void setCommonFolder(const core::stringw& path) override { Inner->setCommonFolder(path); }
-    core::stringw getCommonFolder() const override { return Inner->getCommonFolder(); }
-    void setTempFolder(const core::stringw& path) override { Inner->setTempFolder(path); }
-    core::stringw getTempFolder() const override { return Inner->getTempFolder(); }
-
-    std::set<std::string> Opened;
-
-private:
-    IReadFile* note(const core::stringw& path, IReadFile* file) {
-        if (file)
-            Opened.insert(core::stringc(path).c_str());
-        return file;
-    }
-
-    IFileSystem* Inner;
-};
-
-// The data files among those opened, as paths inside the data folders.
-std::set<std::string> dataFilesOf(const std::set<std::string>& opened, const std::string& data) {
-    std::set<std::string> files;
-    for (const std::string& path : opened) {
-        for (const char* folder : {"/assets_en/", "/assets/"}) {
-            const std::string prefix = data + folder;
-            if (path.rfind(prefix, 0) == 0) {
-                files.insert(path.substr(prefix.size()));
-                break;
-            }
-            if (path[0] != '/' && std::filesystem::exists(prefix + path)) {
-                files.insert(path);
-                break;
-            }
-        }
-    }
-    return files;
-}
-
 struct SStartRun {
-    std::set<std::string> files;
+    std::vector<std::string> files;
     u32 textureBytes = 0;
 };
 
@@ -146,7 +57,7 @@ SStartRun startGameToMenu(const std::string& data) {
     GIntroScene::resetMainMenuLoadedBefore();
     core::refptr<GGameApplication> game(new GGameApplication());
     CQENDevice* device = getDevice();
-    CRecordingFileSystem* files = new CRecordingFileSystem(device->FileSystem);
+    test::CRecordingFileSystem* files = new test::CRecordingFileSystem(device->FileSystem);
     IFileSystem* original = device->FileSystem;
     device->FileSystem = files;
     SGameStartOptions options;
@@ -167,7 +78,7 @@ SStartRun startGameToMenu(const std::string& data) {
         if (device->VideoDriver)
             run.textureBytes = device->VideoDriver->getTextureMemoryUsed();
     }
-    run.files = dataFilesOf(files->Opened, data);
+    run.files = test::dataFilesOf(files->opened(), data);
     game = nullptr;
     device->FileSystem = original;
     files->releaseRef();
@@ -194,62 +105,13 @@ void ensurePlayer(const std::string& data) {
     device->releaseRef();
 }
 
-std::vector<char> readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Decoded bytes of a PNG through libpng's simplified interface, as RGBA.
-size_t decodePng(const std::vector<char>& bytes) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return 0;
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok ? pixels.size() : 0;
-}
-
-size_t decodeJpeg(const std::vector<char>& bytes) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    const size_t row = static_cast<size_t>(info.output_width) * info.output_components;
-    std::vector<unsigned char> pixels(row * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        unsigned char* line = pixels.data() + row * info.output_scanline;
-        jpeg_read_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels.size();
-}
-
-bool endsWith(const std::string& text, const char* end) {
-    const size_t n = std::strlen(end);
-    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
-}
-
-// The limit: the same files read, their images decoded, one frame shown.
-std::set<std::string> readAndDecode(const std::string& data, const std::set<std::string>& files, SDL_Window* window) {
-    size_t decoded = 0;
-    for (const std::string& file : files) {
-        std::string path = data + "/assets_en/" + file;
-        if (!std::filesystem::exists(path))
-            path = data + "/assets/" + file;
-        const std::vector<char> bytes = readWhole(path);
-        if (endsWith(file, ".png"))
-            decoded += decodePng(bytes);
-        else if (endsWith(file, ".jpg"))
-            decoded += decodeJpeg(bytes);
-    }
-    benchmark::DoNotOptimize(decoded);
+// The limit: the same files read, their images and sounds decoded, one
+// frame shown.
+std::vector<std::string>
+readAndDecode(const std::string& data, const std::vector<std::string>& files, SDL_Window* window) {
+    const test::SDirectDecoding decoded =
+        test::readAndDecodeDirectly(data, files, GGameApplication::StreamingThresholdBytes);
+    benchmark::DoNotOptimize(decoded.pixelBytes);
     if (window)
         SDL_GL_SwapWindow(window);
     return files;
@@ -274,7 +136,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
     SDL_Window* window =
         SDL_CreateWindow("limit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    std::set<std::string> files = startGameToMenu(data).files;
+    std::vector<std::string> files = startGameToMenu(data).files;
     u32 textureBytes = 0;
     bench::PairTimer timer;
     for (auto _ : state) {

@@ -226,9 +226,10 @@ bool CQENDeviceSDL::run() {
     Timer->tick();
     const u32 minInterval = getMinUpdateInterval();
     const u32 maxStep = getMaxUpdateStep();
+    const u32 lagLimit = getUpdateLagLimit();
     if (ExternalWindow) {
         // The window's owner runs the event loop.
-        frameStep(true, true, minInterval, maxStep, UpdateLagLimit);
+        frameStep(true, true, minInterval, maxStep, lagLimit);
         return true;
     }
     SDL_Event event;
@@ -243,7 +244,7 @@ bool CQENDeviceSDL::run() {
     CCursorControlSDL* cursor = getCursorControlSDL();
     if (!Active && cursor)
         cursor->updateForPointer(cursor->getPosition(), true);
-    frameStep(Active, Active, minInterval, maxStep, UpdateLagLimit);
+    frameStep(Active, Active, minInterval, maxStep, lagLimit);
     if (!Active)
         sleepMs(InactiveSleepMs);
     else if (minInterval != 0)

@@ -123,10 +123,12 @@ TEST_F(EditNodeTest, KeysRightAfterTheTextWasSetDoNothing) {
     field->setText(L"ab");
     for (u32 after : {0u, 50u, 100u}) {
         now = set + after;
+        EXPECT_FALSE(field->takesKeys()) << after;
         EXPECT_TRUE(key('C', 'c')) << after;
         EXPECT_EQ(field->getText(), core::stringw(L"ab")) << after;
     }
     now = set + 101;
+    EXPECT_TRUE(field->takesKeys());
     key('C', 'c');
     EXPECT_EQ(field->getText(), core::stringw(L"abc"));
     EXPECT_EQ(changes(), 1u) << "setText itself tells nobody";

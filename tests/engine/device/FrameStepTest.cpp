@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace qen;
 using qen::testing_support::CRecordingReceiver;
 using qen::testing_support::SFakeClock;
@@ -42,7 +44,7 @@ protected:
         SFakeClock::now() += ms;
         device->Timer->tick();
         receiver.forget();
-        device->frameStep(doUpdate, doRender, minInterval, maxStep, LagLimit);
+        device->frameStep(doUpdate, doRender, minInterval, maxStep, lagLimit);
         return receiver.updates;
     }
 
@@ -51,6 +53,7 @@ protected:
 
     u32 minInterval = 0;
     u32 maxStep = 0;
+    u32 lagLimit = LagLimit;
     CRecordingReceiver receiver{"recorder", nullptr};
     CQENDevice* device = nullptr;
 };
@@ -129,6 +132,36 @@ TEST_F(FrameStepTest, ZeroRepeatCountAndZeroStepCountAsOne) {
     minInterval = 0;
     maxStep = 0;
     EXPECT_EQ(frameAfter(3), (std::vector<u32>{1, 1, 1}));
+}
+
+// A faster clock with the update step and the lag limit at the level's
+// 20 ms tick: over the same real second of uneven frames every frame sends
+// at most one update, every update is one 20 ms step, and there are more
+// of them than at real time (as many as the frames allow).
+TEST_F(FrameStepTest, AFasterClockSendsMoreStepsOfTheSameLengthOneAFrame) {
+    const u32 frames[] = {7, 3, 16, 9, 12, 5, 21, 2};
+    auto stepsOfOneRealSecond = [&](u32 speed) {
+        device->Timer->setSpeed(speed);
+        std::vector<u32> steps;
+        for (u32 real = 0, i = 0; real < 1000; ++i) {
+            const u32 ms = frames[i % 8];
+            real += ms;
+            const std::vector<u32> sent = frameAfter(ms);
+            EXPECT_LE(sent.size(), 1u) << "speed " << speed << ", frame " << i;
+            steps.insert(steps.end(), sent.begin(), sent.end());
+        }
+        return steps;
+    };
+    minInterval = 20;
+    maxStep = 20;
+    lagLimit = 20;
+    const std::vector<u32> real = stepsOfOneRealSecond(1);
+    const std::vector<u32> fast = stepsOfOneRealSecond(4);
+    EXPECT_EQ(std::count(real.begin(), real.end(), 20u), static_cast<long>(real.size()));
+    EXPECT_EQ(std::count(fast.begin(), fast.end(), 20u), static_cast<long>(fast.size()));
+    // 8 frames take 75 ms: at 4x, 7 of the 8 bring 20 ms or more.
+    EXPECT_GE(real.size(), 30u);
+    EXPECT_GE(fast.size(), 2 * real.size());
 }
 
 TEST_F(FrameStepTest, RenderOnlyFramesStopTheTimerAndStillRender) {

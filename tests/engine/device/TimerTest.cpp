@@ -125,6 +125,34 @@ TEST_F(TimerTest, DifferencesSurviveTheWrapOfTheRealClock) {
     EXPECT_EQ(timer.getTime(), 0x220u);
 }
 
+TEST_F(TimerTest, AFasterSpeedRunsOnlyTheTimeThatFollows) {
+    CTimer timer;
+    advance(100);
+    timer.tick();
+    // Changed between ticks: the 100 ms reached stay, the next ones count 4x.
+    timer.setSpeed(4);
+    EXPECT_EQ(timer.getTime(), 100u);
+    advance(25);
+    timer.tick();
+    EXPECT_EQ(timer.getTime(), 200u);
+
+    // A stopped timer stands still at any speed and goes on at its speed.
+    timer.stop();
+    runFrames(timer, 500);
+    EXPECT_EQ(timer.getTime(), 200u);
+    timer.start();
+    advance(10);
+    timer.tick();
+    EXPECT_EQ(timer.getTime(), 240u);
+
+    // Back to real time (0 counts as 1).
+    timer.setSpeed(0);
+    EXPECT_EQ(timer.getSpeed(), 1u);
+    advance(10);
+    timer.tick();
+    EXPECT_EQ(timer.getTime(), 250u);
+}
+
 TEST(TimerClock, RealTimeFollowsTheMonotonicClock) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -14,9 +14,11 @@
 // Later steps of the run add their own waits and clicks; every helper takes
 // a name or a condition, none knows a scene.
 
+#include "core/events/CEventSystemFlow.h"
 #include "core/refptr.h"
 #include "device/CLogger.h"
 #include "device/CQENDevice.h"
+#include "device/CTimer.h"
 #include "game/app/GGameApplication.h"
 #include "scene/BaseNode.h"
 #include "scene/ControlNode.h"
@@ -24,18 +26,36 @@
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
 #include "support/GoldenImage.h"
+#include "support/RecordingFileSystem.h"
 #include "video/CSoftwareImage.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace qen {
 namespace test {
+
+// Counts the updates the device sends while the game's clock runs fast, by
+// their length in milliseconds.
+class CFastUpdateCounter : public IEventHandler {
+public:
+    CFastUpdateCounter() { setCategoryMask(0xFFFFFFFFu); }
+    bool onEvent(CEvent* event) override {
+        auto* update = eventCast<CEventSystemFlowUpdate>(event);
+        CQENDevice* device = getDevice();
+        if (update && device->Timer && device->Timer->getSpeed() > 1)
+            ++Lengths[update->elapsed];
+        return false;
+    }
+    std::map<u32, u32> Lengths;
+};
 
 class CGameDriver {
 public:
@@ -45,6 +65,13 @@ public:
 
     // Log lines the watchdog's report repeats.
     static constexpr std::size_t ReportedLogLines = 30;
+
+    // The run plays the game's clock up to this many times faster than real
+    // time (GGameApplication::setClockSpeed): the same 20 ms logic steps, one
+    // a pass of the run loop, so a wait sees every step; how much faster it
+    // gets depends on how fast the frames are drawn. The frame figures are
+    // taken at real time (CRunFigures::measureFrames).
+    static constexpr u32 RunClockSpeed = 4;
 
     CGameDriver() = default;
     ~CGameDriver() {
@@ -59,9 +86,21 @@ public:
         options.dataFolder = dataFolder;
         options.languageFolder = L"assets_en";
         options.developer = developer;
+        options.clockSpeed = RunClockSpeed;
         startCopyingLog();
         Game = core::refptr<GGameApplication>(new GGameApplication());
-        return Game->init(options);
+        // Every file the game opens is noted for the figures' limits.
+        CQENDevice* device = getDevice();
+        OriginalFiles = device->FileSystem;
+        Files = new CRecordingFileSystem(OriginalFiles);
+        device->FileSystem = Files;
+        StartedAt = std::chrono::steady_clock::now();
+        const bool started = Game->init(options);
+        InitMs = msSinceStart();
+        // First of all receivers, so that it sees every update.
+        FastUpdates = core::refptr<CFastUpdateCounter>(new CFastUpdateCounter());
+        device->addEventReceiver(FastUpdates.get(), FastUpdatePriority);
+        return started;
     }
 
     // Ends the game and its device, so that the next run starts afresh.
@@ -71,6 +110,13 @@ public:
         CQENDevice* device = getDevice();
         Game = nullptr;
         GGameApplication::developerMode = false;
+        if (FastUpdates)
+            device->removeEventReceiver(FastUpdates.get());
+        device->FileSystem = OriginalFiles;
+        Files->releaseRef();
+        Files = nullptr;
+        SceneEntries.clear();
+        LastScene = core::stringw();
         // The reference the device was made with belongs to the singleton.
         device->releaseRef();
     }
@@ -86,8 +132,31 @@ public:
     // One pass of the run loop; false once the game ended.
     bool pass() {
         ++Passes;
-        return Game && Game->runFrame();
+        const bool running = Game && Game->runFrame();
+        noteScene();
+        return running;
     }
+
+    // When a scene class first became the current one: the real
+    // milliseconds since the start began, and how many files the game had
+    // opened by then.
+    struct SSceneEntry {
+        double ms = 0.0;
+        std::size_t filesOpened = 0;
+    };
+    const SSceneEntry* sceneEntry(const wchar_t* className) const {
+        auto found = SceneEntries.find(className);
+        return found == SceneEntries.end() ? nullptr : &found->second;
+    }
+    // Real milliseconds the game's init took (the first scene loaded).
+    double initMs() const { return InitMs; }
+    double msSinceStart() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - StartedAt).count();
+    }
+    // The updates sent while the clock ran fast: how many of each length.
+    std::map<u32, u32> fastUpdateLengths() const { return FastUpdates ? FastUpdates->Lengths : std::map<u32, u32>(); }
+    // The files the game opened, in the order of their first opening.
+    const CRecordingFileSystem* files() const { return Files; }
 
     // Turns the run loop until the condition holds; false when the game
     // ended or the watchdog ran out first, after its report.
@@ -257,6 +326,14 @@ public:
     }
 
 private:
+    void noteScene() {
+        SceneNode* scene = currentScene();
+        if (!scene || !Files || scene->getClassName() == LastScene)
+            return;
+        LastScene = scene->getClassName();
+        SceneEntries.emplace(LastScene, SSceneEntry{msSinceStart(), Files->opened().size()});
+    }
+
     void reportStall(const char* why) { std::fputs(describeStall(why).c_str(), stderr); }
 
     // The logger's console lines go on to the standard output through a
@@ -335,7 +412,16 @@ private:
         SDL_PushEvent(&event);
     }
 
+    static constexpr s32 FastUpdatePriority = -1000;
+
     core::refptr<GGameApplication> Game;
+    core::refptr<CFastUpdateCounter> FastUpdates;
+    IFileSystem* OriginalFiles = nullptr;
+    CRecordingFileSystem* Files = nullptr;
+    std::chrono::steady_clock::time_point StartedAt;
+    double InitMs = 0.0;
+    std::map<core::stringw, SSceneEntry> SceneEntries;
+    core::stringw LastScene;
     u32 Passes = 0;
     u32 Stalls = 0;
     std::FILE* LogStream = nullptr;

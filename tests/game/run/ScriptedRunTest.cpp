@@ -11,6 +11,7 @@
 // after a deliberate change of the data or of the drawing.
 
 #include "GameDriver.h"
+#include "RunFigures.h"
 
 #include "core/properties/CProperties.h"
 #include "device/profiles/CProfile.h"
@@ -28,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace qen {
@@ -59,11 +61,31 @@ protected:
         if (!std::filesystem::exists(core::stringc(data + L"/assets/scenes/LogosScene.qscn").c_str()))
             GTEST_SKIP() << "no game data in " << core::stringc(data).c_str() << " (the build generates it)";
         ASSERT_TRUE(driver.start(data));
+        started = true;
+    }
+    // The figures measured on the way, printed and kept at the end; and on
+    // the fast clock every update was one logic step of the level's tick.
+    void TearDown() override {
+        if (!started)
+            return;
+        figures.report();
+        const std::map<u32, u32> lengths = driver.fastUpdateLengths();
+        EXPECT_FALSE(lengths.empty());
+        for (const auto& length : lengths)
+            EXPECT_EQ(length.first, GGameApplication::FastClockStepMs) << length.second << " updates";
+    }
+
+    // Start-up as a first run meets it, and the menu's frames.
+    void measureMenuFigures() {
+        EXPECT_TRUE(figures.measureStartUp(L"GSelectPlayerInputNameScene"));
+        EXPECT_TRUE(figures.measureFrames("main menu"));
     }
 
     u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
 
     CGameDriver driver;
+    CRunFigures figures{driver};
+    bool started = false;
 };
 
 TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
@@ -97,8 +119,10 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     // A first run: the name input lies over the player list and the menu.
     ASSERT_TRUE(driver.waitForScene(L"GSelectPlayerInputNameScene"));
     GSelectPlayerInputNameScene* input = sceneAs<GSelectPlayerInputNameScene>(driver);
-    // The field ignores keys for a moment after its text was set.
-    ASSERT_TRUE(driver.waitUntil([&] { return input->isTicking() && input->getElapsedTime() >= 300; }));
+    // The field ignores keys for a moment (of real time) after its text was
+    // set.
+    ASSERT_TRUE(driver.waitUntil(
+        [&] { return input->isTicking() && input->getNameEdit() && input->getNameEdit()->takesKeys(); }));
     ASSERT_NE(input->getNameEdit(), nullptr);
     // The field takes clicks over the whole frame its template draws.
     EXPECT_EQ(input->getNameEdit()->getBounds(), core::vector3df(320.f, 48.f, 0.f));
@@ -118,6 +142,7 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     core::refptr<CSoftwareImage> menuShot = driver.shot();
     ASSERT_TRUE(menuShot);
     EXPECT_TRUE(matchesGoldenImage(*menuShot, golden("main-menu.png").c_str(), MovingPicture));
+    measureMenuFigures();
 
     // A wait that never comes true ends with the watchdog's report, which
     // names the scene the game stands in and keeps a screenshot.

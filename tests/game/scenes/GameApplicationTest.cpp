@@ -3,6 +3,7 @@
 #include "audio/CSoundManager.h"
 #include "content/CDictionary.h"
 #include "core/properties/CProperties.h"
+#include "device/CTimer.h"
 #include "device/DeviceServices.h"
 #include "device/ICursor.h"
 #include "device/events/CEventSystemFlowDevice.h"
@@ -10,6 +11,7 @@
 #include "device/profiles/CProfileService.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GSettings.h"
+#include "game/level/GGameLevelScene.h"
 #include "support/ImageFiles.h"
 
 #include <filesystem>
@@ -363,6 +365,25 @@ TEST_F(GameApplicationTest, OnASmallDesktopMinimisingHidesTheFullScreenGame) {
     EXPECT_TRUE(world.Game->isFullscreen());
     EXPECT_EQ(world.Device->hideCalls, 1);
     EXPECT_EQ(world.Device->minimizeCalls, 0);
+}
+
+TEST_F(GameApplicationTest, AFasterClockUpdatesInFixedStepsOfTheLevelTick) {
+    ASSERT_TRUE(world.start(data));
+    CScriptedDevice& device = *world.Device;
+    // The shipped game starts at real time.
+    EXPECT_EQ(world.Game->getClockSpeed(), 1u);
+
+    world.Game->setClockSpeed(8);
+    EXPECT_EQ(device.Timer->getSpeed(), 8u);
+    EXPECT_EQ(device.getMinUpdateInterval(), GGameLevelScene::kTickIntervalMs);
+    EXPECT_EQ(device.getMaxUpdateStep(), GGameLevelScene::kTickIntervalMs);
+    EXPECT_EQ(device.getUpdateLagLimit(), GGameLevelScene::kTickIntervalMs);
+
+    world.Game->setClockSpeed(1);
+    EXPECT_EQ(device.Timer->getSpeed(), 1u);
+    EXPECT_EQ(device.getMinUpdateInterval(), 10u);
+    EXPECT_EQ(device.getMaxUpdateStep(), 200u);
+    EXPECT_EQ(device.getUpdateLagLimit(), CQENDevice::UpdateLagLimit);
 }
 
 TEST_F(GameApplicationTest, DeveloperKeysWorkOnlyInTheDeveloperMode) {
