@@ -577,8 +577,9 @@ TEST_F(ProfileFileFaultTest, UnreadableOrDamagedFileIsKeptAsideOrLeftAlone) {
         auto service = makeFailingService();
         service->loadProfiles();
         EXPECT_EQ(service->getProfileCount(), 0u);
-        if (!c.damaged)
+        if (!c.damaged) {
             EXPECT_EQ(log.count(ELL_ERROR, "could not be read"), 1u);
+        }
         Failing->OpenError = 0;
         Failing->StateError = c.stateError;
         ASSERT_TRUE(service->addProfile(L"New"));
@@ -681,12 +682,14 @@ TEST_F(ProfileServiceTest, SaveKilledAtAnyStepLeavesAWholeFile) {
 
             const Bytes now = readBytes(userFile());
             const bool replaced = step == core::ERS_RENAMED;
-            if (replaced)
+            if (replaced) {
                 EXPECT_NE(now, old);
-            else
+            } else {
                 EXPECT_EQ(now, old);
-            if (damaged && replaced)
+            }
+            if (damaged && replaced) {
                 EXPECT_EQ(readBytes(userFile() + ".damaged"), old);
+            }
 
             auto service = makeService();
             service->loadProfiles();
