@@ -5,11 +5,17 @@
 #include "game/level/LevelNodeServices.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GCreditsScene.h"
+#include "game/scenes/GDebugStatsScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GOptionsScene.h"
+#include "game/scenes/GQuitConfirmationScene.h"
+#include "game/scenes/GSelectModeScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
+#include "game/scenes/GVideoScene.h"
 #include "scene/CNodeFactory.h"
 #include "setup/EngineNodeServices.h"
 
@@ -30,6 +36,13 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMainMenuScene>(factory);
     registerNodeClass<GSelectPlayerScene>(factory);
     registerNodeClass<GSelectPlayerInputNameScene>(factory);
+    registerNodeClass<GOptionsScene>(factory);
+    registerNodeClass<GSelectModeScene>(factory);
+    registerNodeClass<GCreditsScene>(factory);
+    registerNodeClass<GQuitConfirmationScene>(factory);
+    registerNodeClass<GBetaMessageScene>(factory);
+    registerNodeClass<GDebugStatsScene>(factory);
+    registerNodeClass<GVideoScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);
