@@ -222,8 +222,8 @@ bool GOptionsScene::onKeyDown(CEventKeyInputDown* event) {
         return true;
     // The application switches the window on these keys; the button follows.
     const bool alt = event->reserved;
-    const bool switchKey = (alt && event->keyCode == KeyReturn) ||
-                           (event->command && (event->keyCode == KeyF || event->keyCode == KeyM));
+    const bool switchKey =
+        (alt && event->keyCode == KeyReturn) || (event->command && (event->keyCode == KeyF || event->keyCode == KeyM));
     if (!switchKey)
         return false;
     CProfile* profile = activeProfile();
