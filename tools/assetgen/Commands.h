@@ -20,6 +20,8 @@ bool runAtlas(const SGenContext& context);
 bool runFonts(const SGenContext& context);
 // Sound effects, music and the sound packs.
 bool runAudio(const SGenContext& context);
+// The story clips as Theora video.
+bool runVideo(const SGenContext& context);
 // Scene files and template collections, with their macros expanded.
 bool runScenes(const SGenContext& context);
 // Checks the written data; prints every fault found.

@@ -44,6 +44,20 @@ struct SAllowedValue {
 };
 const SAllowedValue OtherAcceptedValues[] = {{"Text", "string"}, {"Vertices", "string"}, {"SubtitleTimes", "string"}};
 
+// Keys a class reads by hand without a row of its table.
+struct SHandReadKey {
+    const char* ClassName;
+    const char* Property;
+};
+const SHandReadKey HandReadKeys[] = {{"GVideoNode", "SubtitleTimes"}};
+
+bool isHandReadKey(const std::string& className, const std::string& name) {
+    for (const SHandReadKey& key : HandReadKeys)
+        if (className == key.ClassName && name == key.Property)
+            return true;
+    return false;
+}
+
 // Keeps every warning and error line the engine logs while it is registered.
 class CWarningRecorder : public core::ILogSink {
 public:
@@ -311,6 +325,8 @@ private:
         const std::string name = value.attributeOr("Name", "");
         const std::string where = path + ":" + std::to_string(value.Line) + ": ";
         const s32 row = node.findProperty(core::stringc(name.c_str()));
+        if (row < 0 && isHandReadKey(className, name))
+            return;
         if (row < 0) {
             Faults.push_back(where + className + " has no property " + name + " (names are case-sensitive)");
             return;

@@ -24,6 +24,7 @@ const char* const Usage = "usage: assetgen <command> [--content DIR] [--out DIR]
                           "  atlas      render the art frames and pack the atlas collections\n"
                           "  fonts      bitmap fonts\n"
                           "  audio      sound effects, music and sound packs\n"
+                          "  video      the story clips (Theora)\n"
                           "  scenes     scene files and template collections\n"
                           "  validate   check the written data; exit status 1 with a list of faults\n"
                           "  manifest   --write FILE writes the data's sha256 manifest, --check FILE compares with it\n"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         {"atlas", runAtlas},
         {"fonts", runFonts},
         {"audio", runAudio},
+        {"video", runVideo},
         {"scenes", runScenes},
     };
     if (command == "all") {

@@ -1,6 +1,7 @@
 #include "GameDataFixtures.h"
 
 #include "content/CDictionary.h"
+#include "content/ContentCast.h"
 #include "controls/ButtonNode.h"
 #include "controls/MessageBoxNode.h"
 #include "controls/SliderNode.h"
@@ -8,6 +9,7 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GSettings.h"
+#include "game/nodes/GVideoNode.h"
 #include "game/scenes/GCreditsScene.h"
 #include "game/scenes/GDebugStatsScene.h"
 #include "game/scenes/GIntroScene.h"
@@ -20,6 +22,8 @@
 #include "nodes/TextNode.h"
 #include "scene/events/CEventControl.h"
 #include "scene/events/CEventNode.h"
+
+#include "support/VideoFixtures.h"
 
 #include <filesystem>
 
@@ -82,6 +86,28 @@ std::string videoScene() {
     return sceneFile("GVideoScene", "Video", sceneNode("BaseNode", "Scene", sceneNode("GVideoNode", "Clip1")));
 }
 
+// A clip of one second that starts by its state, with one subtitle.
+std::string playingVideoScene() {
+    const std::string subtitle =
+        sceneNode("TextNode",
+                  "Sub",
+                  "<States><State Name=\"Sub1\"><StartAnimator Type=\"SetProps\">"
+                  "<stringw Name=\"Text\" Value=\"%Sub_Intro1%\"/></StartAnimator></State></States>");
+    const std::string start = "<States><State Name=\"PlayClip1\"><StartAnimator Type=\"SetProps\">"
+                              "<bool Name=\"Visible\" Value=\"true\"/><bool Name=\"Play\" Value=\"true\"/>"
+                              "</StartAnimator></State></States>";
+    return sceneFile("GVideoScene",
+                     "Video",
+                     sceneNode("BaseNode",
+                               "Scene",
+                               sceneNode("GVideoNode",
+                                         "Clip1",
+                                         start + subtitle,
+                                         "<filePath Name=\"VideoFile\" Value=\"../video/Clip.ogv\" />"
+                                         "<string Name=\"SubtitleTimes\" Value=\"0:Sub1\" />"
+                                         "<bool Name=\"Visible\" Value=\"false\" />")));
+}
+
 std::string betaScene() { return sceneFile("GBetaMessageScene", "Beta", button("YesButton")); }
 
 class MenuScenesTest : public ::testing::Test {
@@ -94,6 +120,8 @@ protected:
         data.write("assets/scenes/CreditsScene.qscn", creditsScene());
         data.write("assets/scenes/VideoScene.qscn", videoScene());
         data.write("assets/scenes/BetaMessageScene.qscn", betaScene());
+        data.write("assets/scenes/PlayingVideoScene.qscn", playingVideoScene());
+        data.write("assets/video/Clip.ogv", makeTheoraClip());
         GIntroScene::resetMainMenuLoadedBefore();
         getDictionary()->clear();
         removeProfileFiles();
@@ -153,6 +181,22 @@ protected:
         if (!menu || !menu->navigateToFile(path, true, SNameId("NavFromSlide"), SNameId(enterState)))
             return nullptr;
         return waitFor<T>();
+    }
+
+    // As the callers show a clip: the scene loaded, its clip chosen, then
+    // opened over `below`.
+    GVideoScene* showVideo(SceneNode* below, const wchar_t* path, bool firstClip) {
+        CContentManager* contents = world.Game->getContentManager();
+        GVideoScene* video = takeContentAs<GVideoScene>(contents->getContent(ECT_SCENE_NODE, path, true));
+        if (!video)
+            return nullptr;
+        if (firstClip)
+            video->selectFirstClip();
+        else
+            video->selectSecondClip();
+        const bool shown = below->navigateTo(video, true, SNameId("NavFrom"), SNameId("NavTo"));
+        video->releaseRef();
+        return shown ? video : nullptr;
     }
 
     static void click(GBaseSceneNode* scene, const char* name) {
@@ -374,18 +418,43 @@ TEST_F(MenuScenesTest, AVideoWithoutAPlayableClipFinishesAtOnce) {
     GMainMenuScene* menu = waitFor<GMainMenuScene>();
     ASSERT_NE(menu, nullptr);
     // The first clip returns to the scene below it.
-    GVideoScene* video = core::reflectCast<GVideoScene>(menu->navigateToFile(L"scenes/VideoScene.qscn", true));
+    GVideoScene* video = showVideo(menu, L"scenes/VideoScene.qscn", true);
     ASSERT_NE(video, nullptr);
-    EXPECT_TRUE(video->selectFirstClip());
     EXPECT_NE(video->getVideoNode(), nullptr);
     EXPECT_EQ(waitFor<GMainMenuScene>(), menu);
 
     // The second clip has no node here: shown anywhere but over the map, it
     // switches to the main menu through the loading scene.
-    video = core::reflectCast<GVideoScene>(menu->navigateToFile(L"scenes/VideoScene.qscn", true));
+    video = showVideo(menu, L"scenes/VideoScene.qscn", false);
     ASSERT_NE(video, nullptr);
-    EXPECT_FALSE(video->selectSecondClip());
+    EXPECT_EQ(video->getVideoNode(), nullptr);
     EXPECT_TRUE(world.advanceUntil([&] { return current<GIntroScene>() != nullptr; }));
+}
+
+TEST_F(MenuScenesTest, TheFirstClipPlaysWithItsSubtitleSwallowsKeysAndReturnsWhenItEnds) {
+    for (bool skipped : {false, true}) {
+        ASSERT_TRUE(world.start(data));
+        GMainMenuScene* menu = waitFor<GMainMenuScene>();
+        ASSERT_NE(menu, nullptr);
+        GVideoScene* video = showVideo(menu, L"scenes/PlayingVideoScene.qscn", true);
+        ASSERT_NE(video, nullptr);
+        GVideoNode* clip = video->getVideoNode();
+        ASSERT_EQ(waitFor<GVideoScene>(), video);
+        EXPECT_TRUE(clip->isVisible());
+        EXPECT_TRUE(clip->isPlaying());
+        EXPECT_FALSE(clip->isLooped());
+        auto* subtitle = core::reflectCast<TextNode>(clip->findChildByName(SNameId("Sub")));
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_TRUE(world.advanceUntil([&] { return subtitle->getText() == core::stringw(L"%Sub_Intro1%"); }, 500));
+        // Keys other than Escape do nothing.
+        world.keyUp(GBaseSceneNode::KeyEnter);
+        world.keyUp(65);
+        EXPECT_EQ(world.currentScene(), video);
+        if (skipped)
+            world.keyUp(GBaseSceneNode::KeyEscape);
+        EXPECT_EQ(waitFor<GMainMenuScene>(skipped ? 500 : 3000), menu) << (skipped ? "skipped" : "played to its end");
+        world.stop();
+    }
 }
 
 TEST_F(MenuScenesTest, TheStatisticsOverlayShowsTheFrameRateAndHidesOnF1) {

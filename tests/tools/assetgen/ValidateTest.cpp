@@ -24,8 +24,8 @@ protected:
         }
         Good.ContentDir = std::string(QEN_TEST_DATA_DIR) + "/../../content";
         Good.OutDir = Root + "/good";
-        Generated =
-            runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) && runScenes(Good);
+        Generated = runCopy(Good) && runImages(Good) && runAtlas(Good) && runFonts(Good) && runAudio(Good) &&
+                    runVideo(Good) && runScenes(Good);
     }
     static void TearDownTestSuite() {
         {
