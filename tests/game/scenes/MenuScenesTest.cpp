@@ -110,6 +110,16 @@ std::string playingVideoScene() {
 
 std::string betaScene() { return sceneFile("GBetaMessageScene", "Beta", button("YesButton")); }
 
+// Stands in for the gameplay scene, which the options and the quit
+// confirmation know only by its type.
+class GStandInGamePlay : public GBaseSceneNode {
+    QEN_REFLECTIVE_CLASS(GStandInGamePlay, GBaseSceneNode, 2015, L"GStandInGamePlay")
+    QEN_NODE_CLONE(GStandInGamePlay)
+
+public:
+    using GBaseSceneNode::GBaseSceneNode;
+};
+
 class MenuScenesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -180,6 +190,24 @@ protected:
         GMainMenuScene* menu = waitFor<GMainMenuScene>();
         if (!menu || !menu->navigateToFile(path, true, SNameId("NavFromSlide"), SNameId(enterState)))
             return nullptr;
+        return waitFor<T>();
+    }
+
+    // The main menu, a level over it and the in-game menu over the level,
+    // which then opens `path`.
+    template <class T>
+    T* openOverGame(const wchar_t* path) {
+        if (!world.start(data))
+            return nullptr;
+        GMainMenuScene* menu = waitFor<GMainMenuScene>();
+        const SContentKey key(world.Game->getContentManager(), core::stringw());
+        core::refptr<GStandInGamePlay> level(new GStandInGamePlay(key));
+        core::refptr<GBaseSceneNode> inGameMenu(new GBaseSceneNode(key));
+        inGameMenu->setName(SNameId("InGameMenu"));
+        if (!menu || !menu->navigateTo(level.get()) || !waitFor<GStandInGamePlay>() ||
+            !level->navigateTo(inGameMenu.get(), true) || waitFor<GBaseSceneNode>() != inGameMenu.get())
+            return nullptr;
+        inGameMenu->navigateToFile(path, true, SNameId("NavFrom"), SNameId("NavTo"));
         return waitFor<T>();
     }
 
@@ -312,6 +340,34 @@ TEST_F(MenuScenesTest, ASmallDesktopKeepsFullScreenAndAShallowOneTheSystemCursor
     click(options, "CursorButton");
     EXPECT_FALSE(onoff::isOn(options->getCursorButton()));
     EXPECT_EQ(getSettingBool(player(), "WindowsCursor"), cursorBefore);
+}
+
+TEST_F(MenuScenesTest, OverTheGameTheHintsWarnAndTheQuestionTellsOfTheLostProgress) {
+    GOptionsScene* options = openOverGame<GOptionsScene>(L"scenes/OptionsScene.qscn");
+    ASSERT_NE(options, nullptr);
+    click(options, "TutorialButton");
+    EXPECT_TRUE(getSettingBool(player(), "ShowTutorialOn"));
+    auto* warning = core::reflectCast<MessageBoxNode>(world.currentScene());
+    ASSERT_NE(warning, nullptr);
+    world.stop();
+
+    GQuitConfirmationScene* quit = openOverGame<GQuitConfirmationScene>(L"scenes/QuitConfirmationScene.qscn");
+    ASSERT_NE(quit, nullptr);
+    ASSERT_NE(quit->getInfoText(), nullptr);
+    EXPECT_EQ(quit->getInfoText()->getText(), core::stringw(L"%QuitConfirmationRemoveProgress%"));
+}
+
+TEST_F(MenuScenesTest, TheFullScreenKeysSwitchTheWindowAndTheButtonFollows) {
+    GOptionsScene* options = openOverMenu<GOptionsScene>(L"scenes/OptionsScene.qscn", "NavToSlide");
+    ASSERT_NE(options, nullptr);
+    const bool before = world.Game->isFullscreen();
+    core::refptr<CEventKeyInputDown> altReturn(new CEventKeyInputDown(0, 13, false, false));
+    // The platform's Alt switch stands in the reserved field.
+    altReturn->reserved = true;
+    RouteEvent(world.Device.get(), ERM_TUNNEL, altReturn.get());
+    EXPECT_EQ(world.Game->isFullscreen(), !before);
+    EXPECT_EQ(onoff::isOn(options->getFullscreenButton()), !before);
+    EXPECT_EQ(getSettingBool(player(), "FullScreen"), !before);
 }
 
 TEST_F(MenuScenesTest, TheOptionsGoBackToTheMenuAndOpenTheCreditsOverThemselves) {
