@@ -22,7 +22,8 @@ void ButtonNode::setTextValue(const IPropertyData* value) { setText(propertyValu
 void ButtonNode::setImage(AtlasTextureResource* image) {
     if (image != Image.get())
         Image.share(image);
-    if (imagePart)
+    // A button without an image of its own shows its template's face.
+    if (imagePart && Image)
         imagePart->setAtlasTexture(Image.get());
 }
 

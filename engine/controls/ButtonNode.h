@@ -44,7 +44,8 @@ public:
     const core::stringw& getText() const { return Text; }
 
     // Keeps the frame (null for none) and hands it to the bound image part,
-    // also when it is the frame held already.
+    // also when it is the frame held already. Without a frame the part keeps
+    // the face its template gave it.
     void setImage(AtlasTextureResource* image);
     AtlasTextureResource* getImage() const { return Image.get(); }
 

@@ -44,4 +44,9 @@ void setSettingInt(CProperties* set, const c8* name, s32 value) {
         set->setInt(core::stringc(name), value);
 }
 
+void setSettingFloat(CProperties* set, const c8* name, f32 value) {
+    if (set)
+        set->setFloat(core::stringc(name), value);
+}
+
 } // namespace qen

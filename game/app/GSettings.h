@@ -14,5 +14,6 @@ s32 getSettingInt(const CProperties* set, const c8* name);
 f32 getSettingFloat(const CProperties* set, const c8* name);
 void setSettingBool(CProperties* set, const c8* name, bool value);
 void setSettingInt(CProperties* set, const c8* name, s32 value);
+void setSettingFloat(CProperties* set, const c8* name, f32 value);
 
 } // namespace qen

@@ -5,6 +5,8 @@
 #include "game/level/LevelNodeServices.h"
 #include "game/nodes/GRectangleNode.h"
 #include "game/nodes/GameNodeServices.h"
+#include "game/scenes/GCreditsScene.h"
+#include "game/scenes/GDebugStatsScene.h"
 #include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GIntroScene.h"
@@ -13,8 +15,12 @@
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
+#include "game/scenes/GOptionsScene.h"
+#include "game/scenes/GQuitConfirmationScene.h"
+#include "game/scenes/GSelectModeScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
+#include "game/scenes/GVideoScene.h"
 #include "scene/CNodeFactory.h"
 #include "setup/EngineNodeServices.h"
 
@@ -40,6 +46,13 @@ void registerGameClasses(CNodeFactory& factory) {
     registerNodeClass<GMapLocationButton>(factory);
     registerNodeClass<GInGameMenuScene>(factory);
     registerNodeClass<GLevelCompletedScene>(factory);
+    registerNodeClass<GOptionsScene>(factory);
+    registerNodeClass<GSelectModeScene>(factory);
+    registerNodeClass<GCreditsScene>(factory);
+    registerNodeClass<GQuitConfirmationScene>(factory);
+    registerNodeClass<GBetaMessageScene>(factory);
+    registerNodeClass<GDebugStatsScene>(factory);
+    registerNodeClass<GVideoScene>(factory);
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);

@@ -75,6 +75,8 @@ const std::map<std::string, std::set<std::string>> AtlasContexts = {
     {"scenes/ParticleCollection.xml", {"Common", "MainMenu", "MainMenuFons"}},
     {"scenes/OptionsScene.qscn", {"Common"}},
     {"scenes/QuitConfirmationScene.qscn", {"Common"}},
+    {"scenes/CreditsScene.qscn", {"Common"}},
+    {"scenes/SelectModeScene.qscn", {"Common"}},
     {"scenes/VideoScene.qscn", {"Common"}},
     {"scenes/MapNewScene.qscn", {"Common", "MapMenu", "MapMenuSelectors", "Characters"}},
     {"scenes/TemplateCollection_map.qscn", {"Common", "MapMenu", "MapMenuSelectors", "Characters"}},

@@ -56,8 +56,10 @@ struct SHandReadKey {
     const char* ClassName;
     const char* Property;
 };
-const SHandReadKey HandReadKeys[] = {
-    {"GSplineNode", "Vertices"}, {"GOnRoadLocationNode", "IsPickUp"}, {"GOnRoadLocationNode", "IsAltAnimAndDropValue"}};
+const SHandReadKey HandReadKeys[] = {{"GSplineNode", "Vertices"},
+                                     {"GOnRoadLocationNode", "IsPickUp"},
+                                     {"GOnRoadLocationNode", "IsAltAnimAndDropValue"},
+                                     {"GVideoNode", "SubtitleTimes"}};
 
 bool isHandReadKey(const std::string& className, const std::string& property) {
     for (const SHandReadKey& key : HandReadKeys)

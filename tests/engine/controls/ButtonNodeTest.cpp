@@ -145,9 +145,11 @@ TEST_F(ButtonNodeTest, TheImageGoesToTheImagePartEvenWhenItIsTheSameAgain) {
     ASSERT_NE(newPart, nullptr);
     EXPECT_EQ(newPart->getAtlasTexture(), moon.get());
 
-    // A value of another class gives no image.
+    // A value of another class gives no image; the part keeps the face it
+    // shows (the template's own, for a button that names none).
     button->setPropertyByName("Image", core::refptr<IPropertyData>(new CPropertyDataInt(1)));
     EXPECT_EQ(button->getImage(), nullptr);
+    EXPECT_EQ(newPart->getAtlasTexture(), moon.get());
 }
 
 } // namespace

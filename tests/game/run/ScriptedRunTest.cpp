@@ -1,8 +1,10 @@
 // The scripted run of the game on its generated data: the logos (one
 // skipped with Escape, one with a click), the loading scene, the first
 // run's name input (the proposed name taken with Enter) and the main menu
-// greeting the new player, with golden images of the logos, the loading
-// scene and the menu. Later parts of the game continue the same run.
+// greeting the new player, then the options (the music switched off, back
+// to the menu, and read back from the saved profile on a second start), with
+// golden images of the logos, the loading scene, the menu and the options.
+// Later parts of the game continue the same run.
 //
 // The golden images are reduced frames (a quarter in each direction) of
 // the 1280 x 1024 virtual screen, compared with a stated tolerance: moving
@@ -17,9 +19,11 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GLogosConfig.h"
+#include "game/app/GSettings.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
+#include "game/scenes/GOptionsScene.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "support/GoldenImage.h"
 
@@ -151,6 +155,34 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     EXPECT_NE(report.find("* GMainMenuScene"), std::string::npos) << report;
     EXPECT_NE(report.find("INF: "), std::string::npos) << report;
     EXPECT_NE(report.find("screenshot: "), std::string::npos) << report;
+
+    // The options slide in over the menu and show the new player's settings.
+    ASSERT_TRUE(driver.click("OptionsButton"));
+    ASSERT_TRUE(driver.waitForScene(L"GOptionsScene"));
+    GOptionsScene* options = sceneAs<GOptionsScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return options->isTicking() && options->getElapsedTime() >= 300; }));
+    core::refptr<CSoftwareImage> optionsShot = driver.shot();
+    ASSERT_TRUE(optionsShot);
+    EXPECT_TRUE(matchesGoldenImage(*optionsShot, golden("options.png").c_str(), MovingPicture));
+
+    // The music goes off, into the saved profile; Back returns to the menu.
+    CProfile* player = profiles->getActiveProfile();
+    ASSERT_TRUE(getSettingBool(player, "MusicOn"));
+    ASSERT_TRUE(driver.click("MuteMusicButton"));
+    ASSERT_TRUE(driver.waitUntil([&] { return !getSettingBool(player, "MusicOn"); }, 5000));
+    ASSERT_TRUE(driver.click("BackButton"));
+    ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene", 10000));
+
+    // A second start reads the choice back from the player's file.
+    driver.stop();
+    ASSERT_TRUE(driver.start(dataFolder()));
+    CProfile* again = getDevice()->ProfileService->getActiveProfile();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getProfileName(), proposed);
+    EXPECT_FALSE(getSettingBool(again, "MusicOn"));
+    EXPECT_TRUE(getSettingBool(again, "SoundOn"));
+    // The known player goes straight on to the main menu.
+    ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
 }
 
 } // namespace
