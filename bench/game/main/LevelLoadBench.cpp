@@ -1,0 +1,78 @@
+// Level 1's load: from the New Game click on the interactive main menu to
+// the first frame of the playable level (the first level's clip skipped as
+// soon as it shows), set against the limit for the same work: reading the
+// files the game opened on the way and decoding their images with libpng
+// and libjpeg directly, plus one frame. Both halves report the files and the
+// bytes they read, which must be the same.
+//
+// Run it on a display (for example under xvfb-run -a -s '-screen 0
+// 1280x1024x24') with the game's data generated beside the game, or name
+// another data folder with QEN_GAME_DATA.
+
+#include "BenchSupport.h"
+#include "GameBench.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace qen {
+namespace {
+
+void BM_NewGameToLevelFrame(benchmark::State& state) {
+    const std::string data = bench::dataFolder();
+    if (!std::filesystem::exists(data + "/assets/levels/level1/Level.qscn")) {
+        bench::failCase(state, "no level 1 in " + data);
+        return;
+    }
+    bench::prepareGameRuns(data);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* window =
+        SDL_CreateWindow("limit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    // The files of a first load, for the limit's first run.
+    std::set<std::string> files;
+    {
+        bench::CGameSession session;
+        if (session.start(data) && session.runToInteractiveMenu() && session.newGameToPlayableLevel())
+            files = session.openedDataFiles();
+    }
+    bench::PairTimer timer;
+    for (auto _ : state) {
+        // The start-up to the menu is not part of the load.
+        bench::CGameSession session;
+        if (!session.start(data) || !session.runToInteractiveMenu()) {
+            bench::failCase(state, "the game did not reach its main menu");
+            break;
+        }
+        bool reached = true;
+        timer.run(
+            state,
+            [&] {
+                reached = session.newGameToPlayableLevel();
+                files = session.openedDataFiles();
+                return bench::sizesOf(data, files);
+            },
+            [&] {
+                if (context)
+                    SDL_GL_MakeCurrent(window, context);
+                return bench::readAndDecode(data, files, window);
+            });
+        if (!reached) {
+            bench::failCase(state, "New Game did not reach the playable level");
+            break;
+        }
+    }
+    timer.report(state, bench::SPairCounters{"game_ms", "limit_ms", 1e3});
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["file_mb"] = static_cast<double>(bench::sizesOf(data, files).bytes) / (1024.0 * 1024.0);
+    if (context)
+        SDL_GL_DeleteContext(context);
+    if (window)
+        SDL_DestroyWindow(window);
+}
+
+BENCHMARK(BM_NewGameToLevelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+} // namespace qen
