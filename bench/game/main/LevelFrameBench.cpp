@@ -1,7 +1,8 @@
 // A frame of level 1 in play (update, draw and swap on the game's window),
 // set against a bare OpenGL loop on a window of the same size that draws the
 // same textured triangles with the same textures: the ones a recorded frame
-// of the level drew, one draw call per run of equal textures. Reports the
+// of the level drew, one draw call per run of equal textures, blended
+// unless the game drew them solid. Reports the
 // median and the 99th percentile of both; each frame's quad count must be
 // the same on both sides.
 //
@@ -22,6 +23,7 @@
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
 #include "video/CVideoDriverNull.h"
+#include "video/MaterialType.h"
 #include "video/opengl/CTextureOpenGL.h"
 
 #include <GL/gl.h>
@@ -40,9 +42,10 @@ constexpr u32 kFrameStepMs = 16;
 // opening moves have settled.
 constexpr u32 kSettlingFrames = 120;
 
-// One run of triangles drawn with one texture.
+// One run of triangles drawn with one texture, blended or opaque.
 struct SBareRun {
     GLuint texture = 0;
+    bool blended = false;
     u32 firstIndex = 0;
     u32 indexCount = 0;
 };
@@ -104,8 +107,10 @@ SBareFrame bareFrameOf(const core::array<SRecordedDraw>& draws) {
                                   static_cast<GLubyte>(vertex.color.getAlpha())});
         }
         const GLuint texture = textureNameOf(draw.material);
-        if (frame.runs.empty() || frame.runs.back().texture != texture)
-            frame.runs.push_back(SBareRun{texture, static_cast<u32>(frame.indices.size()), 0});
+        // Solid materials are drawn without blending by the game too.
+        const bool blended = draw.material.materialType != EMT_SOLID;
+        if (frame.runs.empty() || frame.runs.back().texture != texture || frame.runs.back().blended != blended)
+            frame.runs.push_back(SBareRun{texture, blended, static_cast<u32>(frame.indices.size()), 0});
         for (u32 index : triangles)
             frame.indices.push_back(base + index);
         frame.runs.back().indexCount += static_cast<u32>(triangles.size());
@@ -143,6 +148,16 @@ public:
     }
 
     bool isReady() const { return Context != nullptr; }
+    // Whether every texture of the frame is one this context can draw with:
+    // without the shared textures the loop would draw plain quads.
+    bool sharesTexturesOf(const SBareFrame& frame) {
+        makeCurrent();
+        bool shared = true;
+        for (const SBareRun& run : frame.runs)
+            shared = shared && run.texture != 0 && glIsTexture(run.texture) == GL_TRUE;
+        SDL_GL_MakeCurrent(GameWindow, GameContext);
+        return shared;
+    }
     void makeCurrent() { SDL_GL_MakeCurrent(Window, Context); }
 
     // Draws the frame and shows it; the quads drawn.
@@ -152,7 +167,12 @@ public:
         glTexCoordPointer(2, GL_FLOAT, 0, frame.textureCoords.data());
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, frame.colours.data());
         u32 indices = 0;
+        bool blending = true;
         for (const SBareRun& run : frame.runs) {
+            if (run.blended != blending) {
+                blending = run.blended;
+                blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            }
             glBindTexture(GL_TEXTURE_2D, run.texture);
             glDrawElements(GL_TRIANGLES,
                            static_cast<GLsizei>(run.indexCount),
@@ -160,12 +180,15 @@ public:
                            frame.indices.data() + run.firstIndex);
             indices += run.indexCount;
         }
+        if (!blending)
+            glEnable(GL_BLEND);
         SDL_GL_SwapWindow(Window);
         return indices / 6;
     }
 
 private:
-    // Screen pixels with y downwards, straight alpha blending, textures
+    // Screen pixels with y downwards, straight alpha blending (switched off
+    // for solid runs), textures
     // modulated by the vertex colour, no depth: the plain 2D sprite state.
     void setUpState() {
         glViewport(0, 0, static_cast<GLsizei>(Width), static_cast<GLsizei>(Height));
@@ -247,6 +270,10 @@ void BM_LevelFrameAgainstBareLoop(benchmark::State& state) {
     CBareWindow bare(gameWindow, gameContext);
     if (!bare.isReady()) {
         bench::failCase(state, std::string("no window for the bare loop: ") + SDL_GetError());
+        return;
+    }
+    if (!bare.sharesTexturesOf(frame)) {
+        bench::failCase(state, "the bare loop cannot draw with the level's textures");
         return;
     }
     bench::PairTimer timer;
