@@ -19,6 +19,7 @@
 #include <png.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -272,15 +273,26 @@ bool CGameSession::newGameToPlayableLevel() {
     if (!menu)
         return false;
     Files->Opened.clear();
+    Phases = SLevelLoadPhases();
+    const std::chrono::steady_clock::time_point clicked = std::chrono::steady_clock::now();
+    auto secondsSinceClick = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+    };
     menu->startNewGame();
     const bool reached = runUntil(
-        [](SceneNode* scene) {
+        [&](SceneNode* scene) {
+            GIntroScene* loader = core::reflectCast<GIntroScene>(scene);
+            if (loader && loader->getNextStep() > 0 && Phases.firstStep == 0)
+                Phases.firstStep = secondsSinceClick();
             GGamePlayScene* play = core::reflectCast<GGamePlayScene>(scene);
+            if (play && Phases.levelShown == 0)
+                Phases.levelShown = secondsSinceClick();
             return play && play->isTicking() && play->getLevel();
         },
         L"GVideoScene");
     if (reached)
         renderFrame();
+    Phases.playable = secondsSinceClick();
     return reached;
 }
 

@@ -91,6 +91,15 @@ SFilesRead readAndDecode(const std::string& data, const std::set<std::string>& f
 // is chosen, so that every run's menu is interactive at once.
 void prepareGameRuns(const std::string& data);
 
+// Seconds from the New Game click to the loading scene's first step (the
+// menu's exit), to the level's screen becoming the current scene (the
+// loading steps, one a frame) and to its first playable frame (its entry).
+struct SLevelLoadPhases {
+    double firstStep = 0;
+    double levelShown = 0;
+    double playable = 0;
+};
+
 // One run of the game on the device, with the device's file system wrapped
 // so that it notes what the game opens; ends the game and restores the file
 // system when it goes.
@@ -110,6 +119,8 @@ public:
     // files opened before are forgotten, so openedDataFiles() then lists
     // what the load opened.
     bool newGameToPlayableLevel();
+    // Where the last newGameToPlayableLevel spent its time.
+    const SLevelLoadPhases& getLevelLoadPhases() const { return Phases; }
     // Draws one frame of the current scenes.
     void renderFrame();
     std::set<std::string> openedDataFiles() const;
@@ -128,6 +139,7 @@ private:
     CQENDevice* Device = nullptr;
     CRecordingFileSystem* Files = nullptr;
     IFileSystem* OriginalFiles = nullptr;
+    SLevelLoadPhases Phases;
 };
 
 // The peak resident memory of the process so far.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qen {
 namespace {
@@ -37,6 +38,9 @@ void BM_NewGameToLevelFrame(benchmark::State& state) {
         if (session.start(data) && session.runToInteractiveMenu() && session.newGameToPlayableLevel())
             files = session.openedDataFiles();
     }
+    std::vector<double> menuExits;
+    std::vector<double> loadingSteps;
+    std::vector<double> levelEntries;
     bench::PairTimer timer;
     for (auto _ : state) {
         // The start-up to the menu is not part of the load.
@@ -62,8 +66,17 @@ void BM_NewGameToLevelFrame(benchmark::State& state) {
             bench::failCase(state, "New Game did not reach the playable level");
             break;
         }
+        const bench::SLevelLoadPhases& phases = session.getLevelLoadPhases();
+        menuExits.push_back(phases.firstStep);
+        loadingSteps.push_back(phases.levelShown - phases.firstStep);
+        levelEntries.push_back(phases.playable - phases.levelShown);
     }
     timer.report(state, bench::SPairCounters{"game_ms", "limit_ms", 1e3});
+    // Where the game's time goes: the menu's exit before the loading scene's
+    // first step, the loading steps, the level screen's entry.
+    state.counters["menu_exit_ms"] = bench::median(menuExits) * 1e3;
+    state.counters["steps_ms"] = bench::median(loadingSteps) * 1e3;
+    state.counters["entry_ms"] = bench::median(levelEntries) * 1e3;
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["file_mb"] = static_cast<double>(bench::sizesOf(data, files).bytes) / (1024.0 * 1024.0);
     if (context)
