@@ -18,6 +18,8 @@
 #include "core/events/RouteEvent.h"
 #include "device/CQENDevice.h"
 #include "device/events/CEventSystemFlowDevice.h"
+#include "device/sdl/CQENDeviceSDL.h"
+#include "device/sdl/CSDLWindow.h"
 #include "game/scenes/GGamePlayScene.h"
 #include "scene/ControlNode.h"
 #include "scene/SceneManager.h"
@@ -253,7 +255,14 @@ void BM_LevelFrameAgainstBareLoop(benchmark::State& state) {
         bench::failCase(state, "the level could not be started");
         return;
     }
-    SDL_Window* gameWindow = SDL_GL_GetCurrentWindow();
+    // The game's own window and context, not whichever was made current last.
+    CQENDeviceSDL* sdlDevice = dynamic_cast<CQENDeviceSDL*>(device);
+    CSDLWindow* window = sdlDevice ? sdlDevice->getWindow() : nullptr;
+    if (!window || !window->makeCurrent()) {
+        bench::failCase(state, "the game has no window of its own");
+        return;
+    }
+    SDL_Window* gameWindow = window->getHandle();
     SDL_GLContext gameContext = SDL_GL_GetCurrentContext();
     SDL_GL_SetSwapInterval(0);
     core::refptr<CEvent> update(new CEventSystemFlowUpdate(kFrameStepMs));
