@@ -1,5 +1,7 @@
 #include "GameBench.h"
 
+#include "BenchSupport.h"
+
 #include "core/events/RouteEvent.h"
 #include "core/io/IReadFile.h"
 #include "core/xml/IXMLReader.h"
@@ -214,12 +216,36 @@ SFilesRead readAndDecode(const std::string& data, const std::set<std::string>& f
     return read;
 }
 
-void prepareGameRuns(const std::string& data) {
+CLimitWindow::CLimitWindow() {
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    Window = SDL_CreateWindow("limit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
+    Context = Window ? SDL_GL_CreateContext(Window) : nullptr;
+}
+
+CLimitWindow::~CLimitWindow() {
+    if (Context)
+        SDL_GL_DeleteContext(Context);
+    if (Window)
+        SDL_DestroyWindow(Window);
+}
+
+SFilesRead CLimitWindow::readAndDecode(const std::string& data, const std::set<std::string>& files) {
+    if (Context)
+        SDL_GL_MakeCurrent(Window, Context);
+    return bench::readAndDecode(data, files, Context ? Window : nullptr);
+}
+
+bool prepareGameRuns(benchmark::State& state, const std::string& data, const char* required) {
+    if (!std::filesystem::exists(data + "/assets/" + required)) {
+        failCase(state, std::string("no ") + required + " in " + data);
+        return false;
+    }
     static bool registered = false;
     if (!registered)
         registerGameServices();
     registered = true;
     ensurePlayer(data);
+    return true;
 }
 
 CGameSession::~CGameSession() {

@@ -9,6 +9,7 @@
 #include "game/app/GGameApplication.h"
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <set>
@@ -87,9 +88,27 @@ void ensurePlayer(const std::string& data);
 // shown on `window` (when there is one); what was read.
 SFilesRead readAndDecode(const std::string& data, const std::set<std::string>& files, SDL_Window* window);
 
+// The limit's own window, where its one frame is shown.
+class CLimitWindow {
+public:
+    CLimitWindow();
+    ~CLimitWindow();
+    CLimitWindow(const CLimitWindow&) = delete;
+    CLimitWindow& operator=(const CLimitWindow&) = delete;
+
+    // readAndDecode with its frame shown on this window.
+    SFilesRead readAndDecode(const std::string& data, const std::set<std::string>& files);
+
+private:
+    SDL_Window* Window = nullptr;
+    SDL_GLContext Context = nullptr;
+};
+
 // Registers the game's classes (once per process) and makes sure a player
-// is chosen, so that every run's menu is interactive at once.
-void prepareGameRuns(const std::string& data);
+// is chosen, so that every run's menu is interactive at once. Without the
+// data file `required` (a path inside the data folders) it fails the case
+// and returns false.
+bool prepareGameRuns(benchmark::State& state, const std::string& data, const char* required);
 
 // Seconds from the New Game click to the loading scene's first step (the
 // menu's exit), to the level's screen becoming the current scene (the

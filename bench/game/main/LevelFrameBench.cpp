@@ -31,7 +31,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -238,11 +237,8 @@ bool startLevel(GGamePlayScene* play) {
 
 void BM_LevelFrameAgainstBareLoop(benchmark::State& state) {
     const std::string data = bench::dataFolder();
-    if (!std::filesystem::exists(data + "/assets/levels/level1/Level.qscn")) {
-        bench::failCase(state, "no level 1 in " + data);
+    if (!bench::prepareGameRuns(state, data, "levels/level1/Level.qscn"))
         return;
-    }
-    bench::prepareGameRuns(data);
     bench::CGameSession session;
     if (!session.start(data) || !session.runToInteractiveMenu() || !session.newGameToPlayableLevel()) {
         bench::failCase(state, "New Game did not reach the playable level");

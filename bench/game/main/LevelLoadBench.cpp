@@ -12,7 +12,6 @@
 #include "BenchSupport.h"
 #include "GameBench.h"
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,15 +21,9 @@ namespace {
 
 void BM_NewGameToLevelFrame(benchmark::State& state) {
     const std::string data = bench::dataFolder();
-    if (!std::filesystem::exists(data + "/assets/levels/level1/Level.qscn")) {
-        bench::failCase(state, "no level 1 in " + data);
+    if (!bench::prepareGameRuns(state, data, "levels/level1/Level.qscn"))
         return;
-    }
-    bench::prepareGameRuns(data);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window =
-        SDL_CreateWindow("limit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    bench::CLimitWindow limit;
     // The files of a first load, for the limit's first run.
     std::set<std::string> files;
     {
@@ -57,11 +50,7 @@ void BM_NewGameToLevelFrame(benchmark::State& state) {
                 files = session.openedDataFiles();
                 return bench::sizesOf(data, files);
             },
-            [&] {
-                if (context)
-                    SDL_GL_MakeCurrent(window, context);
-                return bench::readAndDecode(data, files, window);
-            });
+            [&] { return limit.readAndDecode(data, files); });
         if (!reached) {
             bench::failCase(state, "New Game did not reach the playable level");
             break;
@@ -79,10 +68,6 @@ void BM_NewGameToLevelFrame(benchmark::State& state) {
     state.counters["entry_ms"] = bench::median(levelEntries) * 1e3;
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["file_mb"] = static_cast<double>(bench::sizesOf(data, files).bytes) / (1024.0 * 1024.0);
-    if (context)
-        SDL_GL_DeleteContext(context);
-    if (window)
-        SDL_DestroyWindow(window);
 }
 
 BENCHMARK(BM_NewGameToLevelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -16,9 +16,6 @@
 #include "device/CQENDevice.h"
 #include "video/IVideoDriver.h"
 
-#include <SDL.h>
-
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -45,16 +42,9 @@ SStartRun startGameToMenu(const std::string& data) {
 
 void BM_StartupToMainMenu(benchmark::State& state) {
     const std::string data = bench::dataFolder();
-    if (!std::filesystem::exists(data + "/assets/scenes/LogosScene.qscn")) {
-        bench::failCase(state, "no game data in " + data);
+    if (!bench::prepareGameRuns(state, data, "scenes/LogosScene.qscn"))
         return;
-    }
-    bench::prepareGameRuns(data);
-    // The frame of the limit is shown on a window of its own.
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window =
-        SDL_CreateWindow("limit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    bench::CLimitWindow limit;
     const std::set<std::string> files = startGameToMenu(data).files;
     u32 textureBytes = 0;
     bench::PairTimer timer;
@@ -66,20 +56,12 @@ void BM_StartupToMainMenu(benchmark::State& state) {
                 textureBytes = run.textureBytes;
                 return bench::sizesOf(data, run.files);
             },
-            [&] {
-                if (context)
-                    SDL_GL_MakeCurrent(window, context);
-                return bench::readAndDecode(data, files, window);
-            });
+            [&] { return limit.readAndDecode(data, files); });
     }
     timer.report(state, bench::SPairCounters{"game_ms", "limit_ms", 1e3});
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["peak_rss_mb"] = static_cast<double>(bench::peakResidentKilobytes()) / 1024.0;
     state.counters["texture_mb"] = static_cast<double>(textureBytes) / (1024.0 * 1024.0);
-    if (context)
-        SDL_GL_DeleteContext(context);
-    if (window)
-        SDL_DestroyWindow(window);
 }
 
 BENCHMARK(BM_StartupToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
