@@ -62,6 +62,17 @@ inline double median(std::vector<double> samples) {
     return (lower + upper) / 2;
 }
 
+// The value below which the share `fraction` (0 to 1) of the samples lie:
+// the nearest sample by rank.
+inline double percentile(std::vector<double> samples, double fraction) {
+    if (samples.empty())
+        return 0;
+    const double clamped = std::min(std::max(fraction, 0.0), 1.0);
+    const size_t rank = static_cast<size_t>(clamped * static_cast<double>(samples.size() - 1) + 0.5);
+    std::nth_element(samples.begin(), samples.begin() + rank, samples.end());
+    return samples[rank];
+}
+
 class PairTimer {
 public:
     enum class ETimeSource {
@@ -109,6 +120,10 @@ public:
     // report counters of their own; 0 before the first iteration.
     double oursMedian() const { return median(OursSeconds); }
     double theirsMedian() const { return median(TheirsSeconds); }
+    // The same for another share of the iterations (0.99: all but the
+    // slowest one in a hundred).
+    double oursPercentile(double fraction) const { return percentile(OursSeconds, fraction); }
+    double theirsPercentile(double fraction) const { return percentile(TheirsSeconds, fraction); }
 
     // Median time of each half per item (itemsPerIteration items each
     // iteration) in the counters' unit, and the ratio of the medians.

@@ -200,7 +200,11 @@ void CVideoDriverOpenGL::clearTargetBuffers(bool colour, bool depth, bool stenci
 
 // --- Modes and materials -----------------------------------------------------------------
 
-void CVideoDriverOpenGL::setMaterial(const SVideoMaterial& material) { Material = material; }
+void CVideoDriverOpenGL::setMaterial(const SVideoMaterial& material) {
+    Material = material;
+    // Recorded draws name the material they were drawn with on this driver too.
+    CVideoDriverNull::setMaterial(material);
+}
 
 IMaterialRenderer* CVideoDriverOpenGL::getRendererOf(s32 materialType) const {
     if (materialType < 0 || static_cast<u32>(materialType) >= getMaterialRendererCount())

@@ -359,5 +359,23 @@ TEST_F(OpenGLDriverTest, StencilShadowsDarkenWhereTheVolumeStands) {
     EXPECT_EQ(Context->rgbAt(60, 60), "ffffff");
 }
 
+TEST_F(OpenGLDriverTest, RecordedDrawsNameTheMaterialTheyWereDrawnWith) {
+    core::refptr<IVideoTexture> first = makeSolidTexture(2, 2, 0xFFFF0000u);
+    core::refptr<IVideoTexture> second = makeSolidTexture(2, 2, 0xFF0000FFu);
+    Driver->setRecordingDraws(true);
+    clear();
+    drawQuad(materialOf(EMT_SOLID, first.get()), core::rectf(0, 0, 4, 4));
+    drawQuad(materialOf(EMT_TRANS_ALPHA_CHANNEL, second.get()), core::rectf(8, 0, 12, 4));
+    const core::array<SRecordedDraw>& draws = Driver->getRecordedDraws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].material.textureLayers[0].texture, first.get());
+    EXPECT_EQ(draws[0].material.materialType, EMT_SOLID);
+    EXPECT_EQ(draws[1].material.textureLayers[0].texture, second.get());
+    EXPECT_EQ(draws[1].material.materialType, EMT_TRANS_ALPHA_CHANNEL);
+    // What was drawn is still on the screen.
+    EXPECT_EQ(Context->rgbAt(1, 1), "ff0000");
+    EXPECT_EQ(Context->rgbAt(9, 1), "0000ff");
+}
+
 } // namespace
 } // namespace qen
