@@ -29,6 +29,7 @@
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GLevelProgress.h"
+#include "game/scenes/GLevelResults.h"
 #include "game/scenes/ILevelEndScenes.h"
 #include "nodes/TextNode.h"
 #include "scene/SceneManager.h"
@@ -493,7 +494,14 @@ void GGamePlayScene::refreshPanels() {
 }
 
 bool GGamePlayScene::restartLevel() {
-    return navigateBack(0, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
+    // From whatever is shown over this scene (the in-game menu) straight
+    // back to the loading scene under it.
+    SceneManager* manager = getSceneManager();
+    SceneNode* loader = getBackLink();
+    SceneNode* shown = manager ? manager->getCurrentScene() : nullptr;
+    if (!loader || !shown)
+        return false;
+    return manager->navigateBack(shown, loader, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
 }
 
 // --- Focus and keys ---------------------------------------------------------------
@@ -653,7 +661,8 @@ bool GGamePlayScene::openResultScene() {
         contents ? takeContentAs<SceneNode>(contents->getContent(ECT_SCENE_NODE, LevelCompletedPath, true)) : nullptr;
     bool opened = false;
     if (auto* results = dynamic_cast<ILevelResultScene*>(scene)) {
-        results->setLevel(Level.get());
+        core::refptr<ILevelResults> outcome(new GLevelSceneResults(Level.get(), Level->getStageResults()));
+        results->setLevel(outcome.get());
         opened = navigateTo(scene, true, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
     }
     if (scene)

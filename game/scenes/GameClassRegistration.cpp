@@ -13,6 +13,7 @@
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapLocationButton.h"
 #include "game/scenes/GMapScene.h"
+#include "game/scenes/GSceneTutorial.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "scene/CNodeFactory.h"
@@ -43,6 +44,10 @@ void registerGameClasses(CNodeFactory& factory) {
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);
+    // The menus' tutorials run on the tutorial controller, unless a maker
+    // was set before (tests set doubles).
+    if (!getSceneTutorialMaker())
+        setSceneTutorialMaker(&GSceneTutorial::make);
 }
 
 void registerStartupGameClasses() {
