@@ -121,8 +121,11 @@ bool GGamePlayScene::onWorkerArrived(GEventWorkerArrived* event) {
 }
 
 bool GGamePlayScene::onStageReady(GEventStageReady*) {
-    if (GMajorOfficeNode* office = mainOffice())
+    if (GMajorOfficeNode* office = mainOffice()) {
         office->restoreResidentDescriptions();
+        // The stage's end held clicks on the level's objects until now.
+        office->setClickLock(false);
+    }
     return true;
 }
 
@@ -352,7 +355,8 @@ bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
         }
         if (location->getWorkState() != GORW_AVAILABLE || location->isCraftGnome())
             return false;
-        showLocationHint(location, false);
+        if (location != Hints->getPersonageHintOwner())
+            showLocationHint(location, false);
         if (!location->isReachable()) {
             showPathHint(location, false);
             Level->setHoveredObject(location);
@@ -408,14 +412,21 @@ bool GGamePlayScene::onButtonClick(CEventControlClicked* event) {
         openInGameMenu();
         return true;
     }
+    auto* location = core::reflectCast<GOnRoadLocationNode>(control);
+    // The personage hint closes unless it belongs to the clicked location.
+    Hints->hidePersonageHint(location);
     if (control->getName() == SNameId("ShowHintButton"))
         return Level->isPaused();
-    if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
-        clickLocation(location);
+    GMajorOfficeNode* office = mainOffice();
+    const bool locked = office && office->isClickLock();
+    if (location) {
+        if (!locked)
+            clickLocation(location);
         return false;
     }
     if (auto* building = core::reflectCast<GBuildingNode>(control)) {
-        clickBuilding(building);
+        if (!locked)
+            clickBuilding(building);
         return false;
     }
     if (control->getName() == SNameId("NextStageButton") && !Level->isStageCompleted())

@@ -96,6 +96,20 @@ TEST_F(GamePlayStartedTest, HoveringABuildingShowsTheGameHintAndLeavingItHidesIt
     EXPECT_NE(hint->getCurrentState()->getNameId(), SNameId("Appear"));
 }
 
+TEST_F(GamePlayStartedTest, TheOfficesClickLockHoldsClicksOnBuildingsUntilTheStageIsReady) {
+    mill->setCondition(GBC_FOREIGN);
+    office->setClickLock(true);
+    click(mill);
+    EXPECT_EQ(mill->getCondition(), GBC_FOREIGN) << "locked";
+    EXPECT_EQ(scene->getMisclickCount(), 0);
+
+    core::refptr<GEventStageReady> ready(new GEventStageReady());
+    RouteEvent(level, ERM_BUBBLE, ready.get());
+    EXPECT_FALSE(office->isClickLock());
+    click(mill);
+    EXPECT_EQ(mill->getCondition(), GBC_BUSY) << "the capture starts once the stage is ready";
+}
+
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
     data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
     ASSERT_TRUE(startOnMainMenu());
