@@ -211,6 +211,7 @@ private:
     bool onObjectiveActivated(GEventObjectiveActivated* event);
     bool onObjectiveCompleted(GEventObjectiveCompleted* event);
     bool onWorkerArrived(GEventWorkerArrived* event);
+    void showArrivalTutorial(GEventWorkerArrived* event);
     bool onTutorialFinished(GEventTutorialFinished* event);
     bool onObjectiveTutorialRequest(GEventObjectiveTutorialRequest* event);
     bool onStagePrepared(GEventStagePrepared* event);

@@ -117,7 +117,24 @@ bool GGamePlayScene::onWorkerArrived(GEventWorkerArrived* event) {
         core::refptr<GEventDilizhansLeave> leave(new GEventDilizhansLeave());
         RouteEvent(Level.get(), ERM_TUNNEL, leave.get());
     }
+    showArrivalTutorial(event);
     return true;
+}
+
+void GGamePlayScene::showArrivalTutorial(GEventWorkerArrived* event) {
+    // The main worker reaching an on-road object that still has a tutorial
+    // to tell starts its first tutorial, or then its second.
+    auto* location = core::reflectCast<GOnRoadLocationNode>(event->Building);
+    const GLevelConfiguration* configuration = Level ? Level->getLevelConfiguration() : nullptr;
+    if (!location || !event->Worker || !configuration || location == Level->getMainOffice() ||
+        !location->hasPendingTutorial(true) || event->Worker->getTemplateName() != configuration->WorkersName)
+        return;
+    const GBuildingConfiguration* record = location->getConfiguration();
+    const SNameId name = record ? record->Name : SNameId();
+    if (!location->isFirstTutorialShown() && !location->getFirstTutorialFileName().empty())
+        showTutorialAtHint(location->getFirstTutorialFileName(), name);
+    else if (!location->isTutorialShown() && !location->getTutorialFileName().empty())
+        showTutorialAtHint(location->getTutorialFileName(), name);
 }
 
 bool GGamePlayScene::onStageReady(GEventStageReady*) {

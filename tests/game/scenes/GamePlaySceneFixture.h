@@ -31,11 +31,13 @@ namespace test {
 class GamePlaySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeLevelData(data);
+        writeData();
         GIntroScene::resetMainMenuLoadedBefore();
         std::error_code ignored;
         std::filesystem::remove(core::stringc(world.Device->ProfileService->getUserFilePath()).c_str(), ignored);
     }
+    // The files the game starts on.
+    virtual void writeData() { writeLevelData(data); }
     // The next test finds no player of this one.
     void TearDown() override {
         world.stop();

@@ -5,6 +5,8 @@
 #include "GamePlaySceneFixture.h"
 #include "LevelMenuFixtures.h"
 
+#include "game/buildings/GOnRoadLocationNode.h"
+#include "game/level/GWorkerNode.h"
 #include "game/nodes/GDialogNode.h"
 #include "game/objectives/GTutorialController.h"
 #include "game/objectives/GTutorialScript.h"
@@ -108,6 +110,46 @@ TEST_F(GamePlayStartedTest, TheOfficesClickLockHoldsClicksOnBuildingsUntilTheSta
     EXPECT_FALSE(office->isClickLock());
     click(mill);
     EXPECT_EQ(mill->getCondition(), GBC_BUSY) << "the capture starts once the stage is ready";
+}
+
+// The rock has a first tutorial in the level's folder.
+class GamePlayRockTutorialTest : public GamePlayStartedTest {
+protected:
+    void writeData() override {
+        writeLevelData(data);
+        data.write("assets/levels/level1/Level.qscn",
+                   roadLevelScene("<stringw Name=\"FirstTutorialFileName\" Value=\"RockTutorial.xml\" />"));
+        data.write("assets/levels/level1/RockTutorial.xml", OneClickTutorial);
+    }
+    void SetUp() override {
+        GamePlayStartedTest::SetUp();
+        rock = core::reflectCast<GOnRoadLocationNode>(level->findChildByName(SNameId("Rock")));
+        ASSERT_NE(rock, nullptr);
+        rockConfiguration->Name = SNameId("Rock");
+        rock->setConfiguration(rockConfiguration.get());
+    }
+    // A worker of the kind given arrives at the rock.
+    void arrive(const char* kind) {
+        core::refptr<GWorkerNode> worker(new GWorkerNode());
+        worker->setTemplateName(SNameId(kind));
+        core::refptr<GEventWorkerArrived> arrived(new GEventWorkerArrived());
+        arrived->Building = rock;
+        arrived->Worker = worker.get();
+        RouteEvent(level, ERM_BUBBLE, arrived.get());
+    }
+
+    GOnRoadLocationNode* rock = nullptr;
+    core::refptr<GBuildingConfiguration> rockConfiguration{new GBuildingConfiguration()};
+};
+
+TEST_F(GamePlayRockTutorialTest, TheMainWorkerReachingAnObjectStartsItsFirstTutorial) {
+    arrive("Player1");
+    EXPECT_EQ(scene->getTutorials().getObjectTutorial(), nullptr) << "not the level's main worker";
+    arrive("Worker1");
+    GTutorialController* tutorial = scene->getTutorials().getObjectTutorial();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(largeWindow(tutorial), nullptr);
+    EXPECT_TRUE(largeWindow(tutorial)->isVisible());
 }
 
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
