@@ -372,7 +372,9 @@ bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
         }
         if (location->getWorkState() != GORW_AVAILABLE || location->isCraftGnome())
             return false;
-        if (location != Hints->getPersonageHintOwner())
+        const bool firstTutorialWaits =
+            !location->getFirstTutorialFileName().empty() && !location->isFirstTutorialShown();
+        if (location != Hints->getPersonageHintOwner() && !firstTutorialWaits)
             showLocationHint(location, false);
         if (!location->isReachable()) {
             showPathHint(location, false);
