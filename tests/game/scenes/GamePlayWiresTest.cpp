@@ -152,6 +152,38 @@ TEST_F(GamePlayRockTutorialTest, TheMainWorkerReachingAnObjectStartsItsFirstTuto
     EXPECT_TRUE(largeWindow(tutorial)->isVisible());
 }
 
+TEST_F(GamePlayStartedTest, LevelEventsThatNameATutorialFileShowItAsATip) {
+    data.write("assets/levels/level1/GroupHint.xml", OneClickTutorial);
+    data.write("assets/levels/level1/RequestHint.xml", OneClickTutorial);
+    data.write("assets/levels/common/NoItemsToCraftTutorial.xml", OneClickTutorial);
+    core::refptr<GEventObjectiveGroupStarted> group(new GEventObjectiveGroupStarted());
+    group->TutorialFile = L"GroupHint.xml";
+    core::refptr<GEventObjectiveTutorialRequest> request(new GEventObjectiveTutorialRequest());
+    request->TutorialFile = L"RequestHint.xml";
+    core::refptr<GEventCraftNoRecipes> noRecipes(new GEventCraftNoRecipes());
+    core::refptr<GEventObjectiveGroupStarted> withoutFile(new GEventObjectiveGroupStarted());
+    const struct {
+        const char* what;
+        CEvent* event;
+        bool tip;
+    } cases[] = {
+        {"a group's hint file", group.get(), true},
+        {"an objective's tutorial request", request.get(), true},
+        {"a craft window without recipes", noRecipes.get(), true},
+        {"a group without a hint file", withoutFile.get(), false},
+    };
+    for (const auto& c : cases) {
+        scene->closeTipTutorial(true);
+        RouteEvent(level, ERM_BUBBLE, c.event);
+        GTutorialController* tip = scene->getTutorials().getTipTutorial();
+        EXPECT_EQ(tip != nullptr, c.tip) << c.what;
+        if (tip) {
+            ASSERT_NE(largeWindow(tip), nullptr) << c.what;
+            EXPECT_TRUE(largeWindow(tip)->isVisible()) << c.what;
+        }
+    }
+}
+
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
     data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
     ASSERT_TRUE(startOnMainMenu());
