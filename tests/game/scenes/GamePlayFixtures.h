@@ -32,6 +32,7 @@ inline std::string gamePlayScene() {
         sceneNode("BaseNode",
                   "GameMenu",
                   withText("ButtonNode", "StartLevelButton") + withText("BaseNode", "PressClickNode") +
+                      sceneNode("BaseNode", "PauseText", lastingStates({"Appear", "Disappear"})) +
                       sceneNode("BaseNode", "UpperPanel", sceneNode("BaseNode", "TimeNode", timeBar())) +
                       sceneNode("BaseNode", "LeftPanel"));
     const std::string rightPanel =

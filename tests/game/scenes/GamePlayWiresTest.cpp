@@ -184,6 +184,33 @@ TEST_F(GamePlayStartedTest, LevelEventsThatNameATutorialFileShowItAsATip) {
     }
 }
 
+TEST_F(GamePlayStartedTest, ThePauseTextShowsWhileTheLevelTimeStandsStill) {
+    BaseNode* pauseText = scene->findChildByName(SNameId("PauseText"));
+    ASSERT_NE(pauseText, nullptr);
+    const auto shown = [&] {
+        return pauseText->getCurrentState() && pauseText->getCurrentState()->getNameId() == SNameId("Appear");
+    };
+    // The clock runs once the first click of the stage has started it.
+    level->setClockStopped(false);
+    const struct {
+        const char* what;
+        bool paused;
+        bool timeStopped;
+        bool standsStill;
+    } cases[] = {
+        {"paused", true, false, true},
+        {"running", false, false, false},
+        {"time stopped by a request", false, true, true},
+        {"running again", false, false, false},
+    };
+    for (const auto& c : cases) {
+        level->setPaused(c.paused);
+        level->setTimeStopRequested(c.timeStopped);
+        world.advance(250);
+        EXPECT_EQ(shown(), c.standsStill) << c.what;
+    }
+}
+
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
     data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
     ASSERT_TRUE(startOnMainMenu());
