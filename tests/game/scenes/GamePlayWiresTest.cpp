@@ -36,6 +36,10 @@ protected:
         GamePlaySceneTest::SetUp();
         data.write("assets/scenes/TemplateCollection.qscn", gameTemplates());
     }
+    void TearDown() override {
+        GamePlaySceneTest::TearDown();
+        setSceneTutorialMaker(nullptr);
+    }
     template <class T>
     T* current() const {
         return core::reflectCast<T>(world.currentScene());
@@ -213,6 +217,10 @@ TEST_F(GamePlayStartedTest, ThePauseTextShowsWhileTheLevelTimeStandsStill) {
 
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
     data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
+    // Whichever rank the stages earn, its result tutorial exists.
+    for (const char* rank : {"Master", "Expert", "Gamer"})
+        data.write(std::string("assets/levels/level1/Tutorial") + rank + ".xml", OneClickTutorial);
+    setSceneTutorialMaker(&GSceneTutorial::make);
     ASSERT_TRUE(startOnMainMenu());
     world.Game->getGlobalConfig()->MaxLevelIndex = 29;
     GGamePlayScene* scene = openLevel();
@@ -233,6 +241,13 @@ TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
         EXPECT_EQ(passed[i], outcome[i]) << "stage " << i;
     // The level stays visible under its results.
     EXPECT_TRUE(scene->isVisible());
+    // Its result tutorial runs on the tutorial controller over the results.
+    EXPECT_TRUE(results->isTutorialRunning());
+    ASSERT_FALSE(results->getPreHandlers().empty());
+    auto* tutorial = dynamic_cast<GSceneTutorial*>(results->getPreHandlers()[0]);
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(largeWindow(tutorial->getController()), nullptr);
+    EXPECT_TRUE(largeWindow(tutorial->getController())->isVisible());
 
     ASSERT_TRUE(results->finish());
     ASSERT_NE(current<GIntroScene>(), nullptr);
