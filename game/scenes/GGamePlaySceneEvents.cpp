@@ -200,10 +200,6 @@ bool GGamePlayScene::onObjectiveActivated(GEventObjectiveActivated* event) {
     }
     if (!isStageFlowObjective(kindOf(event->Objective)))
         playSound(SNameId("NewTask"));
-    const GObjectiveBase* objective = event->Objective;
-    if (objective && !objective->getHint().empty() &&
-        objective->getKindId() != SNameId("TypedHistoryActionsCountWithTutorial"))
-        showTutorialFile(objective->getHint(), false);
     forwardToCraftWindow(event);
     return false;
 }
@@ -211,6 +207,11 @@ bool GGamePlayScene::onObjectiveActivated(GEventObjectiveActivated* event) {
 bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
     if (event->ObjectiveName == SNameId("MajorCompressedObjectiveName") && NextStageButton)
         NextStageButton->setState(SNameId("Hide"));
+    // The objective's hint file tells what its completion brought.
+    const GObjectiveBase* objective = event->Objective;
+    if (objective && !objective->getHint().empty() &&
+        objective->getKindId() != SNameId("TypedHistoryActionsCountWithTutorial"))
+        showTutorialFile(objective->getHint(), false);
     if (!isStageFlowObjective(kindOf(event->Objective)))
         playSound(SNameId("TaskComplete"));
     forwardToCraftWindow(event);

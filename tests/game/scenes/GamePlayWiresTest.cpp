@@ -8,6 +8,7 @@
 #include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GWorkerNode.h"
 #include "game/nodes/GDialogNode.h"
+#include "game/objectives/GStageFlowObjectives.h"
 #include "game/objectives/GTutorialController.h"
 #include "game/objectives/GTutorialScript.h"
 #include "game/scenes/GInGameMenuScene.h"
@@ -18,6 +19,8 @@
 #include "scene/SceneManager.h"
 #include "scene/TemplateCollectionNode.h"
 #include "scene/events/CEventScene.h"
+
+#include "game/objectives/ObjectivesTestSupport.h"
 
 namespace qen {
 namespace test {
@@ -165,6 +168,13 @@ TEST_F(GamePlayStartedTest, LevelEventsThatNameATutorialFileShowItAsATip) {
     core::refptr<GEventObjectiveTutorialRequest> request(new GEventObjectiveTutorialRequest());
     request->TutorialFile = L"RequestHint.xml";
     core::refptr<GEventCraftNoRecipes> noRecipes(new GEventCraftNoRecipes());
+    data.write("assets/levels/level1/ObjectiveHint.xml", OneClickTutorial);
+    core::refptr<GFirstPhantomObjective> objective(new GFirstPhantomObjective());
+    objective->readXml(*readerOnFirstElement("<Objective Hint=\"ObjectiveHint.xml\"/>"));
+    core::refptr<GEventObjectiveCompleted> completed(new GEventObjectiveCompleted());
+    completed->Objective = objective.get();
+    core::refptr<GEventObjectiveActivated> activated(new GEventObjectiveActivated());
+    activated->Objective = objective.get();
     core::refptr<GEventObjectiveGroupStarted> withoutFile(new GEventObjectiveGroupStarted());
     const struct {
         const char* what;
@@ -175,6 +185,8 @@ TEST_F(GamePlayStartedTest, LevelEventsThatNameATutorialFileShowItAsATip) {
         {"an objective's tutorial request", request.get(), true},
         {"a craft window without recipes", noRecipes.get(), true},
         {"a group without a hint file", withoutFile.get(), false},
+        {"a completed objective's hint file", completed.get(), true},
+        {"an activated objective: its hint waits for its completion", activated.get(), false},
     };
     for (const auto& c : cases) {
         scene->closeTipTutorial(true);
