@@ -163,7 +163,7 @@ public:
     bool isMusicStarted() const { return MusicStarted; }
     // Set by the loading scene when the first level's clip plays first.
     void setVideoFirst(bool videoFirst) { VideoFirst = videoFirst; }
-    // Whether each finished stage of this run was finished in time.
+    // Fruitless clicks since the last micro tutorial.
     s32 getMisclickCount() const { return Hints->getMisclicks(); }
     // The last hovered building or on-road object while it lives.
     GBuildingNode* getWatchedObject() const;
