@@ -53,8 +53,9 @@ inline std::string gamePlayScene() {
 // A grid of 4 x 2 cells of 32 units at (64, 32) with the road along its
 // first row; the office's arrival point (70, 40) and the mill's (185, 60)
 // lie on the road's first and last cells, the rock's (130, 52) between.
-// `rockProperties` go to the rock's own.
-inline std::string roadLevelScene(const std::string& rockProperties = std::string()) {
+// `rockProperties` go to the rock's own, `rockChildren` below it.
+inline std::string roadLevelScene(const std::string& rockProperties = std::string(),
+                                  const std::string& rockChildren = std::string()) {
     const std::string grid = sceneNode(
         "GWGridNode", "WGrid", "", vector3Property("Position", "64;32;0") + vector3Property("Bounds", "128;64;0"));
     const std::string roads =
@@ -73,11 +74,11 @@ inline std::string roadLevelScene(const std::string& rockProperties = std::strin
                   sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "185;60;0")),
                   house);
     const std::string buildings = sceneNode("ControlNode", "Buildings", office + mill);
-    const std::string rock =
-        sceneNode("GOnRoadLocationNode",
-                  "Rock",
-                  sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "130;52;0")),
-                  "<string Name=\"TemplateName\" Value=\"Rock\" />" + rockProperties);
+    const std::string rock = sceneNode(
+        "GOnRoadLocationNode",
+        "Rock",
+        sceneNode("BaseNode", "WorkerArrivalPosition", "", vector3Property("Position", "130;52;0")) + rockChildren,
+        "<string Name=\"TemplateName\" Value=\"Rock\" />" + rockProperties);
     return sceneFile(
         "GGameLevelScene",
         "Level",

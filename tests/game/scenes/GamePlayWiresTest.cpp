@@ -227,6 +227,42 @@ TEST_F(GamePlayStartedTest, ThePauseTextShowsWhileTheLevelTimeStandsStill) {
     }
 }
 
+// The rock's footprint covers a cell of the road between the office and
+// the mill.
+class GamePlayBlockedRoadTest : public GamePlayStartedTest {
+protected:
+    void writeData() override {
+        writeLevelData(data);
+        data.write(
+            "assets/levels/level1/Level.qscn",
+            roadLevelScene("", sceneNode("BaseNode", "UnwalkableRect", "", vector3Property("Position", "176;48;0"))));
+    }
+};
+
+TEST_F(GamePlayBlockedRoadTest, AnUnreachableBuildingShowsTheRoadToItAndTheObstacleThatBlocksIt) {
+    GOnRoadLocationNode* rock = core::reflectCast<GOnRoadLocationNode>(level->findChildByName(SNameId("Rock")));
+    ASSERT_NE(rock, nullptr);
+    core::refptr<GBuildingConfiguration> rockConfiguration(new GBuildingConfiguration());
+    rockConfiguration->Kind = GBK_ON_ROAD;
+    rockConfiguration->Build.Workers = 1;
+    rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
+    rock->setConfiguration(rockConfiguration.get());
+    rock->setVisible(true);
+    rock->setEnabled(true);
+    level->rebuildWalkCosts();
+    ASSERT_FALSE(mill->isReachable()) << "the rock stands on the road to the mill";
+
+    core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(mill));
+    RouteEvent(mill, ERM_BUBBLE, hover.get());
+    EXPECT_EQ(level->getBlockingObstacle(), rock);
+    const u32 hovered = level->getMarkerPoints().size();
+    EXPECT_GT(hovered, 0u) << "markers behind the rock";
+
+    // A click adds the road from the office to the rock.
+    click(mill);
+    EXPECT_GT(level->getMarkerPoints().size(), hovered);
+}
+
 TEST_F(GamePlayWiresTest, TheLevelsEndOpensItsResultsWhichFinishToTheMap) {
     data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
     // Whichever rank the stages earn, its result tutorial exists.
