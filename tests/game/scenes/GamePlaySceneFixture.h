@@ -13,6 +13,7 @@
 #include "game/app/GSettings.h"
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/GMajorOfficeNode.h"
+#include "game/buildings/GOnRoadLocationNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/events/GameEvents.h"
 #include "game/scenes/GGamePlayScene.h"
@@ -169,12 +170,30 @@ protected:
         ASSERT_TRUE(mill->isReachable());
     }
 
+    // The rock shown on the road, its work costing one worker and 2 stone.
+    GOnRoadLocationNode* placeRock() {
+        GOnRoadLocationNode* rock = nullptr;
+        for (GObjectNode* object : level->getOnRoadLocations())
+            rock = rock ? rock : core::reflectCast<GOnRoadLocationNode>(object);
+        if (!rock)
+            return nullptr;
+        rockConfiguration->Kind = GBK_ON_ROAD;
+        rockConfiguration->Build.Workers = 1;
+        rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
+        rock->setConfiguration(rockConfiguration.get());
+        rock->setVisible(true);
+        rock->setEnabled(true);
+        level->rebuildWalkCosts();
+        return rock;
+    }
+
     GGamePlayScene* scene = nullptr;
     GGameLevelScene* level = nullptr;
     GMajorOfficeNode* office = nullptr;
     GBuildingNode* mill = nullptr;
     core::refptr<GBuildingConfiguration> millConfiguration{new GBuildingConfiguration()};
     core::refptr<GBuildingConfiguration> next{new GBuildingConfiguration()};
+    core::refptr<GBuildingConfiguration> rockConfiguration{new GBuildingConfiguration()};
 };
 
 } // namespace test

@@ -434,18 +434,8 @@ TEST_F(GamePlayClickTest, AClickOnABuildingStartsTheWorkItsConditionAllows) {
 }
 
 TEST_F(GamePlayClickTest, AClickOnAnOnRoadObjectSendsWorkersWhenTheWorkCanStart) {
-    GOnRoadLocationNode* rock = nullptr;
-    for (GObjectNode* object : level->getOnRoadLocations())
-        rock = rock ? rock : core::reflectCast<GOnRoadLocationNode>(object);
+    GOnRoadLocationNode* rock = placeRock();
     ASSERT_NE(rock, nullptr);
-    core::refptr<GBuildingConfiguration> rockConfiguration(new GBuildingConfiguration());
-    rockConfiguration->Kind = GBK_ON_ROAD;
-    rockConfiguration->Build.Workers = 1;
-    rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
-    rock->setConfiguration(rockConfiguration.get());
-    rock->setVisible(true);
-    rock->setEnabled(true);
-    level->rebuildWalkCosts();
     ASSERT_TRUE(rock->isReachable());
 
     const s32 misclicks = scene->getMisclickCount();

@@ -146,7 +146,6 @@ protected:
     }
 
     GOnRoadLocationNode* rock = nullptr;
-    core::refptr<GBuildingConfiguration> rockConfiguration{new GBuildingConfiguration()};
 };
 
 TEST_F(GamePlayRockTutorialTest, TheMainWorkerReachingAnObjectStartsItsFirstTutorial) {
@@ -240,16 +239,8 @@ protected:
 };
 
 TEST_F(GamePlayBlockedRoadTest, AnUnreachableBuildingShowsTheRoadToItAndTheObstacleThatBlocksIt) {
-    GOnRoadLocationNode* rock = core::reflectCast<GOnRoadLocationNode>(level->findChildByName(SNameId("Rock")));
+    GOnRoadLocationNode* rock = placeRock();
     ASSERT_NE(rock, nullptr);
-    core::refptr<GBuildingConfiguration> rockConfiguration(new GBuildingConfiguration());
-    rockConfiguration->Kind = GBK_ON_ROAD;
-    rockConfiguration->Build.Workers = 1;
-    rockConfiguration->Build.Costs[SNameId("Stone")] = 2;
-    rock->setConfiguration(rockConfiguration.get());
-    rock->setVisible(true);
-    rock->setEnabled(true);
-    level->rebuildWalkCosts();
     ASSERT_FALSE(mill->isReachable()) << "the rock stands on the road to the mill";
 
     core::refptr<CEventControlHoverIn> hover(new CEventControlHoverIn(mill));
