@@ -230,6 +230,7 @@ void GTutorialController::start(u32 firstHint) {
     if (CQENDevice* device = getDevice())
         Registered = device->addEventReceiver(this, kReceiverPriority) || Registered;
     CurrentHint = firstHint;
+    Started = true;
     showHint();
 }
 
@@ -617,7 +618,7 @@ bool GTutorialController::onControlClicked(CEventControlClicked* event) {
 }
 
 bool GTutorialController::offerToActions(CEvent* event) {
-    if (!Script || CurrentHint >= Script->getHints().size())
+    if (!Started || !Script || CurrentHint >= Script->getHints().size())
         return false;
     bool handled = false;
     for (GTutorialAction* action : Script->getHints()[CurrentHint]->Actions)

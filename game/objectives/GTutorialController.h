@@ -180,6 +180,8 @@ private:
     GNineGridHoleNode* Hole = nullptr;
     BaseNode* ButtonsTarget = nullptr;
     bool Registered = false;
+    // Until it starts no hint is shown, so no action may hold input back.
+    bool Started = false;
 };
 
 } // namespace qen

@@ -29,9 +29,11 @@
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GObjectiveContainers.h"
 #include "game/scenes/GLevelProgress.h"
+#include "game/scenes/GLevelResults.h"
 #include "game/scenes/ILevelEndScenes.h"
 #include "nodes/TextNode.h"
 #include "scene/SceneManager.h"
+#include "scene/TemplateCollectionNode.h"
 #include "scene/events/CEventNode.h"
 #include "scene/events/CEventScene.h"
 
@@ -40,12 +42,14 @@ namespace qen {
 namespace {
 
 constexpr const wchar_t* ConfigurationFile = L"LevelConfiguration.xml";
+constexpr const wchar_t* TutorialFile = L"Tutorial.xml";
 constexpr const wchar_t* InGameMenuPath = L"scenes/InGameMenuScene.qscn";
 constexpr const wchar_t* LevelCompletedPath = L"scenes/LevelCompletedScene.qscn";
 constexpr const wchar_t* VideoScenePath = L"scenes/VideoScene.qscn";
 // Time left on a stage's clock below which its checkpoint flashes.
 constexpr s32 AlmostEndMs = 9999;
 constexpr s32 SoundCheckIntervalMs = 250;
+constexpr s32 PauseIndicatorIntervalMs = 200;
 
 CSoundManager* soundManager() {
     CQENDevice* device = getDevice();
@@ -85,9 +89,16 @@ GGamePlayScene::GGamePlayScene(const SContentKey& key, BaseNode* parent, SceneMa
     setContentFlags(ECF_NOT_CACHED);
     addCategories(EEC_GAME);
     setInterval(TickIntervalMs);
+    Tutorials.reset(new GGamePlayTutorials(*this));
+    Hints.reset(new GGamePlayHints(*this));
 }
 
 GGamePlayScene::~GGamePlayScene() {
+    // The tutorials ask this scene about itself while they close, so they
+    // go while it is still whole.
+    closeTutorials(true);
+    Tutorials.reset();
+    Hints.reset();
     if (GoalsPanel) {
         removePostHandler(GoalsPanel.get());
         GoalsPanel->setHost(nullptr);
@@ -182,7 +193,8 @@ bool GGamePlayScene::SetupLevel(const core::stringw& levelFolder, GGameLevelScen
         GoalsPanel->setLevelScene(level);
     if (ResourcesPanel)
         ResourcesPanel->setLevel(level);
-    // The level's tutorial script comes with the tutorial windows.
+    if (core::refptr<IXMLReader> tutorial = openXml(levelFolder + TutorialFile))
+        Tutorials->loadLevelTutorial(*tutorial);
     if (TimeNode)
         TimeNode->setVisible(configuration->IsClockOn);
 
@@ -233,6 +245,65 @@ void GGamePlayScene::showCaption(BaseNode* target, s32 stageIndex) {
 GLevelObjective* GGamePlayScene::levelObjective() const {
     return Level ? dynamic_cast<GLevelObjective*>(Level->getLevelObjective()) : nullptr;
 }
+
+GGroupObjective* GGamePlayScene::runningGroup() const {
+    GLevelObjective* objective = levelObjective();
+    const s32 stage = objective ? objective->getCurrentStage() : -1;
+    GStageObjective* running = stage >= 0 ? objective->getStage(static_cast<u32>(stage)) : nullptr;
+    const s32 group = running ? running->getCurrentGroup() : -1;
+    return group >= 0 ? running->getGroup(static_cast<u32>(group)) : nullptr;
+}
+
+bool GGamePlayScene::stageCompleteGroupRuns() const {
+    const GGroupObjective* group = runningGroup();
+    return group && group->isStageCompleteTutorialGroup();
+}
+
+bool GGamePlayScene::levelTimeStandsStill() const {
+    if (!Level)
+        return false;
+    const GLevelObjective* objective = levelObjective();
+    const bool withoutTime = objective && objective->isStageWithoutTime(objective->getCurrentStage());
+    const bool halted =
+        Level->isPaused() || Level->isTimeStopRequested() || Level->isClockStopped() || stageCompleteGroupRuns();
+    return halted && !withoutTime;
+}
+
+void GGamePlayScene::updatePauseIndicators() { Hints->updatePauseIndicators(levelTimeStandsStill()); }
+
+void GGamePlayScene::countMisclick() { Hints->countMisclick(); }
+
+void GGamePlayScene::closeTutorials(bool silent) {
+    if (!Tutorials)
+        return;
+    Tutorials->closeLevelTutorial(silent);
+    Tutorials->closeTipTutorial(silent);
+    Tutorials->closeObjectTutorial(silent);
+}
+
+// --- What the tutorials and hint windows use ---------------------------------------
+
+BaseNode* GGamePlayScene::getTutorialSceneNode() { return findDirectChild<BaseNode>(this, "Scene"); }
+
+TemplateCollectionNode* GGamePlayScene::getTutorialTemplates() {
+    GGameApplication* game = GGameApplication::instance;
+    SceneManager* manager = game ? game->getSceneManager() : nullptr;
+    return manager ? manager->getTemplateCollection() : nullptr;
+}
+
+CContentManager* GGamePlayScene::getTutorialContentManager() {
+    GGameApplication* game = GGameApplication::instance;
+    return game ? game->getContentManager() : nullptr;
+}
+
+IEventHandler* GGamePlayScene::getCraftWindowHandler() { return CraftWindow; }
+
+IFileSystem* GGamePlayScene::getTutorialFileSystem() {
+    CQENDevice* device = getDevice();
+    return device ? device->FileSystem : nullptr;
+}
+
+ControlNode* GGamePlayScene::getMenuButton() { return MenuButton; }
 
 GMajorOfficeNode* GGamePlayScene::mainOffice() const {
     return Level ? core::reflectCast<GMajorOfficeNode>(Level->getMainOffice()) : nullptr;
@@ -346,8 +417,10 @@ bool GGamePlayScene::onUpdate(u32 elapsedMs) {
     }
     if (StartState == ESS_WAITING_FOR_CLICK)
         return true;
-    if (Level && !Level->isPaused())
+    const bool running = Level && !Level->isPaused();
+    if (running)
         updateTimeBar();
+    Tutorials->update(static_cast<s32>(elapsedMs), running && stageCompleteGroupRuns() && !Level->isStageCompleted());
     if (GoalsPanel)
         GoalsPanel->tick(elapsedMs);
     if (SoundCheckTimer > 0)
@@ -363,6 +436,11 @@ bool GGamePlayScene::onUpdate(u32 elapsedMs) {
         }
         SoundCheckTimer = SoundCheckIntervalMs;
     }
+    PauseIndicatorTimer += static_cast<s32>(elapsedMs);
+    if (PauseIndicatorTimer > PauseIndicatorIntervalMs) {
+        updatePauseIndicators();
+        PauseIndicatorTimer = 0;
+    }
     return true;
 }
 
@@ -374,6 +452,7 @@ void GGamePlayScene::startLevelNow() {
         Level->rebuildWalkCosts();
         Level->startObjectives();
     }
+    Tutorials->startLevelTutorial();
     StartState = ESS_RUNNING;
 }
 
@@ -415,7 +494,14 @@ void GGamePlayScene::refreshPanels() {
 }
 
 bool GGamePlayScene::restartLevel() {
-    return navigateBack(0, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
+    // From whatever is shown over this scene (the in-game menu) straight
+    // back to the loading scene under it.
+    SceneManager* manager = getSceneManager();
+    SceneNode* loader = getBackLink();
+    SceneNode* shown = manager ? manager->getCurrentScene() : nullptr;
+    if (!loader || !shown)
+        return false;
+    return manager->navigateBack(shown, loader, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
 }
 
 // --- Focus and keys ---------------------------------------------------------------
@@ -463,10 +549,13 @@ bool GGamePlayScene::onKeyUp(CEventKeyInputUp* event) {
         }
         return true;
     case 'O':
-        // The tutorials close with the tutorial windows; the running group
-        // completes at once.
-        if (Level && !Level->isPaused())
+        // The tutorials close and the running group completes at once.
+        if (Level && !Level->isPaused()) {
+            closeTipTutorial(false);
+            closeLevelTutorial(false);
+            closeObjectTutorial(false);
             Level->updateObjectives(true);
+        }
         return true;
     case 'P':
         if (Level && GameHint)
@@ -529,6 +618,7 @@ void GGamePlayScene::OnLevelCompleted() {
 }
 
 void GGamePlayScene::openLevelResult() {
+    closeTutorials(false);
     CProfile* profile = activeProfile();
     if (!profile)
         return;
@@ -571,7 +661,8 @@ bool GGamePlayScene::openResultScene() {
         contents ? takeContentAs<SceneNode>(contents->getContent(ECT_SCENE_NODE, LevelCompletedPath, true)) : nullptr;
     bool opened = false;
     if (auto* results = dynamic_cast<ILevelResultScene*>(scene)) {
-        results->setLevel(Level.get());
+        core::refptr<ILevelResults> outcome(new GLevelSceneResults(Level.get(), Level->getStageResults()));
+        results->setLevel(outcome.get());
         opened = navigateTo(scene, true, SceneManager::defaultLeaveState(), SceneManager::defaultEnterState());
     }
     if (scene)

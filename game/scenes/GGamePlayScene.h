@@ -6,6 +6,9 @@
 #include "core/refptr.h"
 #include "game/objectives/GGoalsPanel.h"
 #include "game/scenes/GBaseSceneNode.h"
+#include "game/scenes/GGamePlayHints.h"
+#include "game/scenes/GGamePlayTutorials.h"
+#include "game/scenes/IGamePlayTutorialHost.h"
 #include "scene/NodeWatchPtr.h"
 
 #include <memory>
@@ -17,7 +20,12 @@ class GBuildingNode;
 class GCraftWindowNode;
 class GEventBuildingCompleted;
 class GEventInventoryChanged;
+class GEventCraftNoRecipes;
+class GEventInventoryItemHover;
 class GEventLevelCompleted;
+class GEventOnRoadMaterialsTaken;
+class GEventPauseRequest;
+class GEventTimeStopRequest;
 class GEventObjectiveActivated;
 class GEventObjectiveCompleted;
 class GEventHoleOverlayEnter;
@@ -28,6 +36,7 @@ class GEventObjectiveGroupStarted;
 class GEventObjectiveTutorialRequest;
 class GEventStagePrepared;
 class GEventTutorialFinished;
+class GGroupObjective;
 class GEventWorkersSent;
 class GEventResourcesChanged;
 class GEventStageCompleted;
@@ -54,7 +63,10 @@ class GResourcesPanel;
 // (SetupLevel) and opens it; the first click starts the level, and the last
 // stage's end writes the player's rank and stage marks into the profile and
 // opens the results.
-class GGamePlayScene : public GBaseSceneNode, public IGoalsPanelHost {
+class GGamePlayScene : public GBaseSceneNode,
+                       public IGoalsPanelHost,
+                       public IGamePlayTutorialHost,
+                       public IGamePlayHintHost {
     QEN_REFLECTIVE_CLASS(GGamePlayScene, GBaseSceneNode, 2015, L"GGamePlayScene")
     QEN_NODE_CLONE(GGamePlayScene)
 
@@ -107,42 +119,84 @@ public:
     bool onControlHoverOut(CEventControlHoverOut* event) override;
 
     // --- What the goals panel asks (IGoalsPanelHost). ---
-    // No tutorial window is shown by this scene yet.
-    bool isTutorialWindowOpen() const override { return false; }
+    // While a large tutorial window or the spotlight covers the screen.
+    bool isTutorialWindowOpen() const override { return Tutorials->isTutorialWindowOpen(); }
     void updateScreen(u32) override {}
 
+    // --- Tutorial windows over the level. ---
+    void showTutorialFile(const core::stringw& file, bool commonFallback) {
+        Tutorials->showTutorialFile(file, commonFallback);
+    }
+    void showTutorialAtHint(const core::stringw& file, SNameId objectName) {
+        Tutorials->showTutorialAtHint(file, objectName);
+    }
+    void showTextHint(const core::stringw& text) { Tutorials->showTextHint(text); }
+    void closeLevelTutorial(bool silent) { Tutorials->closeLevelTutorial(silent); }
+    void closeTipTutorial(bool silent) { Tutorials->closeTipTutorial(silent); }
+    void closeObjectTutorial(bool silent) { Tutorials->closeObjectTutorial(silent); }
+    GGamePlayTutorials& getTutorials() { return *Tutorials; }
+
+    // --- Hint windows over the level. ---
+    void showGameHint() { Hints->showGameHint(); }
+    void hideGameHint() { Hints->hideGameHint(); }
+    void showObjectHint(GBuildingNode* building, bool onlyMissing) { Hints->showObjectHint(building, onlyMissing); }
+    void showLocationHint(GOnRoadLocationNode* location, bool onlyMissing, const GResourceAmounts* demand = nullptr) {
+        Hints->showLocationHint(location, onlyMissing, demand);
+    }
+    void showPersonageHint(GOnRoadLocationNode* location, SNameId markedCharacter) {
+        Hints->showPersonageHint(location, markedCharacter);
+    }
+    void hidePersonageHint(const BaseNode* object) { Hints->hidePersonageHint(object); }
+    // The road from the main office to a building it cannot reach: the
+    // obstacle that blocks it lights up and markers are laid along the road
+    // behind it, and on a click along the road in front of it too.
+    void showPathHint(GBuildingNode* building, bool clicked);
+    // The level time stands still or runs again: the time bar's checkpoint
+    // and the pause text follow.
+    void updatePauseIndicators();
+    GGamePlayHints& getHints() { return *Hints; }
+
     GGameLevelScene* getLevel() const { return Level.get(); }
-    const core::stringw& getLevelFolder() const { return LevelFolder; }
     s32 getStartState() const { return StartState; }
     bool isStarted() const { return Started; }
     bool hasArrived() const { return Arrived; }
     bool isMusicStarted() const { return MusicStarted; }
     // Set by the loading scene when the first level's clip plays first.
     void setVideoFirst(bool videoFirst) { VideoFirst = videoFirst; }
-    // Whether each finished stage of this run was finished in time.
-    s32 getMisclickCount() const { return MisclickCount; }
+    // Fruitless clicks since the last micro tutorial.
+    s32 getMisclickCount() const { return Hints->getMisclicks(); }
     // The last hovered building or on-road object while it lives.
     GBuildingNode* getWatchedObject() const;
-    GGoalsPanel* getGoalsPanel() const { return GoalsPanel.get(); }
     const core::map<SNameId, BaseNode*>& getMarkers() const { return Markers; }
     BaseNode* getStartButton() const { return StartButton; }
     BaseNode* getPressClickPrompt() const { return PressClickPrompt; }
     BaseNode* getTimeNode() const { return TimeNode; }
 
-protected:
-    // --- Hints over the level. The hint windows come with the tutorial
-    // windows; until then these only keep the hover bookkeeping. ---
-    virtual void hideGameHint() {}
-    virtual void showObjectHint(GBuildingNode*, bool /*onlyMissing*/) {}
-    virtual void showPathHint(GBuildingNode*, bool /*clicked*/) {}
-    virtual void showLocationHint(GOnRoadLocationNode*, bool /*onlyMissing*/) {}
-    // A tutorial file of the level's folder, else (with the fallback) of
-    // the common tutorials.
-    // The choice of the character who does a hero's work.
-    virtual void showPersonageHint(GOnRoadLocationNode*) {}
-    virtual void showTutorialFile(const core::stringw& /*file*/, bool /*commonFallback*/) {}
     // A click that started nothing.
-    void countMisclick() { ++MisclickCount; }
+    void countMisclick();
+
+    // --- What the tutorials and hint windows use. ---
+    IEventHandler* getTutorialEventNode() override { return this; }
+    BaseNode* getTutorialSceneNode() override;
+    TemplateCollectionNode* getTutorialTemplates() override;
+    CContentManager* getTutorialContentManager() override;
+    GGameLevelScene* getTutorialLevel() override { return Level.get(); }
+    BaseNode* getHintLayer() override { return HintLayer; }
+    IEventHandler* getCraftWindowHandler() override;
+    const core::map<SNameId, BaseNode*>& getTutorialMarkers() override { return Markers; }
+    core::stringw getLevelFolder() override { return LevelFolder; }
+    const core::stringw& getLevelFolder() const { return LevelFolder; }
+    IFileSystem* getTutorialFileSystem() override;
+    bool isLevelStarted() override { return Started; }
+    SNameId getScreenRatioState() override { return GBaseSceneNode::getScreenRatioState(); }
+    GHintNode* getGameHint() override { return GameHint; }
+    BaseNode* getPersonageHint() override { return PersonageHint; }
+    BaseNode* getInventoryHint() override { return InventoryHint; }
+    ControlNode* getMenuButton() override;
+    GGameLevelScene* getHintLevel() override { return Level.get(); }
+    GGoalsPanel* getGoalsPanel() override { return GoalsPanel.get(); }
+    BaseNode* getPauseText() override { return PauseText; }
+    GProgressBarWithCheckpointsNode* getTimeBar() override { return TimeBar; }
 
 private:
     // --- Game events. ---
@@ -157,6 +211,7 @@ private:
     bool onObjectiveActivated(GEventObjectiveActivated* event);
     bool onObjectiveCompleted(GEventObjectiveCompleted* event);
     bool onWorkerArrived(GEventWorkerArrived* event);
+    void showArrivalTutorial(GEventWorkerArrived* event);
     bool onTutorialFinished(GEventTutorialFinished* event);
     bool onObjectiveTutorialRequest(GEventObjectiveTutorialRequest* event);
     bool onStagePrepared(GEventStagePrepared* event);
@@ -165,6 +220,11 @@ private:
     bool onInventoryItemUnhover(GEventInventoryItemUnhover* event);
     bool onInventoryClick(GEventInventoryClick* event);
     bool onHoleOverlayEnter(GEventHoleOverlayEnter* event);
+    bool onInventoryItemHover(GEventInventoryItemHover* event);
+    bool onCraftNoRecipes(GEventCraftNoRecipes* event);
+    bool onPauseRequest(GEventPauseRequest* event);
+    bool onTimeStopRequest(GEventTimeStopRequest* event);
+    bool onLocationFinished(GEventOnRoadMaterialsTaken* event);
 
     // --- Clicks on the level's objects. ---
     void clickLocation(GOnRoadLocationNode* location);
@@ -191,6 +251,13 @@ private:
     bool openResultScene();
     GMajorOfficeNode* mainOffice() const;
     GLevelObjective* levelObjective() const;
+    // The objectives group running in the current stage, or null.
+    GGroupObjective* runningGroup() const;
+    bool stageCompleteGroupRuns() const;
+    // The level time does not run: paused, stopped or in the stage's end,
+    // on a stage with a clock.
+    bool levelTimeStandsStill() const;
+    void closeTutorials(bool silent);
     SNameId musicCue() const;
     // The event goes on to the craft window (its own handling, no routing).
     void forwardToCraftWindow(CEvent* event);
@@ -225,8 +292,11 @@ private:
     std::unique_ptr<GGoalsPanel> GoalsPanel;
     std::unique_ptr<GResourcesPanel> ResourcesPanel;
     bool VideoFirst = false;
-    s32 MisclickCount = 0;
     NodeWatchPtr<GBuildingNode> WatchedObject;
+    s32 PauseIndicatorTimer = 0;
+    // Both speak to this scene through their host interfaces.
+    std::unique_ptr<GGamePlayTutorials> Tutorials;
+    std::unique_ptr<GGamePlayHints> Hints;
 };
 
 } // namespace qen

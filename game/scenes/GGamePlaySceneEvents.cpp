@@ -9,7 +9,9 @@
 #include "core/events/RouteEvent.h"
 #include "device/CQENDevice.h"
 #include "game/app/GBuildingConfiguration.h"
+#include "game/app/GGameApplication.h"
 #include "game/app/GLevelConfiguration.h"
+#include "game/app/GObjectsConfiguration.h"
 #include "game/buildings/GBuildingNode.h"
 #include "game/buildings/GGameTaskCapture.h"
 #include "game/buildings/GMajorOfficeNode.h"
@@ -23,6 +25,7 @@
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/objectives/GObjectiveBase.h"
 #include "game/objectives/GObjectiveContainers.h"
+#include "game/objectives/GTutorialController.h"
 #include "scene/events/CEventControl.h"
 
 namespace qen {
@@ -69,6 +72,11 @@ const EventMap& GGamePlayScene::getEventMap() {
                                   EventMap::row<&GGamePlayScene::onInventoryItemUnhover>(),
                                   EventMap::row<&GGamePlayScene::onInventoryClick>(),
                                   EventMap::row<&GGamePlayScene::onHoleOverlayEnter>(),
+                                  EventMap::row<&GGamePlayScene::onInventoryItemHover>(),
+                                  EventMap::row<&GGamePlayScene::onCraftNoRecipes>(),
+                                  EventMap::row<&GGamePlayScene::onPauseRequest>(),
+                                  EventMap::row<&GGamePlayScene::onTimeStopRequest>(),
+                                  EventMap::row<&GGamePlayScene::onLocationFinished>(),
                               });
     return map;
 }
@@ -109,12 +117,32 @@ bool GGamePlayScene::onWorkerArrived(GEventWorkerArrived* event) {
         core::refptr<GEventDilizhansLeave> leave(new GEventDilizhansLeave());
         RouteEvent(Level.get(), ERM_TUNNEL, leave.get());
     }
+    showArrivalTutorial(event);
     return true;
 }
 
+void GGamePlayScene::showArrivalTutorial(GEventWorkerArrived* event) {
+    // The main worker reaching an on-road object that still has a tutorial
+    // to tell starts its first tutorial, or then its second.
+    auto* location = core::reflectCast<GOnRoadLocationNode>(event->Building);
+    const GLevelConfiguration* configuration = Level ? Level->getLevelConfiguration() : nullptr;
+    if (!location || !event->Worker || !configuration || location == Level->getMainOffice() ||
+        !location->hasPendingTutorial(true) || event->Worker->getTemplateName() != configuration->WorkersName)
+        return;
+    const GBuildingConfiguration* record = location->getConfiguration();
+    const SNameId name = record ? record->Name : SNameId();
+    if (!location->isFirstTutorialShown() && !location->getFirstTutorialFileName().empty())
+        showTutorialAtHint(location->getFirstTutorialFileName(), name);
+    else if (!location->isTutorialShown() && !location->getTutorialFileName().empty())
+        showTutorialAtHint(location->getTutorialFileName(), name);
+}
+
 bool GGamePlayScene::onStageReady(GEventStageReady*) {
-    if (GMajorOfficeNode* office = mainOffice())
+    if (GMajorOfficeNode* office = mainOffice()) {
         office->restoreResidentDescriptions();
+        // The stage's end held clicks on the level's objects until now.
+        office->setClickLock(false);
+    }
     return true;
 }
 
@@ -140,6 +168,8 @@ bool GGamePlayScene::onStageCompleted(GEventStageCompleted* event) {
 
 bool GGamePlayScene::onGroupStarted(GEventObjectiveGroupStarted* event) {
     TimeOverPlayed = false;
+    if (event->StageCompleteTutorialGroup)
+        Tutorials->resetStageCompleteReminder();
     GLevelObjective* objective = levelObjective();
     if (event->StageCompleteTutorialGroup && TimeBar && Level && objective) {
         const s32 stage = objective->getCurrentStage();
@@ -156,6 +186,8 @@ bool GGamePlayScene::onGroupStarted(GEventObjectiveGroupStarted* event) {
         if (CSoundManager* sounds = getDevice()->SoundManager.get())
             sounds->stopCue(SNameId("TimeOver").getId(), 500);
     }
+    if (!event->TutorialFile.empty())
+        showTutorialFile(event->TutorialFile, event->StageCompleteTutorialGroup);
     forwardToCraftWindow(event);
     return false;
 }
@@ -175,6 +207,11 @@ bool GGamePlayScene::onObjectiveActivated(GEventObjectiveActivated* event) {
 bool GGamePlayScene::onObjectiveCompleted(GEventObjectiveCompleted* event) {
     if (event->ObjectiveName == SNameId("MajorCompressedObjectiveName") && NextStageButton)
         NextStageButton->setState(SNameId("Hide"));
+    // The objective's hint file tells what its completion brought.
+    const GObjectiveBase* objective = event->Objective;
+    if (objective && !objective->getHint().empty() &&
+        objective->getKindId() != SNameId("TypedHistoryActionsCountWithTutorial"))
+        showTutorialFile(objective->getHint(), false);
     if (!isStageFlowObjective(kindOf(event->Objective)))
         playSound(SNameId("TaskComplete"));
     forwardToCraftWindow(event);
@@ -210,6 +247,10 @@ bool GGamePlayScene::onStagePrepared(GEventStagePrepared* event) {
 }
 
 bool GGamePlayScene::onGroupCompleted(GEventObjectiveGroupCompleted* event) {
+    if (event->StageCompleteTutorialGroup) {
+        if (GTutorialController* tip = Tutorials->getTipTutorial())
+            tip->skipAllHints();
+    }
     forwardToCraftWindow(event);
     return false;
 }
@@ -241,6 +282,70 @@ bool GGamePlayScene::onHoleOverlayEnter(GEventHoleOverlayEnter*) {
     return true;
 }
 
+bool GGamePlayScene::onInventoryItemHover(GEventInventoryItemHover* event) {
+    GGameApplication* game = GGameApplication::instance;
+    GObjectsConfiguration* objects = game ? game->getObjectsConfiguration() : nullptr;
+    const GBuildingConfiguration* item = objects ? objects->findBuildingTemplate(event->Item) : nullptr;
+    if (!item || !event->Slot)
+        return true;
+    const core::stringw text =
+        !item->DisplayName.empty() ? item->DisplayName : core::stringw(item->Name.getName().c_str());
+    Hints->showInventoryHint(text, event->Slot->getAbsoluteTransform().getTranslation(), event->Slot->getBounds());
+    return true;
+}
+
+bool GGamePlayScene::onCraftNoRecipes(GEventCraftNoRecipes*) {
+    if (!Tutorials->anyTutorial())
+        showTutorialFile(L"NoItemsToCraftTutorial.xml", true);
+    return true;
+}
+
+bool GGamePlayScene::onPauseRequest(GEventPauseRequest*) {
+    updatePauseIndicators();
+    return true;
+}
+
+bool GGamePlayScene::onTimeStopRequest(GEventTimeStopRequest*) {
+    updatePauseIndicators();
+    return true;
+}
+
+bool GGamePlayScene::onLocationFinished(GEventOnRoadMaterialsTaken* event) {
+    if (GOnRoadLocationNode* location = event->Location) {
+        for (GTutorialController* tutorial :
+             {Tutorials->getLevelTutorial(), Tutorials->getTipTutorial(), Tutorials->getObjectTutorial()})
+            location->removePreHandler(tutorial);
+    }
+    return false;
+}
+
+// --- The path hint -----------------------------------------------------------------
+
+void GGamePlayScene::showPathHint(GBuildingNode* building, bool clicked) {
+    if (!Level || !building)
+        return;
+    GObjectNode* obstacle = Level->findBlockingObstacle(building);
+    if (auto* location = core::reflectCast<GOnRoadLocationNode>(obstacle)) {
+        SWorkDemand demand;
+        demand.Costs = location->buildCosts();
+        demand.Workers = location->buildWorkers();
+        demand.WorkerKind = location->workerTemplateId();
+        location->setState(SNameId(Level->canStartWork(demand) ? "Impending" : "DeficitHover"));
+    }
+    GPointPath towardsOffice;
+    GPointPath towardsTarget;
+    if (!obstacle || !Level->splitObstaclePath(towardsOffice, towardsTarget))
+        return;
+    core::array<PolygonNode*> borders;
+    for (const GObjectNode* object :
+         {static_cast<const GObjectNode*>(obstacle), static_cast<const GObjectNode*>(building)})
+        if (PolygonNode* border = GGameLevelScene::findHoverGlowBorder(object))
+            borders.push_back(border);
+    Level->showPathMarkers(towardsTarget, SNameId(clicked ? "Disable" : "Neutral"), borders, true);
+    if (clicked && Level->getMainOffice())
+        Level->showPathMarkers(towardsOffice, SNameId("Active"), borders, false);
+}
+
 // --- Hover ---------------------------------------------------------------------------
 
 bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
@@ -268,7 +373,10 @@ bool GGamePlayScene::onControlHoverIn(CEventControlHoverIn* event) {
         }
         if (location->getWorkState() != GORW_AVAILABLE || location->isCraftGnome())
             return false;
-        showLocationHint(location, false);
+        const bool firstTutorialWaits =
+            !location->getFirstTutorialFileName().empty() && !location->isFirstTutorialShown();
+        if (location != Hints->getPersonageHintOwner() && !firstTutorialWaits)
+            showLocationHint(location, false);
         if (!location->isReachable()) {
             showPathHint(location, false);
             Level->setHoveredObject(location);
@@ -324,14 +432,21 @@ bool GGamePlayScene::onButtonClick(CEventControlClicked* event) {
         openInGameMenu();
         return true;
     }
+    auto* location = core::reflectCast<GOnRoadLocationNode>(control);
+    // The personage hint closes unless it belongs to the clicked location.
+    Hints->hidePersonageHint(location);
     if (control->getName() == SNameId("ShowHintButton"))
         return Level->isPaused();
-    if (auto* location = core::reflectCast<GOnRoadLocationNode>(control)) {
-        clickLocation(location);
+    GMajorOfficeNode* office = mainOffice();
+    const bool locked = office && office->isClickLock();
+    if (location) {
+        if (!locked)
+            clickLocation(location);
         return false;
     }
     if (auto* building = core::reflectCast<GBuildingNode>(control)) {
-        clickBuilding(building);
+        if (!locked)
+            clickBuilding(building);
         return false;
     }
     if (control->getName() == SNameId("NextStageButton") && !Level->isStageCompleted())
@@ -343,7 +458,7 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     if (location->isCraftGnome()) {
         if (CraftWindow)
             CraftWindow->open(Level.get());
-        MisclickCount = 0;
+        Hints->resetMisclicks();
         return;
     }
     if (location->getWorkState() != GORW_AVAILABLE)
@@ -351,7 +466,7 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     if (location->isPickUp() && !location->isResourcePickup() && !location->isSpawnResource() &&
         !location->isResourceStoreEmpty()) {
         collectPickup(location, "HideObject");
-        MisclickCount = 0;
+        Hints->resetMisclicks();
         return;
     }
     bool counted = false;
@@ -369,9 +484,9 @@ void GGamePlayScene::clickLocation(GOnRoadLocationNode* location) {
     if (Level->canStartWork(demand)) {
         hideGameHint();
         if (location->isHeroBuild())
-            showPersonageHint(location);
+            showPersonageHint(location, location->workerTemplateId());
         else if (reachable && location->requestWork())
-            MisclickCount = 0;
+            Hints->resetMisclicks();
     } else {
         location->playInaccessibleSound();
         showLocationHint(location, true);

@@ -7,6 +7,7 @@
 #include "device/profiles/CProfileService.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GSettings.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "nodes/TextNode.h"
 #include "scene/SceneManager.h"
 #include "scene/events/CEventControl.h"
@@ -100,9 +101,11 @@ bool GInGameMenuScene::onMessageBoxResult(CEventSceneMessageBoxResult* event) {
         goToLoader(ELM_MAP);
     } else if (name == SNameId("RestartButton")) {
         releaseLevel();
-        // Past the gameplay scene to the loading scene under it, which
+        // The gameplay scene goes back to the loading scene under it, which
         // then runs its restart steps.
-        navigateBack(1, SNameId("NavBackFrom"), SNameId("NavBackTo"));
+        auto* gameplay = core::reflectCast<GGamePlayScene>(getBackLink());
+        if (!gameplay || !gameplay->restartLevel())
+            navigateBack(1, SNameId("NavBackFrom"), SNameId("NavBackTo"));
     }
     return true;
 }

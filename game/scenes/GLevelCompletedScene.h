@@ -4,6 +4,7 @@
 #include "core/refptr.h"
 #include "game/scenes/GBaseSceneNode.h"
 #include "game/scenes/GLevelResults.h"
+#include "game/scenes/ILevelEndScenes.h"
 
 namespace qen {
 
@@ -21,7 +22,7 @@ class TextNode;
 // share of passed stages may run over the replay. OK, Enter or Escape leave
 // for the map, or after the last level for the main menu and the final
 // credits. A click anywhere else makes the replay twenty times faster.
-class GLevelCompletedScene : public GBaseSceneNode {
+class GLevelCompletedScene : public GBaseSceneNode, public ILevelResultScene {
     QEN_REFLECTIVE_CLASS(GLevelCompletedScene, GBaseSceneNode, 2017, L"GLevelCompletedScene")
     QEN_NODE_CLONE(GLevelCompletedScene)
 
@@ -50,7 +51,7 @@ public:
     ~GLevelCompletedScene() override;
 
     // The finished level (one reference held; null lets go).
-    void setLevel(ILevelResults* level);
+    void setLevel(ILevelResults* level) override;
     ILevelResults* getLevel() const { return Level.get(); }
 
     void onLoaded() override;

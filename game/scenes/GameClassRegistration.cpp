@@ -18,6 +18,7 @@
 #include "game/scenes/GOptionsScene.h"
 #include "game/scenes/GQuitConfirmationScene.h"
 #include "game/scenes/GSelectModeScene.h"
+#include "game/scenes/GSceneTutorial.h"
 #include "game/scenes/GSelectPlayerInputNameScene.h"
 #include "game/scenes/GSelectPlayerScene.h"
 #include "game/scenes/GVideoScene.h"
@@ -56,6 +57,10 @@ void registerGameClasses(CNodeFactory& factory) {
     registerGameNodeClasses(factory);
     registerLevelNodeClasses(factory);
     registerBuildingNodeClasses(factory);
+    // The menus' tutorials run on the tutorial controller, unless a maker
+    // was set before (tests set doubles).
+    if (!getSceneTutorialMaker())
+        setSceneTutorialMaker(&GSceneTutorial::make);
 }
 
 void registerStartupGameClasses() {

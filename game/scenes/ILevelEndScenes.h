@@ -2,7 +2,7 @@
 
 namespace qen {
 
-class GGameLevelScene;
+class ILevelResults;
 
 // What the end of a level asks of the scenes that may follow it. The
 // gameplay scene loads "scenes/LevelCompletedScene.qscn" and, after the last
@@ -13,8 +13,9 @@ class GGameLevelScene;
 class ILevelResultScene {
 public:
     virtual ~ILevelResultScene() = default;
-    // The level just finished; not held beyond the scene's own needs.
-    virtual void setLevel(GGameLevelScene* level) = 0;
+    // The results of the level just finished (the scene holds a reference
+    // while it needs them).
+    virtual void setLevel(ILevelResults* results) = 0;
 };
 
 // The scene that plays the game's clips.

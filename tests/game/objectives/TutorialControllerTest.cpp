@@ -302,6 +302,20 @@ TEST_F(ReadingTutorialTest, TheVoiceEndingMakesTheTextReadAndOnlyItsOwnEndIsTake
     EXPECT_EQ(tutorial.getCurrentHint(), 1u);
 }
 
+TEST_F(TutorialControllerTest, UntilItStartsItsFirstHintHoldsNoInputBack) {
+    // As the gameplay scene lists its level tutorial before the level's
+    // first click, which must start the level.
+    controller = refptr<GTutorialController>(
+        new GTutorialController(scene.get(), templates.get(), nullptr, level.Level.get(), nullptr));
+    refptr<IXMLReader> reader = test::xmlReader(
+        "<Tutorial><Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Target\"/>"
+        "</Actions></Hint></Tutorial>");
+    controller->loadScript(*reader, level.Level.get());
+    EXPECT_FALSE(click(control("Other")));
+    controller->start(0);
+    EXPECT_TRUE(click(control("Other")));
+}
+
 TEST_F(TutorialControllerTest, AMissedClickIsFollowedByTheReminder70MsLater) {
     GTutorialController& tutorial =
         run("<Tutorial><Hint><Text Value=\"a\"/><Actions><Action Type=\"ControlPress\" Controls=\"Target\"/></Actions>"

@@ -90,6 +90,16 @@ inline std::string introScene() {
                                    sceneNode("BaseNode", "Progress", "", boundsProperty(600, 28))));
 }
 
+// Own states that last long enough to be seen as the node's current state.
+inline std::string lastingStates(const std::vector<std::string>& names) {
+    std::string text = "<States>";
+    for (const std::string& name : names)
+        text += "<State Name=\"" + name +
+                "\"><Animator Type=\"KeyFrame\" Dummy=\"1\"><KeyFrame t=\"0\"/><KeyFrame t=\"100000\"/></Animator>"
+                "</State>";
+    return text + "</States>";
+}
+
 inline std::string button(const std::string& name) {
     return sceneNode("ButtonNode", name, "", boundsProperty(100, 40));
 }

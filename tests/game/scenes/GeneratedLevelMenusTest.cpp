@@ -5,8 +5,11 @@
 
 #include "controls/ButtonNode.h"
 #include "game/app/GGlobalConfig.h"
+#include "game/nodes/GDialogNode.h"
 #include "game/nodes/GProgressBarWithCheckpointsNode.h"
 #include "game/nodes/GScrollNode.h"
+#include "game/objectives/GTutorialController.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GInGameMenuScene.h"
 #include "game/scenes/GLevelCompletedScene.h"
 #include "game/scenes/GMapLocationButton.h"
@@ -77,6 +80,30 @@ TEST_F(GeneratedLevelMenusTest, TheGameplaySideScenesBindTheirParts) {
     EXPECT_NE(results->getOkButton(), nullptr);
     EXPECT_NE(results->getNumberText(), nullptr);
     EXPECT_NE(results->getRankText(), nullptr);
+}
+
+TEST_F(GeneratedLevelMenusTest, LevelOnesTutorialShowsItsFirstWindowWhenTheLevelStarts) {
+    setSettingInt(player(), "LevelIndex", 0);
+    ASSERT_TRUE(current<GMainMenuScene>()->goToLoader(GBaseSceneNode::ELM_LEVEL));
+    ASSERT_TRUE(world.advanceUntil([&] { return current<GGamePlayScene>() && current<GGamePlayScene>()->hasArrived(); },
+                                   30000));
+    GGamePlayScene* scene = current<GGamePlayScene>();
+    GTutorialController* tutorial = scene->getTutorials().getLevelTutorial();
+    ASSERT_NE(tutorial, nullptr) << "level 1 ships a Tutorial.xml";
+    auto* start = core::reflectCast<ControlNode>(scene->getStartButton());
+    ASSERT_NE(start, nullptr);
+    core::refptr<CEventControlClicked> clicked(new CEventControlClicked(start));
+    RouteEvent(start, ERM_BUBBLE, clicked.get());
+    ASSERT_TRUE(world.advanceUntil([&] { return scene->isStarted(); }, 2000));
+    world.advance(100);
+    bool shown = false;
+    for (const char* name :
+         {"TutorialWindow", "TutorialWindowQuest", "TutorialWindowSmall", "TutorialWindowQuestSmall"}) {
+        GDialogNode* window = tutorial->getWindow(SNameId(name));
+        EXPECT_NE(window, nullptr) << name << " is in the gameplay templates";
+        shown = shown || (window && window->isVisible());
+    }
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

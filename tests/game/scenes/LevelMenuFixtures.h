@@ -83,16 +83,6 @@ inline std::string locationButton(int number) {
                      boundsProperty(96, 96));
 }
 
-// Own states that last long enough to be seen as the node's current state.
-inline std::string lastingStates(const std::vector<std::string>& names) {
-    std::string text = "<States>";
-    for (const std::string& name : names)
-        text += "<State Name=\"" + name +
-                "\"><Animator Type=\"KeyFrame\" Dummy=\"1\"><KeyFrame t=\"0\"/><KeyFrame t=\"100000\"/></Animator>"
-                "</State>";
-    return text + "</States>";
-}
-
 inline std::string mapStar(const std::string& name) {
     return sceneNode("BaseNode", name, lastingStates({"Gold", "Silver"}));
 }
