@@ -91,9 +91,15 @@ void SceneManager::setTemplateCollection(TemplateCollectionNode* collection) {
 void SceneManager::postEvent(IEventHandler* receiver, u32 mode, CEvent* event) {
     if (!receiver || !event)
         return;
-    receiver->grab();
+    // An event the manager posts to itself (a scene posting to its parent)
+    // does not hold the manager: the queue is the manager's own, and a hold
+    // would keep it, its scenes and their schedulers alive for good when
+    // the event is still waiting as the last other owner lets go.
+    const bool held = receiver != static_cast<IEventHandler*>(this);
+    if (held)
+        receiver->grab();
     event->grab();
-    const SPostedEvent entry{receiver, mode, event};
+    const SPostedEvent entry{receiver, mode, event, held};
     // Delivery takes from the front: what a handler posts comes next.
     if (Delivering)
         PostedEvents.push_front(entry);
@@ -111,7 +117,8 @@ bool SceneManager::tick(u32) {
         PostedEvents.erase(first);
         RouteEvent(entry.receiver, entry.mode, entry.event);
         entry.event->releaseRef();
-        entry.receiver->releaseRef();
+        if (entry.held)
+            entry.receiver->releaseRef();
     }
     Delivering = false;
     processPendingRemovals();
@@ -122,7 +129,8 @@ bool SceneManager::tick(u32) {
 void SceneManager::releasePostedEvents() {
     for (const SPostedEvent& entry : PostedEvents) {
         entry.event->releaseRef();
-        entry.receiver->releaseRef();
+        if (entry.held)
+            entry.receiver->releaseRef();
     }
     PostedEvents.clear();
 }

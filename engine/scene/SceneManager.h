@@ -99,9 +99,10 @@ public:
     void setDepthSorting(bool sorting) { DepthSorting = sorting; }
     bool isDepthSorting() const { return DepthSorting; }
 
-    // Queues the event for the receiver, both grabbed. Outside delivery it
-    // waits behind the queued ones; posted during delivery it comes right
-    // after the event being delivered (the last posted first).
+    // Queues the event for the receiver, both grabbed (the manager itself,
+    // as receiver, is not). Outside delivery it waits behind the queued
+    // ones; posted during delivery it comes right after the event being
+    // delivered (the last posted first).
     void postEvent(IEventHandler* receiver, u32 mode, CEvent* event);
     u32 getPostedEventCount() const { return PostedEvents.size(); }
 
@@ -152,6 +153,8 @@ private:
         IEventHandler* receiver;
         u32 mode;
         CEvent* event;
+        // False for the manager itself, which the entry does not grab.
+        bool held;
     };
     struct SSceneScheduler {
         SceneNode* scene;

@@ -129,6 +129,23 @@ TEST_F(SceneManagerTest, DroppingTheManagerReleasesWhatItHolds) {
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
+TEST_F(SceneManagerTest, AnEventPostedToTheManagerItselfDoesNotKeepItAlive) {
+    core::refptr<SceneNode> a = loadScene(L"scenes/A.qscn");
+    const u32 receiversBefore = getDevice()->getReceivers().size();
+    {
+        core::refptr<SceneManager> other(new SceneManager());
+        other->setScene(a.get());
+        // As a scene posting to its parent does; the event is still waiting
+        // when the manager is let go.
+        other->postEvent(other.get(), ERM_DIRECT, core::refptr<CEvent>(new CEventNodeLocaleChanged()).get());
+        EXPECT_EQ(other->getPostedEventCount(), 1u);
+        EXPECT_EQ(other->getReferenceCount(), 1);
+    }
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(a->getScheduler(), nullptr);
+    EXPECT_EQ(getDevice()->getReceivers().size(), receiversBefore);
+}
+
 // --- Opening scenes -------------------------------------------------------------------------------
 
 TEST_F(SceneManagerTest, SetSceneOpensTheSceneAndGivesTheFocusWhenItHasEntered) {
