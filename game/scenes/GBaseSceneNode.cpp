@@ -107,10 +107,14 @@ bool GBaseSceneNode::handleEvent(CEvent* event) { return dispatchThroughMap(getE
 bool GBaseSceneNode::onKeyUp(CEventKeyInputUp* event) {
     if (ControlNode::onKeyUp(event))
         return true;
-    if (!KeyBack || (event->keyCode != KeyEnter && event->keyCode != KeyEscape))
+    if (!KeyBack || !isEnterOrEscape(event))
         return false;
     navigateBack(0, SNameId("NavBackFrom"), SNameId("NavBackTo"));
     return true;
+}
+
+bool GBaseSceneNode::isEnterOrEscape(const CEventKeyInputUp* event) {
+    return event->keyCode == KeyEnter || event->keyCode == KeyEscape;
 }
 
 bool GBaseSceneNode::onUpdate(u32 elapsedMs) {
