@@ -15,6 +15,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfileService.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GameNameConstants.h"
 #include "game/scenes/GIntroScene.h"
@@ -191,8 +192,7 @@ CProfile* GBaseSceneNode::activeProfile() {
 }
 
 void GBaseSceneNode::playSound(SNameId cue) {
-    CQENDevice* device = getDevice();
-    if (CSoundManager* sounds = device ? device->SoundManager.get() : nullptr)
+    if (CSoundManager* sounds = deviceSoundManager())
         sounds->playCue(cue.getId());
 }
 
