@@ -19,16 +19,10 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
 namespace qen {
 namespace bench {
-
-std::string dataFolder() {
-    const char* chosen = std::getenv("QEN_GAME_DATA");
-    return chosen && *chosen ? chosen : QEN_GAME_DATA_DIR;
-}
 
 SFilesRead sizesOf(const std::string& data, const std::set<std::string>& files) {
     SFilesRead read;

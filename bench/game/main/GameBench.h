@@ -1,12 +1,12 @@
-// Pieces the benchmarks of the whole game share: the data folder, a run of
-// the game whose file system notes what it opens, and the limit for loading:
-// the same files read and their images decoded with libpng and libjpeg
-// directly.
+// Pieces the benchmarks of the whole game share: a run of the game whose
+// file system notes what it opens, and the limit for loading: the same files
+// read and their images decoded with libpng and libjpeg directly.
 
 #pragma once
 
 #include "core/refptr.h"
 #include "game/app/GGameApplication.h"
+#include "support/GameDataFolder.h"
 #include "support/RecordingFileSystem.h"
 
 #include <SDL.h>
@@ -22,9 +22,6 @@ namespace qen {
 class CQENDevice;
 
 namespace bench {
-
-// The folder holding the game's data folders: QEN_GAME_DATA or the build's.
-std::string dataFolder();
 
 // A set of data files and their bytes: what one side of a loading pair read.
 struct SFilesRead {
