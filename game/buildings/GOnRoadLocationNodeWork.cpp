@@ -74,14 +74,9 @@ bool GOnRoadLocationNode::requestWorkBy(IObjectTutorialHost* scene, GGameLevelSc
     if (!level)
         level = getLevel();
     const bool firstPending = !FirstTutorialFileName.empty() && !FirstTutorialShown;
-    SWorkDemand demand;
-    demand.Costs = buildCosts();
-    demand.Workers = buildWorkers();
-    demand.WorkerKind = kind.isEmpty() ? workerTemplateId() : kind;
-    demand.OnlyShowTutorial = OnlyShowTutorial;
-    if (const GBuildingConfiguration* record = getConfiguration())
-        for (const GPersonageBuildEntry& entry : record->PersonagesBuild)
-            demand.Personages.push_back(entry.PersonageName);
+    SWorkDemand demand = workDemand();
+    if (!kind.isEmpty())
+        demand.WorkerKind = kind;
     const bool canStart = level && level->canStartWork(demand);
     if (!CommonTutorialFileName.empty() && !canStart && !firstPending) {
         showCommonTutorial(scene);

@@ -9,6 +9,7 @@
 #include "device/CQENDevice.h"
 #include "device/ICursor.h"
 #include "device/events/CEventMouseInput.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GameNameConstants.h"
 #include "game/level/ICraftGnome.h"
 #include "game/level/events/GameEvents.h"
@@ -38,11 +39,6 @@ constexpr f32 kNoPull = 0.000001f;
 // their children.
 constexpr s32 kItemStateDepth = 2;
 const SNameId kUserStageCompleteObjective("UserStageCompleteObjective");
-
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
 
 SNameId numberedName(const char* prefix, size_t number) {
     return SNameId((std::string(prefix) + std::to_string(number)).c_str());

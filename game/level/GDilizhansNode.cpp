@@ -6,6 +6,7 @@
 #include "core/events/EventMap.h"
 #include "core/events/RouteEvent.h"
 #include "device/CQENDevice.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/level/GWorkerNode.h"
@@ -21,11 +22,6 @@ const SNameId kPlayer("Player1");
 const SNameId kTroll("CharacterTroll1");
 const SNameId kWizard("CharacterWizard1");
 const SNameId kCrossingCue("HeroCrossing");
-
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
 
 bool startsWith(const GLevelConfiguration* configuration, SNameId kind) {
     if (!configuration)

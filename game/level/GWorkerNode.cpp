@@ -4,6 +4,7 @@
 #include "audio/CSoundManager.h"
 #include "core/events/EventMap.h"
 #include "device/CQENDevice.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/level/IWalkSite.h"
@@ -29,11 +30,6 @@ const SNameId* workStates() {
         SNameId("WorkRightDown"),
     };
     return states;
-}
-
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
 }
 
 // How far the worker that last left a building has gone, in units: the

@@ -2,6 +2,7 @@
 
 #include "audio/CSoundManager.h"
 #include "device/CQENDevice.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GameNameConstants.h"
 #include "game/nodes/GPartNodes.h"
 #include "nodes/TextNode.h"
@@ -9,11 +10,6 @@
 namespace qen {
 
 namespace {
-
-CSoundManager* deviceSoundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
 
 // A direct child's text node, shown with the number.
 void showNumber(BaseNode* node, SNameId child, s32 number) {

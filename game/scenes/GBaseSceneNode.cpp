@@ -15,6 +15,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfileService.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GameNameConstants.h"
 #include "game/scenes/GIntroScene.h"
@@ -107,10 +108,14 @@ bool GBaseSceneNode::handleEvent(CEvent* event) { return dispatchThroughMap(getE
 bool GBaseSceneNode::onKeyUp(CEventKeyInputUp* event) {
     if (ControlNode::onKeyUp(event))
         return true;
-    if (!KeyBack || (event->keyCode != KeyEnter && event->keyCode != KeyEscape))
+    if (!KeyBack || !isEnterOrEscape(event))
         return false;
     navigateBack(0, SNameId("NavBackFrom"), SNameId("NavBackTo"));
     return true;
+}
+
+bool GBaseSceneNode::isEnterOrEscape(const CEventKeyInputUp* event) {
+    return event->keyCode == KeyEnter || event->keyCode == KeyEscape;
 }
 
 bool GBaseSceneNode::onUpdate(u32 elapsedMs) {
@@ -187,8 +192,7 @@ CProfile* GBaseSceneNode::activeProfile() {
 }
 
 void GBaseSceneNode::playSound(SNameId cue) {
-    CQENDevice* device = getDevice();
-    if (CSoundManager* sounds = device ? device->SoundManager.get() : nullptr)
+    if (CSoundManager* sounds = deviceSoundManager())
         sounds->playCue(cue.getId());
 }
 

@@ -113,6 +113,19 @@ protected:
     static CProfile* activeProfile();
     // Plays a sound cue of the device's sound manager.
     static void playSound(SNameId cue);
+    static bool isEnterOrEscape(const CEventKeyInputUp* event);
+    // For a scene that leaves its own way on Enter or Escape: the base's
+    // key handling first, then `leave` on either key; whether the key was
+    // taken.
+    template <class Leave>
+    bool leaveOnEnterOrEscape(CEventKeyInputUp* event, Leave leave) {
+        if (GBaseSceneNode::onKeyUp(event))
+            return true;
+        if (!isEnterOrEscape(event))
+            return false;
+        leave();
+        return true;
+    }
     // The child of that name among the direct children, as a T; null when
     // absent or of another class.
     template <class T>

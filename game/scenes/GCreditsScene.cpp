@@ -41,12 +41,7 @@ bool GCreditsScene::onButtonClick(CEventControlClicked* event) {
 }
 
 bool GCreditsScene::onKeyUp(CEventKeyInputUp* event) {
-    if (GBaseSceneNode::onKeyUp(event))
-        return true;
-    if (event->keyCode != KeyEnter && event->keyCode != KeyEscape)
-        return false;
-    goBack();
-    return true;
+    return leaveOnEnterOrEscape(event, [this] { goBack(); });
 }
 
 } // namespace qen

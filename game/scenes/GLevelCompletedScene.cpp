@@ -226,12 +226,7 @@ bool GLevelCompletedScene::onButtonClick(CEventControlClicked* event) {
 }
 
 bool GLevelCompletedScene::onKeyUp(CEventKeyInputUp* event) {
-    if (GBaseSceneNode::onKeyUp(event))
-        return true;
-    if (event->keyCode != KeyEnter && event->keyCode != KeyEscape)
-        return false;
-    finish();
-    return true;
+    return leaveOnEnterOrEscape(event, [this] { finish(); });
 }
 
 bool GLevelCompletedScene::finish() {

@@ -15,6 +15,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfile.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GSettings.h"
@@ -44,11 +45,6 @@ const GGlobalConfig* globalConfig() {
 s32 maxLevelIndex() {
     const GGlobalConfig* config = globalConfig();
     return config ? config->MaxLevelIndex : -1;
-}
-
-CSoundManager* soundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
 }
 
 void padTo(core::array<s32>& list, u32 size) {
@@ -154,7 +150,7 @@ void GMapScene::setButtonsState(const char* state) {
 
 bool GMapScene::onWindowFocus(CEventSystemFlowWindowFocus* event) {
     GBaseSceneNode::onWindowFocus(event);
-    if (CSoundManager* sounds = soundManager())
+    if (CSoundManager* sounds = deviceSoundManager())
         sounds->pauseGroup(!event->active, MapVoiceGroup);
     return false;
 }
@@ -173,7 +169,7 @@ bool GMapScene::onNavigation(CEventSceneNavigationStart* event) {
     FirstPassedLevel = getSettingInt(profile, "FirstPassedLevelNum");
     if (event->to != this || !event->forward)
         return false;
-    if (CSoundManager* sounds = soundManager()) {
+    if (CSoundManager* sounds = deviceSoundManager()) {
         sounds->playCue(SNameId("MapMusic").getId(), true);
         sounds->pauseGroup(false, MapVoiceGroup);
     }
@@ -539,7 +535,7 @@ void GMapScene::stopLevelTutorial() {
 }
 
 void GMapScene::loadMapSoundPack(s32 level) {
-    CSoundManager* sounds = soundManager();
+    CSoundManager* sounds = deviceSoundManager();
     if (!sounds)
         return;
     sounds->removeGroupCues(MapVoiceGroup);
@@ -555,7 +551,7 @@ void GMapScene::loadMapSoundPack(s32 level) {
 }
 
 void GMapScene::checkMapVoices() {
-    CSoundManager* sounds = soundManager();
+    CSoundManager* sounds = deviceSoundManager();
     const bool playing = sounds && sounds->isGroupPlaying(MapVoiceGroup);
     if (playing == VoicesPlaying)
         return;

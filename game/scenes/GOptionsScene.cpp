@@ -209,12 +209,7 @@ bool GOptionsScene::onButtonClick(CEventControlClicked* event) {
 }
 
 bool GOptionsScene::onKeyUp(CEventKeyInputUp* event) {
-    if (GBaseSceneNode::onKeyUp(event))
-        return true;
-    if (event->keyCode != KeyEnter && event->keyCode != KeyEscape)
-        return false;
-    goBack();
-    return true;
+    return leaveOnEnterOrEscape(event, [this] { goBack(); });
 }
 
 bool GOptionsScene::onKeyDown(CEventKeyInputDown* event) {

@@ -94,12 +94,7 @@ bool GSelectModeScene::onControlHoverOut(CEventControlHoverOut* event) {
 }
 
 bool GSelectModeScene::onKeyUp(CEventKeyInputUp* event) {
-    if (GBaseSceneNode::onKeyUp(event))
-        return true;
-    if (event->keyCode != KeyEnter && event->keyCode != KeyEscape)
-        return false;
-    close();
-    return true;
+    return leaveOnEnterOrEscape(event, [this] { close(); });
 }
 
 } // namespace qen

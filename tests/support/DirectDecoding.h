@@ -34,6 +34,15 @@ struct SDirectDecoding {
     u32 failures = 0;
 };
 
+// Where a data file (a path inside the data folders) stands: the language's
+// "assets_en" first, else "assets".
+inline std::string pathOfDataFile(const std::string& data, const std::string& file) {
+    std::string path = data + "/assets_en/" + file;
+    if (!std::filesystem::exists(path))
+        path = data + "/assets/" + file;
+    return path;
+}
+
 inline std::vector<char> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -108,9 +117,7 @@ inline SDirectDecoding
 readAndDecodeDirectly(const std::string& data, const std::vector<std::string>& files, u64 streamingThreshold) {
     SDirectDecoding result;
     for (const std::string& file : files) {
-        std::string path = data + "/assets_en/" + file;
-        if (!std::filesystem::exists(path))
-            path = data + "/assets/" + file;
+        const std::string path = pathOfDataFile(data, file);
         const std::vector<char> bytes = readWholeFile(path);
         result.bytesRead += bytes.size();
         ++result.files;

@@ -19,7 +19,7 @@ namespace test {
 // A texture over a copy of an image's pixels, in the image's format. The
 // texture size is the image size, or the next powers of two when asked, as
 // hardware textures often are. Counts its instances and its locks; keeps the
-// source image (grabbed) until dropImage.
+// source image (grabbed) until dropImage (at once when the driver discards images).
 class CMemoryTexture : public IVideoTexture {
 public:
     static int& alive() {
@@ -111,7 +111,12 @@ public:
         ++textureRequests;
         if (!image || refuseTextures)
             return nullptr;
-        return new CMemoryTexture(image, powerOfTwoTextures);
+        auto* texture = new CMemoryTexture(image, powerOfTwoTextures);
+        // As the OpenGL driver does, the texture keeps its copy of the
+        // pixels alone when asked to.
+        if (getTextureCreationFlag(ETCF_DISCARD_IMAGE))
+            texture->dropImage();
+        return texture;
     }
     bool setRenderMode2D() override { return true; }
     u32 getDriverType() const override { return driverType; }

@@ -26,6 +26,12 @@ public:
 
     // Every file opened so far, each once, in the order of its first opening.
     const std::vector<std::string>& opened() const { return Opened; }
+    // Forgets what was opened so far: opened() then lists the files opened
+    // from now on, those opened before again among them.
+    void forget() {
+        Opened.clear();
+        Seen.clear();
+    }
     // Those opened first after the mark (an earlier size of opened()).
     std::vector<std::string> openedSince(std::size_t mark) const {
         return std::vector<std::string>(Opened.begin() + static_cast<std::ptrdiff_t>(std::min(mark, Opened.size())),

@@ -1,12 +1,13 @@
-// Pieces the benchmarks of the whole game share: the data folder, a file
-// system that notes what the game opens, and the limit for loading: the same
-// files read and their images decoded with libpng and libjpeg directly.
+// Pieces the benchmarks of the whole game share: a run of the game whose
+// file system notes what it opens, and the limit for loading: the same files
+// read and their images decoded with libpng and libjpeg directly.
 
 #pragma once
 
-#include "core/io/IFileSystem.h"
 #include "core/refptr.h"
 #include "game/app/GGameApplication.h"
+#include "support/GameDataFolder.h"
+#include "support/RecordingFileSystem.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -21,53 +22,6 @@ namespace qen {
 class CQENDevice;
 
 namespace bench {
-
-// The folder holding the game's data folders: QEN_GAME_DATA or the build's.
-std::string dataFolder();
-
-// The device's file system, noting every file the game opens by name.
-class CRecordingFileSystem : public IFileSystem {
-public:
-    explicit CRecordingFileSystem(IFileSystem* inner);
-    ~CRecordingFileSystem() override;
-
-    bool fileExists(const core::stringw& path, bool inArchives) const override;
-    EFILE_STATE getFileState(const core::stringw& path) const override;
-    bool removeFile(const core::stringw& path) const override;
-    bool moveFile(const core::stringw& from, const core::stringw& to) const override;
-    core::stringw makeUniqueFileName(const core::stringw& folder, const core::stringw& prefix) const override;
-    IReadFile* openRead(const core::stringw& path) override;
-    IReadFile* openMemoryRead(void* data, s64 size, const core::stringw& name, bool drop) override;
-    IWriteFile* openMemoryWrite(void* data, s64 size, const core::stringw& name, bool drop) override;
-    IWriteFile* createMemoryFile(const core::stringw& name, u32 blockSize) override;
-    IWriteFile* openWrite(const core::stringw& path, bool append) override;
-    IFileArchive* addArchive(const core::stringw& path, const c8* password) override;
-    IFileArchive* addArchive(IReadFile* file, const c8* password) override;
-    void removeArchive(IFileArchive* archive) override;
-    u32 getArchiveCount() const override;
-    IFileArchive* getArchive(u32 index) const override;
-    void addArchiveLoader(IArchiveLoader* loader) override;
-    IXMLReader* createXMLReader(const core::stringw& path) override;
-    IXMLReader* createXMLReader(IReadFile* file) override;
-    IXMLWriter* createXMLWriter(const core::stringw& path) override;
-    IXMLWriter* createXMLWriter(IWriteFile* file) override;
-    void setUserFolder(const core::stringw& path) override;
-    core::stringw getUserFolder() const override;
-    void setCommonFolder(const core::stringw& path) override;
-    core::stringw getCommonFolder() const override;
-    void setTempFolder(const core::stringw& path) override;
-    core::stringw getTempFolder() const override;
-
-    std::set<std::string> Opened;
-
-private:
-    IReadFile* note(const core::stringw& path, IReadFile* file);
-
-    IFileSystem* Inner;
-};
-
-// The data files among those opened, as paths inside the data folders.
-std::set<std::string> dataFilesOf(const std::set<std::string>& opened, const std::string& data);
 
 // A set of data files and their bytes: what one side of a loading pair read.
 struct SFilesRead {
@@ -156,7 +110,7 @@ private:
     std::string Data;
     core::refptr<GGameApplication> Game;
     CQENDevice* Device = nullptr;
-    CRecordingFileSystem* Files = nullptr;
+    test::CRecordingFileSystem* Files = nullptr;
     IFileSystem* OriginalFiles = nullptr;
     SLevelLoadPhases Phases;
 };

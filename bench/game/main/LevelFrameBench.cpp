@@ -236,7 +236,7 @@ bool startLevel(GGamePlayScene* play) {
 }
 
 void BM_LevelFrameAgainstBareLoop(benchmark::State& state) {
-    const std::string data = bench::dataFolder();
+    const std::string data = test::gameDataFolder();
     if (!bench::prepareGameRuns(state, data, "levels/level1/Level.qscn"))
         return;
     bench::CGameSession session;

@@ -20,7 +20,7 @@ namespace qen {
 namespace {
 
 void BM_NewGameToLevelFrame(benchmark::State& state) {
-    const std::string data = bench::dataFolder();
+    const std::string data = test::gameDataFolder();
     if (!bench::prepareGameRuns(state, data, "levels/level1/Level.qscn"))
         return;
     bench::CLimitWindow limit;

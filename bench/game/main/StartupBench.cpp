@@ -41,7 +41,7 @@ SStartRun startGameToMenu(const std::string& data) {
 }
 
 void BM_StartupToMainMenu(benchmark::State& state) {
-    const std::string data = bench::dataFolder();
+    const std::string data = test::gameDataFolder();
     if (!bench::prepareGameRuns(state, data, "scenes/LogosScene.qscn"))
         return;
     bench::CLimitWindow limit;

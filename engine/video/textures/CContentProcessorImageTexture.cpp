@@ -9,6 +9,18 @@
 
 namespace qen {
 
+namespace {
+
+// A texture that let go of its image holds the pixels itself: the decoded
+// copy would only wait in the cache for the next sweep. Should the driver
+// change, the texture is rebuilt from its file.
+void forgetDiscardedImage(IContentManager* manager, CSoftwareImage* image, const IVideoTexture* texture) {
+    if (texture->getImage() != image)
+        manager->removeFromCache(image);
+}
+
+} // namespace
+
 IContent* CContentProcessorImageTexture::load(IContentManager* manager, IReadFile* file, const SContentKey& key) {
     IVideoDriver* driver = getVideoDriver();
     if (!manager || !file || !driver)
@@ -24,6 +36,7 @@ IContent* CContentProcessorImageTexture::load(IContentManager* manager, IReadFil
     auto* resource = new ImageTextureResource(key, file->getFileName(), texture);
     resource->setMargins(
         image->getMarginBeforeX(), image->getMarginBeforeY(), image->getMarginAfterX(), image->getMarginAfterY());
+    forgetDiscardedImage(manager, image, texture);
     texture->releaseRef();
     image->releaseRef();
     return resource;
@@ -59,6 +72,8 @@ void CContentProcessorImageTexture::rebuildTextures(core::map<s32, IContent*>& c
         if (!image)
             continue;
         IVideoTexture* texture = driver->createDeviceTexture(image);
+        if (texture)
+            forgetDiscardedImage(manager, image, texture);
         image->releaseRef();
         if (!texture)
             continue;

@@ -101,6 +101,38 @@ TEST_F(ImageProcessorsTest, ImageTexturesNeedADriverThatMakesTextures) {
     EXPECT_EQ(get<AtlasTextureResource>(ECT_ATLAS_TEXTURE, L"red.png").get(), nullptr);
 }
 
+TEST_F(ImageProcessorsTest, TexturesThatDiscardTheirImagesLeaveNoDecodedCopyInTheCache) {
+    const SContentKey redKey(Contents, L"red.png");
+    {
+        // A texture that keeps its image shares the cached one.
+        auto kept = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png");
+        ASSERT_NE(kept.get(), nullptr);
+        EXPECT_EQ(kept->getTexture()->getImage(), Contents->findCached(ECT_IMAGE, redKey));
+    }
+    Contents->clearCache();
+
+    Driver->setTextureCreationFlag(ETCF_DISCARD_IMAGE, true);
+    auto texture = get<ImageTextureResource>(ECT_IMAGE_TEXTURE, L"red.png");
+    ASSERT_NE(texture.get(), nullptr);
+    EXPECT_EQ(Contents->findCached(ECT_IMAGE, redKey), nullptr);
+    auto* memory = dynamic_cast<test::CMemoryTexture*>(texture->getTexture());
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->getImage(), nullptr);
+    EXPECT_EQ(memory->getOriginalSize(), core::size2du(3, 5));
+    EXPECT_EQ(memory->texel(2, 4), 0xFFFF0000u);
+
+    // Without the decoded copy the texture still comes back from its file
+    // when the driver changes.
+    sendDriverEvent(new CEventSystemDriverVideoRemoving());
+    core::refptr<test::CMemoryVideoDriver> next(new test::CMemoryVideoDriver());
+    next->setTextureCreationFlag(ETCF_DISCARD_IMAGE, true);
+    sendDriverEvent(new CEventSystemDriverVideoCreated(next.get()));
+    memory = dynamic_cast<test::CMemoryTexture*>(texture->getTexture());
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->texel(2, 4), 0xFFFF0000u);
+    EXPECT_EQ(Contents->findCached(ECT_IMAGE, redKey), nullptr);
+}
+
 TEST_F(ImageProcessorsTest, WholeImageFramesReachAsFarAsTheImageFillsItsTexture) {
     Driver->powerOfTwoTextures = true;
     auto frame = get<AtlasTextureResource>(ECT_ATLAS_TEXTURE, L"red.png");

@@ -195,14 +195,6 @@ inline std::string roadLevel(const std::string& millChildren,
                              const char* officeClass = "TestOffice",
                              const std::string& officeProperties = std::string(),
                              const std::string& officeChildren = std::string()) {
-    const std::string grid = node("GWGridNode",
-                                  "WGrid",
-                                  "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
-                                  "<vector3d Name=\"Bounds\" Value=\"128;64;0\" />");
-    const std::string roads = node("BaseNode",
-                                   "SplineRoads",
-                                   "",
-                                   node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
     const std::string buildings =
         node("ControlNode",
              "Buildings",
@@ -210,7 +202,8 @@ inline std::string roadLevel(const std::string& millChildren,
              node(officeClass, "Office", templateName("House") + officeProperties, officeChildren) +
                  node("TestBuilding", "Mill", templateName("House"), millChildren));
     const std::string onRoad = node("BaseNode", "OnRoadLocations");
-    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads + buildings + onRoad));
+    return node(
+        "GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", gridWithFirstRowRoad() + buildings + onRoad));
 }
 
 class BuildingLevelFixture : public LevelSceneFixture {

@@ -37,14 +37,6 @@ public:
 // craft gnome waits in a hidden group and one place stands in the common
 // group of the level.
 std::string highlightLevel() {
-    const std::string grid = node("GWGridNode",
-                                  "WGrid",
-                                  "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
-                                  "<vector3d Name=\"Bounds\" Value=\"128;64;0\" />");
-    const std::string roads = node("BaseNode",
-                                   "SplineRoads",
-                                   "",
-                                   node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
     const std::string onRoad =
         node("BaseNode",
              "OnRoadLocations",
@@ -53,7 +45,8 @@ std::string highlightLevel() {
                  node("TestOnRoad", "Cage") + node("BaseNode", "Later", hidden(), node("TestOnRoad", "Gnome")));
     const std::string buildings =
         node("ControlNode", "Buildings", "", node("BaseNode", "Common", "", node("TestPlace", "Mine")));
-    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads + onRoad + buildings));
+    return node(
+        "GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", gridWithFirstRowRoad() + onRoad + buildings));
 }
 
 class LevelHighlightSourcesTest : public testing::Test, public LevelSceneFixture {

@@ -34,14 +34,6 @@ using namespace test;
 // three, an on-road object and a hidden group, the cargos layer (no
 // effects layer) and one micro tutorial hint.
 std::string fullLevel() {
-    const std::string grid = node("GWGridNode",
-                                  "WGrid",
-                                  "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
-                                  "<vector3d Name=\"Bounds\" Value=\"128;64;0\" />");
-    const std::string roads = node("BaseNode",
-                                   "SplineRoads",
-                                   "",
-                                   node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
     const std::string buildings = node(
         "ControlNode",
         "Buildings",
@@ -63,10 +55,12 @@ std::string fullLevel() {
                       hidden(),
                       node("TestOnRoad", "Log", templateName("House")) + node("BaseNode", "Sign")));
     const std::string micro = node("BaseNode", "MicroTutorial", "", node("GMultipleHolesNode", "Hint1"));
-    return node("GGameLevelScene",
-                "Level",
-                "",
-                node("BaseNode", "Scene", "", grid + roads + buildings + onRoad + node("BaseNode", "Cargos") + micro));
+    return node(
+        "GGameLevelScene",
+        "Level",
+        "",
+        node(
+            "BaseNode", "Scene", "", gridWithFirstRowRoad() + buildings + onRoad + node("BaseNode", "Cargos") + micro));
 }
 
 std::vector<std::string> namesOf(const core::array<GObjectNode*>& objects) {

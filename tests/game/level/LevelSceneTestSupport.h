@@ -115,6 +115,20 @@ inline std::string templateName(const char* name) {
 
 inline std::string hidden() { return "<bool Name=\"Visible\" Value=\"false\" />"; }
 
+// The grid of 4 x 2 cells of 32 units at (64, 32) and the roads layer with
+// one road along its first row, four units below the cell centres.
+inline std::string gridWithFirstRowRoad() {
+    const std::string grid = node("GWGridNode",
+                                  "WGrid",
+                                  "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
+                                  "<vector3d Name=\"Bounds\" Value=\"128;64;0\" />");
+    const std::string roads = node("BaseNode",
+                                   "SplineRoads",
+                                   "",
+                                   node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
+    return grid + roads;
+}
+
 class LevelSceneFixture : public SceneFileFixture {
 public:
     LevelSceneFixture() {

@@ -28,15 +28,7 @@ using namespace test;
 // A grid at (64, 32) with one road along its first row: the office's
 // arrival point at its left end, the building's at its right end.
 std::string roadLevel() {
-    const std::string grid = node("GWGridNode",
-                                  "WGrid",
-                                  "<vector3d Name=\"Position\" Value=\"64;32;0\" />"
-                                  "<vector3d Name=\"Bounds\" Value=\"128;64;0\" />");
-    const std::string roads = node("BaseNode",
-                                   "SplineRoads",
-                                   "",
-                                   node("GSplineNode", "Road", "<string Name=\"Vertices\" Value=\"64;52,192;52\" />"));
-    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", grid + roads));
+    return node("GGameLevelScene", "Level", "", node("BaseNode", "Scene", "", gridWithFirstRowRoad()));
 }
 
 const core::vector2df kOfficePoint{70.f, 40.f};

@@ -16,6 +16,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventMouseInput.h"
 #include "device/linux/CFileSystemLinux.h"
+#include "device/profiles/CProfileService.h"
 #include "game/app/GGameApplication.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
@@ -188,6 +189,18 @@ public:
     bool currentSceneIs(const wchar_t* className) const {
         SceneNode* scene = currentScene();
         return scene && scene->getClassName() == core::stringw(className);
+    }
+
+    // The players' file of the device's profile service.
+    std::filesystem::path userFile() const { return core::stringc(Device->ProfileService->getUserFilePath()).c_str(); }
+    // Removes the players' file and the files beside it whose names begin
+    // with its own.
+    void removeProfileFiles() const {
+        std::error_code ignored;
+        const std::filesystem::path file = userFile();
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored))
+            if (entry.path().filename().string().rfind("profile.dat", 0) == 0)
+                std::filesystem::remove(entry.path(), ignored);
     }
 
     core::refptr<CScriptedDevice> Device;

@@ -26,7 +26,7 @@ namespace {
 class GeneratedLevelMenusTest : public LevelMenuTest {
 protected:
     void SetUp() override {
-        removeProfileFiles();
+        world.removeProfileFiles();
         if (!std::filesystem::exists(std::filesystem::path(QEN_GAME_DATA_DIR) / "assets/scenes/MapNewScene.qscn"))
             GTEST_SKIP() << "no game data in " << QEN_GAME_DATA_DIR << " (the build generates it)";
         GIntroScene::resetMainMenuLoadedBefore();

@@ -54,7 +54,7 @@ TEST_F(InGameMenuSceneTest, ResumeAndTheBackKeysReturnToTheLevel) {
             world.keyUp(std::string(way) == "Escape" ? GBaseSceneNode::KeyEscape : GBaseSceneNode::KeyEnter);
         EXPECT_TRUE(world.advanceUntil([&] { return world.currentScene() == gameplay; }, 2000));
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }
@@ -74,7 +74,7 @@ TEST_F(InGameMenuSceneTest, NoInAConfirmationLeavesTheMenuAsItWas) {
         EXPECT_EQ(current<GIntroScene>(), nullptr);
         EXPECT_FALSE(world.Game->getLevelScheduler()->isEnabled());
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }
@@ -100,7 +100,7 @@ TEST_F(InGameMenuSceneTest, YesLeavesForTheMapOrTheMainMenuThroughTheLoadingScen
         EXPECT_EQ(next->getLoadingMode(), c.mode);
         EXPECT_EQ(world.Game->getLevelScheduler()->isEnabled(), c.levelReleased);
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }
@@ -129,7 +129,7 @@ TEST_F(InGameMenuSceneTest, OptionsAndTheQuitQuestionOpenOverTheMenu) {
         EXPECT_EQ(world.currentScene()->getBackLink(), menu);
         EXPECT_TRUE(menu->isVisible());
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }

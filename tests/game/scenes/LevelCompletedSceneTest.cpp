@@ -199,7 +199,7 @@ TEST_F(LevelCompletedSceneTest, FinishingLeadsToTheMapOrAfterTheLastLevelToTheCr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.levelIndex);
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
         ASSERT_TRUE(startOnMainMenu());
         setSettingInt(player(), "LevelIndex", c.levelIndex);

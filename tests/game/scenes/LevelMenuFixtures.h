@@ -158,7 +158,7 @@ protected:
         data.write("assets/scenes/LevelCompletedScene.qscn", levelCompletedScene());
         writeLevels(data, {1, 2});
         GIntroScene::resetMainMenuLoadedBefore();
-        removeProfileFiles();
+        world.removeProfileFiles();
         CTutorialDouble::reset();
         setSceneTutorialMaker(&CTutorialDouble::make);
     }
@@ -166,18 +166,7 @@ protected:
         world.stop();
         setSceneTutorialMaker(nullptr);
         CTutorialDouble::reset();
-        removeProfileFiles();
-    }
-
-    std::filesystem::path userFile() const {
-        return core::stringc(world.Device->ProfileService->getUserFilePath()).c_str();
-    }
-    void removeProfileFiles() {
-        std::error_code ignored;
-        const std::filesystem::path file = userFile();
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored))
-            if (entry.path().filename().string().rfind("profile.dat", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
+        world.removeProfileFiles();
     }
 
     CProfileService* profiles() const { return world.Device->ProfileService; }

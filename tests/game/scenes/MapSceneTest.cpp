@@ -127,7 +127,7 @@ TEST_F(MapSceneTest, RanksOfEitherModeGiveTheMarkerItsLook) {
         EXPECT_EQ(second->getHeroicState(), SNameId(c.heroicState));
         EXPECT_EQ(buttonOf(map, 0)->getShownMarkerState().getName(), core::stringc("DefaultPressed"));
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }
@@ -191,7 +191,7 @@ TEST_F(MapSceneTest, MenuAndEscapeReturnToTheMainMenu) {
         ASSERT_NE(current<GIntroScene>(), nullptr);
         EXPECT_EQ(current<GIntroScene>()->getLoadingMode(), GBaseSceneNode::ELM_MAIN_MENU);
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }
@@ -230,7 +230,7 @@ TEST_F(MapSceneTest, WithoutALevelFirstPassedOrItsFileNoTutorialRuns) {
         EXPECT_FALSE(map->isTutorialRunning());
         EXPECT_TRUE(CTutorialDouble::made().empty());
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         GIntroScene::resetMainMenuLoadedBefore();
     }
 }

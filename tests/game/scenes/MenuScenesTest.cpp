@@ -134,21 +134,13 @@ protected:
         data.write("assets/video/Clip.ogv", makeTheoraClip());
         GIntroScene::resetMainMenuLoadedBefore();
         getDictionary()->clear();
-        removeProfileFiles();
+        world.removeProfileFiles();
         saveActivePlayer();
     }
     void TearDown() override {
         world.stop();
-        removeProfileFiles();
+        world.removeProfileFiles();
         getDictionary()->clear();
-    }
-
-    void removeProfileFiles() {
-        std::error_code ignored;
-        const std::filesystem::path file = core::stringc(world.Device->ProfileService->getUserFilePath()).c_str();
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored))
-            if (entry.path().filename().string().rfind("profile.dat", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
     }
 
     // One player, active, as an earlier run left it.

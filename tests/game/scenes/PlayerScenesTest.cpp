@@ -27,22 +27,11 @@ protected:
         writeFirstRunData(data);
         GIntroScene::resetMainMenuLoadedBefore();
         getDictionary()->clear();
-        removeProfileFiles();
+        world.removeProfileFiles();
     }
     void TearDown() override {
-        removeProfileFiles();
+        world.removeProfileFiles();
         getDictionary()->clear();
-    }
-
-    std::filesystem::path userFile() const {
-        return core::stringc(world.Device->ProfileService->getUserFilePath()).c_str();
-    }
-    void removeProfileFiles() {
-        std::error_code ignored;
-        const std::filesystem::path file = userFile();
-        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ignored))
-            if (entry.path().filename().string().rfind("profile.dat", 0) == 0)
-                std::filesystem::remove(entry.path(), ignored);
     }
 
     CProfileService* profiles() const { return world.Device->ProfileService; }
@@ -96,7 +85,7 @@ TEST_F(PlayerScenesTest, AFirstRunAsksForANameAndCreatesTheActivePlayer) {
     ASSERT_EQ(profiles()->getProfileCount(), 1u);
     ASSERT_NE(profiles()->getActiveProfile(), nullptr);
     EXPECT_EQ(profiles()->getActiveProfile()->getProfileName(), core::stringw(L"Tess"));
-    EXPECT_TRUE(std::filesystem::exists(userFile()));
+    EXPECT_TRUE(std::filesystem::exists(world.userFile()));
     // Back past the list, to the menu.
     EXPECT_TRUE(world.advanceUntil([&] { return current<GMainMenuScene>() != nullptr; }));
 }
@@ -179,7 +168,7 @@ TEST_F(PlayerScenesTest, ADamagedProfileWarnsFirstAndIsKeptAside) {
     savePlayers(1);
     // Flip bytes in the middle of the scrambled text.
     {
-        std::fstream file(userFile(), std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream file(world.userFile(), std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(20);
         file.write("\x01\x02\x03\x04", 4);
     }
@@ -196,7 +185,7 @@ TEST_F(PlayerScenesTest, ADamagedProfileWarnsFirstAndIsKeptAside) {
     ASSERT_TRUE(current<GSelectPlayerInputNameScene>()->acceptName());
     // The damaged file went aside before the new one replaced it.
     bool keptAside = false;
-    for (const auto& entry : std::filesystem::directory_iterator(userFile().parent_path()))
+    for (const auto& entry : std::filesystem::directory_iterator(world.userFile().parent_path()))
         keptAside = keptAside || entry.path().filename().string().find("damaged") != std::string::npos;
     EXPECT_TRUE(keptAside);
 }

@@ -3,6 +3,8 @@
 // engine's grid rasterises them), the faults validate names for a broken
 // layout, and the shipped levels bound by the level scene in a scene manager.
 
+#include "GeneratedSceneLoading.h"
+
 #include "tools/assetgen/Commands.h"
 #include "tools/assetgen/EngineChecks.h"
 #include "tools/assetgen/ValidationVideoDriver.h"
@@ -12,7 +14,6 @@
 #include "content/CContentProcessorsManager.h"
 #include "core/io/IFileSystem.h"
 #include "device/CQENDevice.h"
-#include "device/DeviceServices.h"
 #include "game/app/GLevelConfiguration.h"
 #include "game/app/GObjectsConfiguration.h"
 #include "game/app/GameNameConstants.h"
@@ -20,14 +21,10 @@
 #include "game/level/GGameLevelScene.h"
 #include "game/level/GWGridNode.h"
 #include "game/level/GWalkPathFinder.h"
-#include "game/scenes/GameClassRegistration.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneManager.h"
-#include "scene/SceneServices.h"
 #include "scene/TemplateCollectionNode.h"
-#include "setup/EngineNodeServices.h"
 #include "support/LogRecorder.h"
-#include "video/VideoServices.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -73,8 +70,6 @@ const char* const TinyLayout = R"(<?xml version="1.0" encoding="utf-8"?>
   </Level>
 </LevelLayout>
 )";
-
-core::stringw wide(const std::string& text) { return core::stringw(text.c_str()); }
 
 std::string scratchFolder(const std::string& name) {
     return (fs::temp_directory_path() / ("qen-assetgen-" + name + "-" + std::to_string(getpid()))).string();
@@ -133,14 +128,7 @@ std::vector<std::string> markers(const SXmlElement& node, const std::string& nam
 class CEngineWorld {
 public:
     explicit CEngineWorld(const std::string& outDir) {
-        registerDeviceServices();
-        registerVideoServices();
-        registerEngineNodeServices();
-        registerEngineContentProcessors();
-        registerSceneServices();
-        CNodeFactory* factory = getNodeFactory();
-        registerEngineNodeClasses(*factory);
-        registerGameClasses(*factory);
+        CNodeFactory* factory = registerSceneLoadingClasses();
         Device = refptr<CQENDevice>(CQENDevice::createDevice(SQENDeviceParameters()));
         Device->FileSystem->addArchive(wide(outDir + "/assets"), nullptr);
         Driver = refptr<CValidationVideoDriver>(new CValidationVideoDriver(Device->FileSystem));

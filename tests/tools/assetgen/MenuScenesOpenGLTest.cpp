@@ -5,6 +5,8 @@
 // <temp>/qen-assetgen-<name>.png for a person to look at; the tests check the
 // colours that show the layers are there.
 
+#include "GeneratedSceneLoading.h"
+
 #include "tools/assetgen/Commands.h"
 #include "tools/assetgen/ImageFiles.h"
 
@@ -17,20 +19,15 @@
 #include "core/threads/CScheduler.h"
 #include "core/xml/CXMLReader.h"
 #include "device/CQENDevice.h"
-#include "device/DeviceServices.h"
 #include "game/nodes/GNineGridHoleNode.h"
 #include "game/objectives/GTutorialController.h"
 #include "game/objectives/GTutorialSpotlight.h"
-#include "game/scenes/GameClassRegistration.h"
 #include "scene/CNodeFactory.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
-#include "scene/SceneServices.h"
 #include "scene/TemplateCollectionNode.h"
-#include "setup/EngineNodeServices.h"
 #include "support/OpenGLTestContext.h"
 #include "video/CSoftwareImage.h"
-#include "video/VideoServices.h"
 #include "video/opengl/CVideoDriverOpenGL.h"
 
 #include <filesystem>
@@ -46,8 +43,6 @@ using core::refptr;
 
 constexpr u32 ScreenWidth = 1024, ScreenHeight = 768;
 
-core::stringw wide(const std::string& text) { return core::stringw(text.c_str()); }
-
 class AssetgenMenuScenesOpenGL : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,14 +51,7 @@ protected:
         ASSERT_TRUE(runCopy(Context) && runImages(Context) && runAtlas(Context) && runFonts(Context) &&
                     runScenes(Context) && runLevel(Context));
 
-        registerDeviceServices();
-        registerVideoServices();
-        registerEngineNodeServices();
-        registerEngineContentProcessors();
-        registerSceneServices();
-        CNodeFactory* factory = getNodeFactory();
-        registerEngineNodeClasses(*factory);
-        registerGameClasses(*factory);
+        CNodeFactory* factory = registerSceneLoadingClasses();
 
         GL = std::make_unique<test::OpenGLTestContext>(ScreenWidth, ScreenHeight);
         ASSERT_TRUE(GL->isReady()) << GL->getError();
