@@ -149,6 +149,14 @@ public:
         return true;
     }
     void clickAt(const core::vector2di& at) {
+        // The pointer comes into the window first: the virtual display's
+        // own pointer stays where it was, and may have left the window when
+        // it changed its size or mode.
+        SDL_Event enter{};
+        enter.type = SDL_WINDOWEVENT;
+        enter.window.windowID = windowId();
+        enter.window.event = SDL_WINDOWEVENT_ENTER;
+        push(enter);
         SDL_Event move{};
         move.type = SDL_MOUSEMOTION;
         move.motion.windowID = windowId();

@@ -16,6 +16,8 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GLogosConfig.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
@@ -59,6 +61,26 @@ protected:
         if (!std::filesystem::exists(core::stringc(data + L"/assets/scenes/LogosScene.qscn").c_str()))
             GTEST_SKIP() << "no game data in " << core::stringc(data).c_str() << " (the build generates it)";
         ASSERT_TRUE(driver.start(data));
+    }
+
+    // Follows the level table step by step: after each step the bar is as
+    // wide as the weights done so far make it.
+    void checkLevelLoadingBar(GIntroScene* loading) {
+        const GIntroScene::SStepTable table = GIntroScene::levelTable();
+        ASSERT_EQ(loading->getStepCount(), table.count);
+        BaseNode* bar = loading->findChildByName(SNameId("Progress"));
+        BaseNode* full = loading->findChildByName(SNameId("ProgressBg"));
+        ASSERT_TRUE(bar && full);
+        f32 done = 0.f;
+        for (s32 step = 0; step < table.count; ++step) {
+            done += table.steps[step].weight;
+            ASSERT_TRUE(driver.waitUntil(
+                [&] { return loading->getNextStep() > step || !driver.currentSceneIs(L"GIntroScene"); }));
+            if (loading->getNextStep() != step + 1)
+                break;
+            EXPECT_NEAR(bar->getBounds().x, done / loading->getTotalWeight() * full->getBounds().x, 0.5f)
+                << "after step " << step;
+        }
     }
 
     u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
@@ -126,6 +148,28 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     EXPECT_NE(report.find("* GMainMenuScene"), std::string::npos) << report;
     EXPECT_NE(report.find("INF: "), std::string::npos) << report;
     EXPECT_NE(report.find("screenshot: "), std::string::npos) << report;
+
+    // New Game: the first player plays level 1 first.
+    ASSERT_TRUE(driver.click("NewGameButton"));
+    ASSERT_TRUE(driver.waitUntil([&] {
+        GIntroScene* loading = sceneAs<GIntroScene>(driver);
+        return loading && loading->getLoadingMode() == GBaseSceneNode::ELM_LEVEL;
+    }));
+    GIntroScene* loading = sceneAs<GIntroScene>(driver);
+    checkLevelLoadingBar(loading);
+
+    // The level is set up on its first frame, waiting for the first click.
+    ASSERT_TRUE(driver.waitForScene(L"GGamePlayScene"));
+    GGamePlayScene* play = sceneAs<GGamePlayScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return play->hasArrived(); }));
+    ASSERT_NE(play->getLevel(), nullptr);
+    EXPECT_EQ(play->getLevel()->getLevelNumber(), 1);
+    EXPECT_FALSE(play->isStarted());
+    ASSERT_NE(play->getStartButton(), nullptr);
+    EXPECT_TRUE(play->getStartButton()->isVisible());
+    core::refptr<CSoftwareImage> levelShot = driver.shot();
+    ASSERT_TRUE(levelShot);
+    EXPECT_TRUE(matchesGoldenImage(*levelShot, golden("level1-start.png").c_str(), MovingPicture));
 }
 
 } // namespace
