@@ -13,6 +13,7 @@
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
+#include "game/level/ILevelPlace.h"
 #include "game/level/IWalkSite.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneManager.h"
@@ -291,12 +292,32 @@ void GGameLevelScene::configurePlace(GObjectNode* place, s32 number) {
         place->setEnabled(true);
         core::log(ELL_WARNING, "Disabled building detected on place %d!", number);
     }
-    if (!ObjectsConfiguration->findBuildingTemplate(templateId)) {
+    GBuildingConfiguration* configuration = ObjectsConfiguration->findBuildingTemplate(templateId);
+    if (!configuration) {
+        configuration = ObjectsConfiguration->findBuildingTemplate(kBuildingPlace);
         place->setEnabled(false);
         place->setVisible(false);
         core::log(ELL_WARNING, "Wrong building template detected on place %d!", number);
     }
+    // The building works by its template's type from here on: its kind,
+    // costs and the level it upgrades to.
+    if (ILevelPlace* building = levelPlaceOf(place)) {
+        if (configuration)
+            building->setConfiguration(configuration);
+    }
     place->bindRenderRect();
+}
+
+void GGameLevelScene::configureOnRoadLocation(GObjectNode* location) {
+    location->setLevel(this);
+    const SNameId templateId = location->getTemplateName();
+    GBuildingConfiguration* configuration = ObjectsConfiguration && !templateId.isEmpty()
+                                                ? ObjectsConfiguration->findBuildingTemplate(templateId)
+                                                : nullptr;
+    if (configuration) {
+        if (ILevelPlace* object = levelPlaceOf(location))
+            object->setConfiguration(configuration);
+    }
 }
 
 void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) {
@@ -314,7 +335,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
                 configurePlace(place, number++);
         }
         for (GObjectNode* location : OnRoadLocations) {
-            location->setLevel(this);
+            configureOnRoadLocation(location);
             const SNameId templateId = location->getTemplateName();
             if (templateId.isEmpty() || !ObjectsConfiguration->findBuildingTemplate(templateId)) {
                 location->setEnabled(false);
@@ -325,7 +346,7 @@ void GGameLevelScene::setLevelConfiguration(GLevelConfiguration* configuration) 
     }
     for (auto group = HiddenOnRoadByGroup.getIterator(); !group.atEnd(); ++group) {
         for (GObjectNode* location : group->getValue()) {
-            location->setLevel(this);
+            configureOnRoadLocation(location);
             location->setEnabled(false);
             location->setVisible(false);
         }

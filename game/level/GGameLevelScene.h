@@ -548,6 +548,8 @@ private:
     void bindOnRoadLocations();
     void bindMicroTutorial();
     void configurePlace(GObjectNode* place, s32 number);
+    // The level and, when its template has one, the configuration of an on-road object.
+    void configureOnRoadLocation(GObjectNode* location);
     void appendGroupPlaces(SNameId group);
     void postInventoryChange(const GResourceAmounts& amounts);
     // Breaks or sets on fire one random matching building (see the
