@@ -40,8 +40,10 @@ namespace test {
 class CGameDriver {
 public:
     // Passes of the run loop a wait may take before it gives up. A pass
-    // handles one event or draws one frame (about a millisecond or more).
-    static constexpr u32 DefaultFrameLimit = 60000;
+    // handles one event or draws one frame (about a millisecond in the
+    // menus, ten or more in a level), so that the watchdog reports well
+    // before the test's own time limit ends the run.
+    static constexpr u32 DefaultFrameLimit = 15000;
 
     // Log lines the watchdog's report repeats.
     static constexpr std::size_t ReportedLogLines = 30;

@@ -16,6 +16,7 @@
 #include "device/profiles/CProfile.h"
 #include "device/profiles/CProfileService.h"
 #include "game/app/GLogosConfig.h"
+#include "game/buildings/GMajorOfficeNode.h"
 #include "game/level/GGameLevelScene.h"
 #include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
@@ -170,6 +171,17 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     core::refptr<CSoftwareImage> levelShot = driver.shot();
     ASSERT_TRUE(levelShot);
     EXPECT_TRUE(matchesGoldenImage(*levelShot, golden("level1-start.png").c_str(), MovingPicture));
+
+    // The first click starts the level: the stage's stock, the stagecoach's
+    // visit, then the camp expands and the stage is ready to play.
+    GGameLevelScene* level = play->getLevel();
+    ASSERT_TRUE(driver.click("StartLevelButton"));
+    ASSERT_TRUE(driver.waitUntil([&] { return play->isStarted(); }));
+    GMajorOfficeNode* camp = core::reflectCast<GMajorOfficeNode>(level->getMainOffice());
+    ASSERT_NE(camp, nullptr);
+    ASSERT_TRUE(driver.waitUntil([&] { return level->isStageReady() && camp->isExpanded(); }));
+    EXPECT_EQ(level->getStockAmount(SNameId("Gold")), 10);
+    EXPECT_EQ(level->getStockAmount(SNameId("Food")), 4);
 }
 
 } // namespace
