@@ -141,6 +141,11 @@ TEST_F(AssetgenValidate, FindsEachFaultAndNamesIt) {
          "<string Name=\"Name\" Value=\"Board\"/></Properties><States><State "
          "Name=\"NavTo\"></State></States><Properties>",
          "the transition NavTo is on a node below the scene's direct children"},
+        {"buttons in a plain node, where no mouse event reaches them",
+         "assets/scenes/MainMenuScene.qscn",
+         "<SceneNode Type=\"ControlNode\">\n    <Properties>\n      <string Name=\"Name\" Value=\"Buttons\"/>",
+         "<SceneNode Type=\"BaseNode\">\n    <Properties>\n      <string Name=\"Name\" Value=\"Buttons\"/>",
+         "the control NewGameButton (ButtonNode) is never pressed: it lies below a BaseNode (Buttons"},
         {"a SetProps that never ends",
          "assets/scenes/TemplateCollection_menu.qscn",
          "<StartAnimator Type=\"SetProps\">",
