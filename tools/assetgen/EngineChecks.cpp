@@ -13,6 +13,7 @@
 #include "content/CContentProcessorsManager.h"
 #include "content/CDictionary.h"
 #include "content/ContentTypes.h"
+#include "controls/ButtonNode.h"
 #include "core/Log.h"
 #include "core/io/IFileSystem.h"
 #include "core/refptr.h"
@@ -28,6 +29,7 @@
 #include "nodes/CEmitterFactory.h"
 #include "scene/BaseNode.h"
 #include "scene/CNodeFactory.h"
+#include "scene/ControlNode.h"
 #include "scene/SceneServices.h"
 #include "scene/TemplateCollectionNode.h"
 #include "setup/EngineNodeServices.h"
@@ -298,8 +300,13 @@ private:
         SXmlDocument document;
         std::string text, error;
         readFile(fullPath, text);
-        if (parseXml(text, document, error))
-            checkNode(path, document.Root, factory, true);
+        if (!parseXml(text, document, error))
+            return;
+        // A template's parts go under the template root of the control it
+        // is applied to, so only the scenes' own trees are held to the
+        // rule of the plain nodes.
+        const bool templates = document.Root.attributeOr("Type", "") == "TemplateCollectionNode";
+        checkNode(path, document.Root, factory, true, std::string(), !templates);
     }
 
     // The emitters' values against their classes' tables: a misspelt name
@@ -325,7 +332,16 @@ private:
         }
     }
 
-    void checkNode(const std::string& path, const SXmlElement& element, CNodeFactory& factory, bool isRoot) {
+    // `plainAncestor`: the name of the nearest node above that is no
+    // control, empty when there is none. Such a node takes no mouse events
+    // and so passes none on: a button under it can never be clicked.
+    void checkNode(const std::string& path,
+                   const SXmlElement& element,
+                   CNodeFactory& factory,
+                   bool isRoot,
+                   const std::string& plainAncestor = std::string(),
+                   bool checkClickPath = true) {
+        std::string ancestorBelow = plainAncestor;
         if (element.Name == "SceneNode" && !element.attribute("File")) {
             const std::string type = element.attributeOr("Type", "");
             if (!isRoot && !factory.isNodeRegistered(wide(type)))
@@ -335,10 +351,24 @@ private:
                 factory.isNodeRegistered(wide(type)) ? factory.createNode(wide(type), SContentKey()) : nullptr);
             if (node)
                 checkValuesOf(path, element, *node);
+            if (checkClickPath && node && core::reflectCast<ButtonNode>(node.get()) && !plainAncestor.empty())
+                Faults.push_back(path + ":" + std::to_string(element.Line) + ": the button " + nodeName(element) +
+                                 " sits under the plain node " + plainAncestor +
+                                 ", which passes no clicks on (make it a ControlNode)");
+            if (node && !core::reflectCast<ControlNode>(node.get()) && plainAncestor.empty())
+                ancestorBelow = nodeName(element);
         }
         for (const SXmlElement& child : element.Children)
             if (child.Name == "SceneNode")
-                checkNode(path, child, factory, false);
+                checkNode(path, child, factory, false, ancestorBelow, checkClickPath);
+    }
+
+    static std::string nodeName(const SXmlElement& element) {
+        if (const SXmlElement* properties = element.child("Properties"))
+            for (const SXmlElement& value : properties->Children)
+                if (value.attributeOr("Name", "") == "Name")
+                    return value.attributeOr("Value", "");
+        return "(unnamed " + element.attributeOr("Type", "") + ")";
     }
 
     // The node's own Properties, and the values its states set.
