@@ -1,7 +1,8 @@
 // The scripted run's later half, for a player who has passed level 1: the
 // main menu's New Game leads to the map of levels, which shows level 1
 // passed and level 2 freshly unlocked with its glow while the map's
-// tutorial for the passed level runs; Play then starts level 2.
+// tutorial for the passed level runs; Play then loads level 2, which waits
+// for the player's first click.
 //
 // The player's profile is written into a user folder of the run's own
 // before the game starts, as the end of level 1 leaves it, so this half
@@ -15,6 +16,8 @@
 #include "device/profiles/CProfileService.h"
 #include "game/app/GSettings.h"
 #include "game/app/GStartupChoices.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
 #include "game/scenes/GMapLocationButton.h"
@@ -114,6 +117,17 @@ protected:
         });
     }
 
+    // Clicks through a running map tutorial until the map shows its buttons.
+    bool waitForMapButtons(GMapScene& map) {
+        return driver.waitUntil([&] {
+            if (map.getButtonsState() != SNameId("HideButtons"))
+                return true;
+            if (!driver.click("SkipButton"))
+                driver.clickAt(core::vector2di(640, 512));
+            return false;
+        });
+    }
+
     CProfile* player() const { return getDevice()->ProfileService->getActiveProfile(); }
 
     static constexpr const wchar_t* PlayerName = L"Tamsin";
@@ -121,7 +135,7 @@ protected:
     std::string userData;
 };
 
-TEST_F(ScriptedRunLateTest, FromTheMapThroughLevelTwo) {
+TEST_F(ScriptedRunLateTest, FromTheMapIntoLevelTwo) {
     ASSERT_TRUE(skipLogos());
     // The known player goes straight on to the main menu.
     ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
@@ -154,6 +168,18 @@ TEST_F(ScriptedRunLateTest, FromTheMapThroughLevelTwo) {
     core::refptr<CSoftwareImage> mapShot = driver.shot();
     ASSERT_TRUE(mapShot);
     EXPECT_TRUE(matchesGoldenImage(*mapShot, golden("map.png").c_str(), MapPicture));
+
+    // The map's tutorial, where one runs, ends when read.
+    ASSERT_TRUE(waitForMapButtons(*map));
+    ASSERT_TRUE(driver.click("PlayButton"));
+    ASSERT_TRUE(driver.waitForScene(L"GGamePlayScene"));
+    GGamePlayScene* play = sceneAs<GGamePlayScene>(driver);
+    ASSERT_EQ(play->getLevelFolder(), core::stringw(L"levels/level2/"));
+    ASSERT_NE(play->getLevel(), nullptr);
+    ASSERT_TRUE(driver.waitUntil([&] { return play->getStartState() == 1; }));
+    // The level waits for the player's first click; what follows is
+    // played once the level's start takes that click.
+    EXPECT_FALSE(play->isStarted());
 }
 
 } // namespace
