@@ -325,7 +325,17 @@ private:
         }
     }
 
-    void checkNode(const std::string& path, const SXmlElement& element, CNodeFactory& factory, bool isRoot) {
+    // `deafAncestor` names the class of the nearest node above that hears no
+    // mouse (empty while every node up to the file's root does): input goes
+    // down a scene only through nodes that want it, so a control below
+    // such a node is never pressed. Files whose root hears no mouse
+    // (template collections) are not checked for it.
+    void checkNode(const std::string& path,
+                   const SXmlElement& element,
+                   CNodeFactory& factory,
+                   bool isRoot,
+                   const std::string& deafAncestor = std::string()) {
+        std::string deafBelow = deafAncestor;
         if (element.Name == "SceneNode" && !element.attribute("File")) {
             const std::string type = element.attributeOr("Type", "");
             if (!isRoot && !factory.isNodeRegistered(wide(type)))
@@ -333,13 +343,41 @@ private:
                                  " is not registered: the node becomes a BaseNode");
             core::refptr<BaseNode> node(
                 factory.isNodeRegistered(wide(type)) ? factory.createNode(wide(type), SContentKey()) : nullptr);
-            if (node)
+            if (node) {
                 checkValuesOf(path, element, *node);
+                const bool hearsMouse = (node->getCategoryMask() & EEC_MOUSE) != 0;
+                if (isRoot && !hearsMouse)
+                    return checkChildren(path, element, factory, NoMouseCheck);
+                if (hearsMouse && !deafAncestor.empty() && deafAncestor != NoMouseCheck)
+                    Faults.push_back(path + ":" + std::to_string(element.Line) + ": the control " + nodeName(element) +
+                                     " (" + type + ") is never pressed: it lies below a " + deafAncestor +
+                                     ", which passes no mouse events down");
+                if (!hearsMouse && deafAncestor.empty())
+                    deafBelow = type + " (" + nodeName(element) + ", line " + std::to_string(element.Line) + ")";
+            }
         }
+        checkChildren(path, element, factory, deafBelow);
+    }
+
+    void checkChildren(const std::string& path,
+                       const SXmlElement& element,
+                       CNodeFactory& factory,
+                       const std::string& deafAncestor) {
         for (const SXmlElement& child : element.Children)
             if (child.Name == "SceneNode")
-                checkNode(path, child, factory, false);
+                checkNode(path, child, factory, false, deafAncestor);
     }
+
+    static std::string nodeName(const SXmlElement& element) {
+        if (const SXmlElement* properties = element.child("Properties"))
+            for (const SXmlElement& value : properties->Children)
+                if (value.attributeOr("Name", "") == "Name")
+                    return value.attributeOr("Value", "");
+        return "without a name";
+    }
+
+    // Stands for a deaf ancestor in files that are not checked for the mouse.
+    static constexpr const char* NoMouseCheck = "-";
 
     // The node's own Properties, and the values its states set.
     void checkValuesOf(const std::string& path, const SXmlElement& element, const BaseNode& node) {

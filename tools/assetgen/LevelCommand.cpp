@@ -67,7 +67,7 @@ public:
               "<!-- Generated from the level's layout.xml by assetgen; edit the layout. -->\n";
         open("GGameLevelScene", "Level", "", 0);
         writeUses();
-        open("BaseNode", "Scene", "", 1);
+        open("ControlNode", "Scene", "", 1);
         writeStageStates();
         writeGround();
         line(2,

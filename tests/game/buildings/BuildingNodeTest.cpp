@@ -244,5 +244,16 @@ TEST_F(BuildingNodeTest, WorkStepTimesComeFromTheWorkStatesOfTheWorkerKind) {
     EXPECT_EQ(Mill->totalWorkTime(7), 0);
 }
 
+// Applying the level's configuration gives every place the type of its
+// template: without it the office would not know it is one and the
+// stagecoach's hero would wait at the landing for a turn that never comes.
+TEST_F(BuildingNodeTest, ThePlacesTakeTheTypeOfTheirTemplateWithTheLevelsConfiguration) {
+    core::refptr<GBuildingConfiguration> house = makeRecord(SNameId("House"), 1);
+    house->Kind = GBK_MAJOR_OFFICE;
+    Objects->BuildingTemplates[SNameId("House")] = house;
+    ASSERT_TRUE(openLevel(marker("185;60;0")));
+    EXPECT_EQ(Mill->getConfiguration(), house.get());
+}
+
 } // namespace
 } // namespace qen

@@ -60,8 +60,10 @@ public:
 class CGameDriver {
 public:
     // Passes of the run loop a wait may take before it gives up. A pass
-    // handles one event or draws one frame (about a millisecond or more).
-    static constexpr u32 DefaultFrameLimit = 60000;
+    // handles one event or draws one frame (about a millisecond in the
+    // menus, ten or more in a level), so that the watchdog reports well
+    // before the test's own time limit ends the run.
+    static constexpr u32 DefaultFrameLimit = 15000;
 
     // Log lines the watchdog's report repeats.
     static constexpr std::size_t ReportedLogLines = 30;
@@ -218,6 +220,14 @@ public:
         return true;
     }
     void clickAt(const core::vector2di& at) {
+        // The pointer comes into the window first: the virtual display's
+        // own pointer stays where it was, and may have left the window when
+        // it changed its size or mode.
+        SDL_Event enter{};
+        enter.type = SDL_WINDOWEVENT;
+        enter.window.windowID = windowId();
+        enter.window.event = SDL_WINDOWEVENT_ENTER;
+        push(enter);
         SDL_Event move{};
         move.type = SDL_MOUSEMOTION;
         move.motion.windowID = windowId();

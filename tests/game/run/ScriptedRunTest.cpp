@@ -20,6 +20,9 @@
 #include "device/profiles/CProfileService.h"
 #include "game/app/GLogosConfig.h"
 #include "game/app/GSettings.h"
+#include "game/buildings/GMajorOfficeNode.h"
+#include "game/level/GGameLevelScene.h"
+#include "game/scenes/GGamePlayScene.h"
 #include "game/scenes/GIntroScene.h"
 #include "game/scenes/GLogosScene.h"
 #include "game/scenes/GMainMenuScene.h"
@@ -83,6 +86,26 @@ protected:
     void measureMenuFigures() {
         EXPECT_TRUE(figures.measureStartUp(L"GSelectPlayerInputNameScene"));
         EXPECT_TRUE(figures.measureFrames("main menu"));
+    }
+
+    // Follows the level table step by step: after each step the bar is as
+    // wide as the weights done so far make it.
+    void checkLevelLoadingBar(GIntroScene* loading) {
+        const GIntroScene::SStepTable table = GIntroScene::levelTable();
+        ASSERT_EQ(loading->getStepCount(), table.count);
+        BaseNode* bar = loading->findChildByName(SNameId("Progress"));
+        BaseNode* full = loading->findChildByName(SNameId("ProgressBg"));
+        ASSERT_TRUE(bar && full);
+        f32 done = 0.f;
+        for (s32 step = 0; step < table.count; ++step) {
+            done += table.steps[step].weight;
+            ASSERT_TRUE(driver.waitUntil(
+                [&] { return loading->getNextStep() > step || !driver.currentSceneIs(L"GIntroScene"); }));
+            if (loading->getNextStep() != step + 1)
+                break;
+            EXPECT_NEAR(bar->getBounds().x, done / loading->getTotalWeight() * full->getBounds().x, 0.5f)
+                << "after step " << step;
+        }
     }
 
     u32 logosLeft() const { return driver.game()->getLogosConfig()->logos.size(); }
@@ -181,8 +204,47 @@ TEST_F(ScriptedRunTest, FromTheLogosToTheMainMenuWithTheFirstPlayer) {
     EXPECT_EQ(again->getProfileName(), proposed);
     EXPECT_FALSE(getSettingBool(again, "MusicOn"));
     EXPECT_TRUE(getSettingBool(again, "SoundOn"));
-    // The known player goes straight on to the main menu.
+    // The known player goes straight on to the main menu, which takes
+    // clicks once it has come in.
     ASSERT_TRUE(driver.waitForScene(L"GMainMenuScene"));
+    GMainMenuScene* menuAgain = sceneAs<GMainMenuScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return menuAgain->isTicking() && menuAgain->getElapsedTime() >= 600; }));
+    // New Game: the first player plays level 1 first.
+    ASSERT_TRUE(driver.click("NewGameButton"));
+    ASSERT_TRUE(driver.waitUntil([&] {
+        GIntroScene* loading = sceneAs<GIntroScene>(driver);
+        return loading && loading->getLoadingMode() == GBaseSceneNode::ELM_LEVEL;
+    }));
+    GIntroScene* loading = sceneAs<GIntroScene>(driver);
+    checkLevelLoadingBar(loading);
+
+    // The level is set up on its first frame.
+    ASSERT_TRUE(driver.waitForScene(L"GGamePlayScene"));
+    GGamePlayScene* play = sceneAs<GGamePlayScene>(driver);
+    ASSERT_TRUE(driver.waitUntil([&] { return play->hasArrived(); }));
+    ASSERT_NE(play->getLevel(), nullptr);
+    EXPECT_EQ(play->getLevel()->getLevelNumber(), 1);
+    // After the intro clip the first level starts at once; otherwise it
+    // waits for its first click on the start banner.
+    const bool startsAtOnce = play->isStarted();
+    ASSERT_NE(play->getStartButton(), nullptr);
+    EXPECT_NE(play->getStartButton()->isVisible(), startsAtOnce);
+    core::refptr<CSoftwareImage> levelShot = driver.shot();
+    ASSERT_TRUE(levelShot);
+    EXPECT_TRUE(matchesGoldenImage(*levelShot, golden("level1-start.png").c_str(), MovingPicture));
+
+    // Once started: the stage's stock, the stagecoach's visit, then the camp
+    // expands and the stage is ready to play.
+    GGameLevelScene* level = play->getLevel();
+    if (!startsAtOnce) {
+        ASSERT_TRUE(driver.click("StartLevelButton"));
+        ASSERT_TRUE(driver.waitUntil([&] { return play->isStarted(); }));
+    }
+    GMajorOfficeNode* camp = core::reflectCast<GMajorOfficeNode>(level->getMainOffice());
+    ASSERT_NE(camp, nullptr);
+    ASSERT_TRUE(driver.waitUntil([&] { return level->isStageReady() && camp->isExpanded(); }));
+    EXPECT_EQ(level->getStockAmount(SNameId("Gold")), 10);
+    EXPECT_EQ(level->getStockAmount(SNameId("Food")), 4);
 }
 
 } // namespace
