@@ -14,6 +14,7 @@
 #include "device/events/CEventKeyInput.h"
 #include "device/events/CEventSystemFlowDevice.h"
 #include "device/profiles/CProfile.h"
+#include "game/app/DeviceSoundManager.h"
 #include "game/app/GGameApplication.h"
 #include "game/app/GGlobalConfig.h"
 #include "game/app/GLevelConfiguration.h"
@@ -51,20 +52,15 @@ constexpr s32 AlmostEndMs = 9999;
 constexpr s32 SoundCheckIntervalMs = 250;
 constexpr s32 PauseIndicatorIntervalMs = 200;
 
-CSoundManager* soundManager() {
-    CQENDevice* device = getDevice();
-    return device ? device->SoundManager.get() : nullptr;
-}
-
 void pauseGameSounds(bool paused) {
-    if (CSoundManager* sounds = soundManager()) {
+    if (CSoundManager* sounds = deviceSoundManager()) {
         sounds->pauseGroup(paused, GGameApplication::ESC_MORE_SOUNDS);
         sounds->pauseGroup(paused, GGameApplication::ESC_UNTHROTTLED);
     }
 }
 
 void stopCue(const char* cue) {
-    if (CSoundManager* sounds = soundManager())
+    if (CSoundManager* sounds = deviceSoundManager())
         sounds->stopCue(SNameId(cue).getId());
 }
 
@@ -324,7 +320,7 @@ bool GGamePlayScene::onNavigation(CEventSceneNavigationStart* event) {
     if (event->to == this) {
         pauseGameSounds(false);
         stopCue("MenuMusic");
-        if (CSoundManager* sounds = soundManager())
+        if (CSoundManager* sounds = deviceSoundManager())
             sounds->playCue(musicCue().getId(), true);
         if (event->forward) {
             GGameApplication* game = GGameApplication::instance;
@@ -369,7 +365,7 @@ bool GGamePlayScene::onNavigatedTo(CEventSceneNavigationEnd* event) {
     if (event->from == this) {
         if (Level)
             Level->setSchedulerEnabled(false);
-        if (CSoundManager* sounds = soundManager())
+        if (CSoundManager* sounds = deviceSoundManager())
             sounds->pauseGroup(true, GGameApplication::ESC_MORE_SOUNDS);
     }
     return false;
@@ -400,7 +396,7 @@ bool GGamePlayScene::onUpdate(u32 elapsedMs) {
     if (!manager || manager->getCurrentScene() != this)
         return true;
     if (getElapsedTime() >= MusicDelayMs && !MusicStarted) {
-        if (CSoundManager* sounds = soundManager())
+        if (CSoundManager* sounds = deviceSoundManager())
             sounds->playCue(musicCue().getId(), true);
         MusicStarted = true;
     }
@@ -426,7 +422,7 @@ bool GGamePlayScene::onUpdate(u32 elapsedMs) {
     if (SoundCheckTimer > 0)
         SoundCheckTimer -= static_cast<s32>(elapsedMs);
     if (SoundCheckTimer <= 0) {
-        CSoundManager* sounds = soundManager();
+        CSoundManager* sounds = deviceSoundManager();
         static bool questDialogue = false;
         const bool playing = sounds && sounds->isGroupPlaying(GGameApplication::ESC_UNTHROTTLED);
         if (playing != questDialogue) {
@@ -597,7 +593,7 @@ void GGamePlayScene::addDeveloperStock(const char* resource, s32 amount) {
 // --- The end of the level --------------------------------------------------------
 
 void GGamePlayScene::OnLevelCompleted() {
-    if (CSoundManager* sounds = soundManager()) {
+    if (CSoundManager* sounds = deviceSoundManager()) {
         sounds->stopGroup(GGameApplication::ESC_MORE_SOUNDS);
         sounds->stopGroup(GGameApplication::ESC_UNTHROTTLED);
         sounds->stopCue(musicCue().getId());

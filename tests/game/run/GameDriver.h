@@ -25,6 +25,7 @@
 #include "scene/NodeState.h"
 #include "scene/SceneManager.h"
 #include "scene/SceneNode.h"
+#include "support/GameDataFolder.h"
 #include "support/GoldenImage.h"
 #include "support/RecordingFileSystem.h"
 #include "video/CSoftwareImage.h"
@@ -41,6 +42,12 @@
 
 namespace qen {
 namespace test {
+
+// The generated data beside the game, or the folder QEN_GAME_DATA names.
+inline core::stringw dataFolder() { return core::stringw(gameDataFolder().c_str()); }
+
+// A golden image of the run.
+inline std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/game/run/") + name; }
 
 // Counts the updates the device sends while the game's clock runs fast, by
 // their length in milliseconds.

@@ -34,13 +34,6 @@ namespace qen {
 namespace test {
 namespace {
 
-core::stringw dataFolder() {
-    const char* chosen = std::getenv("QEN_GAME_DATA");
-    return core::stringw(chosen && *chosen ? chosen : QEN_GAME_DATA_DIR);
-}
-
-std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/game/run/") + name; }
-
 // The map's water and the hint's fade move a little from run to run.
 const SGoldenTolerance MapPicture{32, 0.05};
 

@@ -43,14 +43,6 @@ namespace qen {
 namespace test {
 namespace {
 
-// The generated data beside the game, or the folder QEN_GAME_DATA names.
-core::stringw dataFolder() {
-    const char* chosen = std::getenv("QEN_GAME_DATA");
-    return core::stringw(chosen && *chosen ? chosen : QEN_GAME_DATA_DIR);
-}
-
-std::string golden(const char* name) { return std::string(QEN_TEST_DATA_DIR "/game/run/") + name; }
-
 // Still pictures: only the pace of the frames may move an edge.
 const SGoldenTolerance StillPicture{12, 0.01};
 // The menu's clouds, leaves and parallax strips never stand still.
