@@ -13,7 +13,6 @@
 #include "game/level/GMultipleHolesNode.h"
 #include "game/level/GObjectNode.h"
 #include "game/level/GWGridNode.h"
-#include "game/level/ILevelPlace.h"
 #include "game/level/IWalkSite.h"
 #include "game/level/events/GameEvents.h"
 #include "scene/SceneManager.h"
